@@ -1,0 +1,2 @@
+#include "platform/core/Log.h"
+int main() { ak::log::message("antarkota"); return 0; }
