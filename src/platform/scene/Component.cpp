@@ -1,12 +1,20 @@
 #include "platform/scene/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
 namespace ak {
 
 void throwEmptyHandle(const char* typeName) {
-    throw SceneFault(std::string("used an empty reference (") + typeName + ")");
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : typeName;
+    std::free(plain);
+    throw SceneFault("used an empty reference to " + name);
 }
 
 Component::~Component() = default;
