@@ -98,6 +98,19 @@ public:
         return ref;
     }
 
+    // Services: shared engine objects that are not frame systems (settings, assets, display).
+    template <typename T>
+    T& provide(std::shared_ptr<T> service) {
+        T& ref = *service;
+        services_[typeid(T)] = std::move(service);
+        return ref;
+    }
+    template <typename T>
+    T* service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // Objects. New objects go into the scene being built, or the active scene.
     SceneObject* createObject(std::string name, Transform* parent = nullptr);
     // A template root, kept outside the scene: never ticked, never found, copied by instantiate.
@@ -206,6 +219,7 @@ private:
     Scheduler scheduler_;
     std::unordered_map<std::type_index, void*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> systemOrder_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     Scene active_;
     Scene persistent_;

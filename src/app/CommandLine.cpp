@@ -1,0 +1,82 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ak::app {
+
+namespace {
+bool toInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool toDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+std::string usage() {
+    return "usage: antarkota [options]\n"
+           "  --help               show this list\n"
+           "  --headless           no window, no GPU, no sound card\n"
+           "  --data-dir DIR       where saves (settings.db) and screenshots go\n"
+           "                       (default: $XDG_DATA_HOME/antarkota or ~/.local/share/antarkota)\n"
+           "  --scene NAME         start in this scene (GameMenu, GamePlay)\n"
+           "  --frames N           stop after N frames and exit 0\n"
+           "  --fixed-dt SECONDS   step the clock exactly this much each frame\n"
+           "  --log-level LEVEL    debug, message, warning, error or off\n"
+           "  --size WxH           window or picture size (default 1280x720)\n"
+           "  --screenshot FILE    save the last frame as a PNG picture\n"
+           "  --locale NAME        number format: en or id (default: from the environment)\n"
+           "  --record FILE        write the input of every frame to FILE\n"
+           "  --replay FILE        play recorded input back\n"
+           "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh)\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto need = [&](size_t& i, const std::string& flag) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            r.error = flag + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        const std::string* v = nullptr;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--data-dir") { if ((v = need(i, a))) o.dataDir = *v; }
+        else if (a == "--scene") { if ((v = need(i, a))) o.scene = *v; }
+        else if (a == "--frames") {
+            if ((v = need(i, a)) && (!toInt(*v, o.frames) || o.frames < 0)) r.error = "--frames needs a whole number >= 0";
+        } else if (a == "--fixed-dt") {
+            if ((v = need(i, a)) && (!toDouble(*v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1))
+                r.error = "--fixed-dt needs seconds between 0 and 1";
+        } else if (a == "--log-level") { if ((v = need(i, a))) o.logLevel = *v; }
+        else if (a == "--screenshot") { if ((v = need(i, a))) o.screenshot = *v; }
+        else if (a == "--size") {
+            if ((v = need(i, a))) {
+                size_t x = v->find('x');
+                if (x == std::string::npos || !toInt(v->substr(0, x), o.width) || !toInt(v->substr(x + 1), o.height) ||
+                    o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+                    r.error = "--size needs WIDTHxHEIGHT, each 16 to 8192";
+            }
+        } else if (a == "--locale") { if ((v = need(i, a))) o.locale = *v; }
+        else if (a == "--record") { if ((v = need(i, a))) o.record = *v; }
+        else if (a == "--replay") { if ((v = need(i, a))) o.replay = *v; }
+        else if (a == "--autoplay") { if ((v = need(i, a))) o.autoplay = *v; }
+        else r.error = "unknown option " + a;
+    }
+    return r;
+}
+
+}  // namespace ak::app
