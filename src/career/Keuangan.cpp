@@ -1,0 +1,70 @@
+// Credits start from the stored value so a stale in-memory balance cannot lose one; debits start
+// from memory. Both saturate at the ends of the 32-bit range instead of wrapping around.
+#include "career/Keuangan.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/core/Log.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace ak {
+
+int Keuangan::startingCurrency = Keuangan::kStartingCurrency;
+int Keuangan::currency = 0;
+
+namespace {
+SettingsStore* g_store = nullptr;
+
+int saturate(int64_t v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+SettingsStore* storeOrLog() {
+    if (!g_store) log::error("Keuangan: no settings store bound; the wallet is not saved");
+    return g_store;
+}
+}  // namespace
+
+void Keuangan::bind(SettingsStore* s) { g_store = s; }
+SettingsStore* Keuangan::store() { return g_store; }
+
+void Keuangan::ClearData() {
+    if (SettingsStore* s = storeOrLog()) s->deleteAll();
+    currency = startingCurrency;
+    SaveCurrency();
+    log::message("Uang Di reset");
+}
+
+void Keuangan::SaveCurrency() {
+    if (SettingsStore* s = storeOrLog()) s->setInt("Currency", currency);
+}
+
+void Keuangan::AddCurrency(int amount) {
+    if (SettingsStore* s = storeOrLog()) currency = s->getInt("Currency", currency);
+    currency = saturate(int64_t(currency) + amount);
+    SaveCurrency();
+}
+
+void Keuangan::DeductCurrency(int amount) {
+    currency = saturate(int64_t(currency) - amount);
+    SaveCurrency();
+}
+
+void Keuangan::LoadCurrency() {
+    SettingsStore* s = storeOrLog();
+    if (!s) return;
+    if (!s->hasKey("Currency")) {
+        ClearData();
+        return;
+    }
+    currency = s->getInt("Currency", currency);
+}
+
+void Keuangan::Unlock(std::string_view name) {
+    if (SettingsStore* s = storeOrLog()) s->setInt(name, 1);
+}
+
+}  // namespace ak
