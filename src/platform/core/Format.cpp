@@ -12,8 +12,12 @@
 
 namespace ak {
 
-NumberLocale NumberLocale::english() { return NumberLocale{"en", ',', '.'}; }
-NumberLocale NumberLocale::indonesian() { return NumberLocale{"id", '.', ','}; }
+NumberLocale NumberLocale::english() {
+    return NumberLocale{"en", ',', '.'};
+}
+NumberLocale NumberLocale::indonesian() {
+    return NumberLocale{"id", '.', ','};
+}
 
 namespace {
 
@@ -27,7 +31,9 @@ std::string languageOf(std::string_view name) {
     return lang;
 }
 
-bool isIndonesian(const std::string& lang) { return lang == "id" || lang == "in"; }
+bool isIndonesian(const std::string& lang) {
+    return lang == "id" || lang == "in";
+}
 
 }  // namespace
 
@@ -131,17 +137,21 @@ void roundTo(Decimal& d, int decimals) {
 }
 
 struct Layout {
-    bool group = false;           // group separators in the whole part
+    bool group = false;            // group separators in the whole part
     bool wholeDigitAlways = true;  // "0" rather than "#" at the units place
-    int optionalDecimals = 0;     // "#" places after the point
+    int optionalDecimals = 0;      // "#" places after the point
 };
 
 std::string render(Decimal d, const Layout& layout, const NumberLocale& locale) {
     switch (d.kind) {
-        case Kind::NaN: return "NaN";
-        case Kind::PositiveInfinity: return "Infinity";
-        case Kind::NegativeInfinity: return "-Infinity";
-        case Kind::Finite: break;
+        case Kind::NaN:
+            return "NaN";
+        case Kind::PositiveInfinity:
+            return "Infinity";
+        case Kind::NegativeInfinity:
+            return "-Infinity";
+        case Kind::Finite:
+            break;
     }
     roundTo(d, layout.optionalDecimals);
     const int count = static_cast<int>(d.digits.size());
@@ -188,11 +198,19 @@ std::string pad(std::string text, int width) {
 
 }  // namespace
 
-std::string n0(int v, const NumberLocale& l) { return render(fromInt(v), kN0, l); }
-std::string n0(float v, const NumberLocale& l) { return render(fromFloating(v, kFloatDigits), kN0, l); }
-std::string n0(double v, const NumberLocale& l) { return render(fromFloating(v, kDoubleDigits), kN0, l); }
+std::string n0(int v, const NumberLocale& l) {
+    return render(fromInt(v), kN0, l);
+}
+std::string n0(float v, const NumberLocale& l) {
+    return render(fromFloating(v, kFloatDigits), kN0, l);
+}
+std::string n0(double v, const NumberLocale& l) {
+    return render(fromFloating(v, kDoubleDigits), kN0, l);
+}
 
-std::string upToOneDecimal(int v, const NumberLocale& l) { return render(fromInt(v), kUpToOneDecimal, l); }
+std::string upToOneDecimal(int v, const NumberLocale& l) {
+    return render(fromInt(v), kUpToOneDecimal, l);
+}
 std::string upToOneDecimal(float v, const NumberLocale& l) {
     return render(fromFloating(v, kFloatDigits), kUpToOneDecimal, l);
 }
@@ -200,14 +218,20 @@ std::string upToOneDecimal(double v, const NumberLocale& l) {
     return render(fromFloating(v, kDoubleDigits), kUpToOneDecimal, l);
 }
 
-std::string grouped(int v, const NumberLocale& l) { return render(fromInt(v), kGrouped, l); }
-std::string grouped(float v, const NumberLocale& l) { return render(fromFloating(v, kFloatDigits), kGrouped, l); }
+std::string grouped(int v, const NumberLocale& l) {
+    return render(fromInt(v), kGrouped, l);
+}
+std::string grouped(float v, const NumberLocale& l) {
+    return render(fromFloating(v, kFloatDigits), kGrouped, l);
+}
 std::string grouped(double v, const NumberLocale& l) {
     return render(fromFloating(v, kDoubleDigits), kGrouped, l);
 }
 
 // The "0" format has no separators, so the locale plays no part.
-std::string padded(int v, int width) { return pad(render(fromInt(v), kPlain, NumberLocale{}), width); }
+std::string padded(int v, int width) {
+    return pad(render(fromInt(v), kPlain, NumberLocale{}), width);
+}
 std::string padded(float v, int width) {
     return pad(render(fromFloating(v, kFloatDigits), kPlain, NumberLocale{}), width);
 }

@@ -102,8 +102,15 @@ TEST(Format, PaddedRightAlignsWithoutCutting) {
         double value;
         const char* text;
     } cases[] = {
-        {45, "   45"},     {-45, "  -45"},  {0, "    0"},     {2.5, "    3"},        {-2.5, "   -3"},
-        {-0.4, "    0"},   {99999, "99999"}, {99999.5, "100000"}, {123456, "123456"},
+        {45, "   45"},
+        {-45, "  -45"},
+        {0, "    0"},
+        {2.5, "    3"},
+        {-2.5, "   -3"},
+        {-0.4, "    0"},
+        {99999, "99999"},
+        {99999.5, "100000"},
+        {123456, "123456"},
         {1234.5, " 1235"},  // no group separator in this format
         {2147483647.0, "2147483647"},
     };
@@ -161,8 +168,10 @@ protected:
         for (int i = 0; i < 3; ++i) set(kVars[i], saved_[i] ? saved_[i]->c_str() : nullptr);
     }
     static void set(const char* name, const char* value) {
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
 
 private:

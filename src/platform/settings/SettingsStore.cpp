@@ -1,0 +1,590 @@
+// SQLite behind the settings map. WAL with synchronous=FULL: a committed change survives a killed
+// process and a power cut. The game writes only on player actions (a purchase, a fare, an
+// option), so the fsync per change (about 0.2 ms here) is never in a frame's way.
+#include "platform/settings/SettingsStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace ak {
+namespace {
+
+constexpr const char* kFileName = "settings.db";
+// Long enough to ride out a checkpoint of another connection, short enough not to freeze a frame.
+constexpr int kBusyTimeoutMs = 250;
+// Settings are names, codes and file paths. Anything near this size is a fault upstream, and
+// written through it would fail on every retry and hold back every later change with it.
+constexpr size_t kMaxEntryBytes = 1 << 20;
+
+fs::path withSuffix(const fs::path& file, std::string_view suffix) {
+    return fs::path(file.string() + std::string(suffix));
+}
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+int exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+std::string messageOf(sqlite3* db, int rc) {
+    return db != nullptr && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// SQLITE_OK when PRAGMA integrity_check says "ok", SQLITE_CORRUPT with the first problem otherwise.
+int checkIntegrity(sqlite3* db, std::string& problem) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = messageOf(db, rc);
+        return rc;
+    }
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        problem = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        rc = problem == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        for (char& c : problem) c = c == '\n' ? ' ' : c;  // one log line
+        problem = rc == SQLITE_OK ? std::string() : "integrity check: " + problem;
+    } else {
+        problem = messageOf(db, rc);
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+int tableExists(sqlite3* db, const char* name, bool& found) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &st,
+                                nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    rc = sqlite3_step(st);
+    found = rc == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int stepOnce(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Renames only become durable once the folder itself is synced.
+void syncFolder(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &t);
+    return buf;
+}
+
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+void removeQuietly(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+// "file:" URI for read-only opening; anything unusual in the path is percent-encoded.
+std::string fileUri(const fs::path& p, std::string_view query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : p.string()) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+            c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+// Reads every row into `out`. Values of a kind the store does not hold (a real, a blob, an integer
+// beyond 32 bits) stay in the file untouched and read as absent.
+template <typename Map>
+int loadRows(sqlite3* db, Map& out, const fs::path& file) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string key(k != nullptr ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        switch (sqlite3_column_type(st, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(st, 1);
+                if (v >= INT32_MIN && v <= INT32_MAX) {
+                    out.insert_or_assign(std::move(key), static_cast<int>(v));
+                    continue;
+                }
+                break;
+            }
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                out.insert_or_assign(
+                    std::move(key),
+                    std::string(t != nullptr ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 1))));
+                continue;
+            }
+            default:
+                break;
+        }
+        log::warning("Settings: \"{}\" in {} holds neither a 32-bit integer nor a string; ignored", key,
+                     file.string());
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Copies the whole database `from` into a fresh file `to` in rollback-journal mode (so the copy
+// stands alone, without -wal or -shm files). The copy is synced before this returns.
+int copyDatabase(sqlite3* from, const fs::path& to, std::string& why) {
+    removeQuietly(to);
+    removeQuietly(withSuffix(to, "-journal"));
+    removeQuietly(withSuffix(to, "-wal"));
+    sqlite3* dst = nullptr;
+    int rc = sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", from, "main");
+        if (b == nullptr) {
+            rc = sqlite3_errcode(dst);
+        } else {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            const int finish = sqlite3_backup_finish(b);
+            if (rc == SQLITE_OK) rc = finish;
+        }
+        // The copied header still says WAL when the source was in WAL.
+        if (rc == SQLITE_OK) rc = exec(dst, "PRAGMA journal_mode=DELETE");
+    }
+    if (rc != SQLITE_OK) why = messageOf(dst, rc);
+    if (sqlite3_close(dst) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
+    if (rc != SQLITE_OK) removeQuietly(to);
+    return rc;
+}
+
+}  // namespace
+
+SettingsStore::~SettingsStore() {
+    close();
+}
+
+fs::path SettingsStore::defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored, says the base-directory convention.
+    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "antarkota";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* pw = getpwuid(getuid());
+        home = pw != nullptr ? pw->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] == '\0') return {};
+    return fs::path(home) / ".local" / "share" / "antarkota";
+}
+
+bool SettingsStore::open(const fs::path& dataDir) {
+    close();
+    values_.clear();
+    unsaved_.clear();
+    unsavedWipe_ = false;
+    failing_ = false;
+    dir_ = dataDir;
+    path_ = dataDir.empty() ? fs::path() : dataDir / kFileName;
+    if (dataDir.empty()) {
+        log::error("Settings: no data folder; settings are kept in memory only");
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        log::error("Settings: cannot create the folder {} ({}); settings are kept in memory only",
+                   dataDir.string(), ec.message());
+        return false;
+    }
+
+    // A missing file next to a backup means a restore was cut short (or the file was lost).
+    if (!present(path_) && present(withSuffix(path_, ".bak"))) {
+        log::warning("Settings: {} is missing; using the backup", path_.string());
+        restoreBackup();
+    }
+
+    Map loaded;
+    std::string why;
+    OpenResult result = openFile(loaded, why);
+    if (result == OpenResult::Damaged) {
+        moveAside(path_, why);
+        if (present(path_)) {
+            log::error("Settings: settings are kept in memory only");
+            return false;
+        }
+        restoreBackup();
+        loaded.clear();
+        result = openFile(loaded, why);
+        if (result == OpenResult::Damaged) {
+            // Cannot happen with a verified backup; start empty rather than loop.
+            moveAside(path_, why);
+            loaded.clear();
+            result = openFile(loaded, why);
+        }
+    }
+    values_ = std::move(loaded);
+
+    switch (result) {
+        case OpenResult::Writable:
+            refreshBackup();
+            return true;
+        case OpenResult::ReadOnly:
+            log::error("Settings: {} is read-only; changes are kept in memory only", path_.string());
+            return false;
+        case OpenResult::Failed:
+        case OpenResult::Damaged:
+            break;
+    }
+    std::string readWhy;
+    // readOnlyLoad leaves values_ alone when it fails; openFile may have read them already.
+    const bool read = readOnlyLoad(values_, readWhy) || !values_.empty();
+    if (::access(dir_.c_str(), W_OK) != 0) why += "; the folder is not writable";
+    log::error("Settings: cannot open {} for writing ({}); {}; changes are kept in memory only",
+               path_.string(), why, read ? "the stored values were read" : "starting from empty settings");
+    return false;
+}
+
+SettingsStore::OpenResult SettingsStore::openFile(Map& loaded, std::string& why) {
+    why.clear();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&](int code) {
+        if (why.empty()) why = messageOf(db, code);
+        sqlite3_close(db);
+        return isDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // One process owns the file while it runs (a second one would see a stale memory copy), and
+    // an exclusive WAL needs no shared-memory file beside the database.
+    if ((rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
+    // Everything up to the load only reads: a file that turns out not to be ours is moved aside
+    // exactly as it was found.
+    if ((rc = checkIntegrity(db, why)) != SQLITE_OK) return fail(rc);
+    const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+    bool hasTable = false;
+    if ((rc = tableExists(db, "settings", hasTable)) != SQLITE_OK) return fail(rc);
+    if (hasTable && (rc = loadRows(db, loaded, path_)) != SQLITE_OK) {
+        if ((rc & 0xff) != SQLITE_ERROR) return fail(rc);
+        why = "unexpected layout: " + messageOf(db, rc);
+        sqlite3_close(db);
+        return OpenResult::Damaged;
+    }
+    if (readOnly) {
+        sqlite3_close(db);
+        return OpenResult::ReadOnly;
+    }
+    if ((rc = exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+    rc = exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    if (rc != SQLITE_OK) return fail(rc);
+    db_ = db;
+    if (!prepareStatements(why)) {
+        closeDb();
+        return OpenResult::Failed;
+    }
+    return OpenResult::Writable;
+}
+
+bool SettingsStore::readOnlyLoad(Map& loaded, std::string& why) {
+    // Plain read-only first; "immutable" when the folder will not even take the lock files.
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = fileUri(path_, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Map rows;
+        if (rc == SQLITE_OK) rc = loadRows(db, rows, path_);
+        if (rc != SQLITE_OK) why = messageOf(db, rc);
+        sqlite3_close(db);
+        if (rc == SQLITE_OK) {
+            loaded = std::move(rows);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SettingsStore::prepareStatements(std::string& why) {
+    struct {
+        sqlite3_stmt** st;
+        const char* sql;
+    } const statements[] = {
+        {&upsert_,
+         "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+         "excluded.value"},
+        {&erase_, "DELETE FROM settings WHERE key = ?1"},
+        {&eraseAll_, "DELETE FROM settings"},
+    };
+    for (const auto& s : statements) {
+        const int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
+        if (rc != SQLITE_OK) {
+            why = messageOf(db_, rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SettingsStore::closeDb() {
+    for (sqlite3_stmt** st : {&upsert_, &erase_, &eraseAll_}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void SettingsStore::close() {
+    if (db_ == nullptr) return;
+    if ((!unsaved_.empty() || unsavedWipe_) && !flush()) {
+        log::error("Settings: {} change(s) could not be saved to {} and are lost at exit",
+                   unsaved_.size() + (unsavedWipe_ ? 1 : 0), path_.string());
+    }
+    unsaved_.clear();
+    unsavedWipe_ = false;
+    closeDb();
+}
+
+void SettingsStore::refreshBackup() {
+    // Written beside, then renamed over: a cut at any point leaves the old backup or the new one.
+    const fs::path bak = withSuffix(path_, ".bak");
+    const fs::path fresh = withSuffix(path_, ".bak-new");
+    std::string why;
+    if (copyDatabase(db_, fresh, why) != SQLITE_OK) {
+        log::warning("Settings: cannot refresh the backup {} ({})", bak.string(), why);
+        return;
+    }
+    std::error_code ec;
+    fs::rename(fresh, bak, ec);
+    if (ec) {
+        log::warning("Settings: cannot refresh the backup {} ({})", bak.string(), ec.message());
+        removeQuietly(fresh);
+        return;
+    }
+    syncFolder(dir_);
+}
+
+bool SettingsStore::restoreBackup() {
+    const fs::path bak = withSuffix(path_, ".bak");
+    if (!present(bak)) return false;
+    sqlite3* src = nullptr;
+    const std::string uri = fileUri(bak, "mode=ro");
+    int rc = sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::string why;
+    if (rc == SQLITE_OK) rc = checkIntegrity(src, why);
+    if (rc == SQLITE_OK) {
+        Map probe;
+        rc = loadRows(src, probe, bak);
+        if (rc != SQLITE_OK) why = messageOf(src, rc);
+    } else if (why.empty()) {
+        why = messageOf(src, rc);
+    }
+    const fs::path restored = withSuffix(path_, ".restore");
+    if (rc == SQLITE_OK) rc = copyDatabase(src, restored, why);
+    sqlite3_close(src);
+    if (rc != SQLITE_OK) {
+        log::error("Settings: the backup {} cannot be used ({}); starting from empty settings", bak.string(),
+                   why);
+        if (isDamage(rc)) moveAside(bak, why);
+        return false;
+    }
+    // A -wal left beside the main file belongs to the lost file; replayed onto the copy it would
+    // corrupt it.
+    if (present(withSuffix(path_, "-wal")) || present(withSuffix(path_, "-shm")))
+        moveAside(path_, "left-over journal");
+    std::error_code ec;
+    fs::rename(restored, path_, ec);
+    if (ec) {
+        log::error("Settings: cannot put the backup in place of {} ({})", path_.string(), ec.message());
+        removeQuietly(restored);
+        return false;
+    }
+    syncFolder(dir_);
+    log::warning("Settings: {} restored from the backup {}", path_.string(), bak.string());
+    return true;
+}
+
+bool SettingsStore::moveAside(const fs::path& file, std::string_view why) {
+    const std::string stamp = timestamp();
+    fs::path target = withSuffix(file, ".corrupt-" + stamp);
+    for (int n = 1; present(target) || present(withSuffix(target, "-wal")); ++n)
+        target = withSuffix(file, ".corrupt-" + stamp + "-" + std::to_string(n));
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const fs::path from = withSuffix(file, suffix);
+        if (!present(from)) continue;
+        std::error_code ec;
+        fs::rename(from, withSuffix(target, suffix), ec);
+        if (ec) {
+            log::error("Settings: {} is damaged ({}) and cannot be moved aside ({})", from.string(), why,
+                       ec.message());
+            return false;
+        }
+    }
+    syncFolder(dir_);
+    log::error("Settings: moved the damaged {} aside to {} ({})", file.string(), target.string(), why);
+    return true;
+}
+
+int SettingsStore::getInt(std::string_view key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v != nullptr ? *v : defaultValue;
+}
+
+std::string SettingsStore::getString(std::string_view key, std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    }
+    return std::string(defaultValue);
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+bool SettingsStore::setInt(std::string_view key, int value) {
+    if (key.size() > kMaxEntryBytes) {
+        log::error("Settings: a key of {} bytes is more than a setting may hold; it is kept in memory only",
+                   key.size());
+        values_.insert_or_assign(std::string(key), value);
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+        return false;
+    }
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else {
+        const int* old = std::get_if<int>(&it->second);
+        if (old != nullptr && *old == value && !unsaved_.contains(key)) return persistent();
+        it->second = value;
+    }
+    return change(key);
+}
+
+bool SettingsStore::setString(std::string_view key, std::string_view value) {
+    if (key.size() + value.size() > kMaxEntryBytes) {
+        log::error("Settings: \"{}\" is {} bytes, more than a setting may hold; it is kept in memory only",
+                   key.substr(0, 64), key.size() + value.size());
+        values_.insert_or_assign(std::string(key), std::string(value));
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+        return false;
+    }
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else {
+        const std::string* old = std::get_if<std::string>(&it->second);
+        if (old != nullptr && *old == value && !unsaved_.contains(key)) return persistent();
+        it->second = std::string(value);
+    }
+    return change(key);
+}
+
+bool SettingsStore::deleteKey(std::string_view key) {
+    // Written even when memory has no such key: the file may hold it with a value we ignored.
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+    return change(key);
+}
+
+bool SettingsStore::deleteAll() {
+    values_.clear();
+    if (db_ == nullptr) return false;
+    unsaved_.clear();
+    unsavedWipe_ = true;
+    return flush();
+}
+
+bool SettingsStore::change(std::string_view key) {
+    if (db_ == nullptr) return false;
+    if (!unsaved_.contains(key)) unsaved_.emplace(key);
+    return flush();
+}
+
+int SettingsStore::writeKey(const std::string& key) {
+    auto it = values_.find(key);
+    sqlite3_stmt* st = it != values_.end() ? upsert_ : erase_;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != values_.end()) {
+        if (const int* v = std::get_if<int>(&it->second)) {
+            sqlite3_bind_int(st, 2, *v);
+        } else {
+            const std::string& s = std::get<std::string>(it->second);
+            sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+    }
+    return stepOnce(st);
+}
+
+// Writes everything the file has not taken yet: one statement in the usual case, one transaction
+// when earlier changes are still waiting.
+bool SettingsStore::flush() {
+    const size_t ops = unsaved_.size() + (unsavedWipe_ ? 1 : 0);
+    if (ops == 0) return true;
+    const bool transaction = ops > 1;
+    int rc = transaction ? exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+    if (rc == SQLITE_OK && unsavedWipe_) rc = stepOnce(eraseAll_);
+    for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) rc = writeKey(*it);
+    if (rc == SQLITE_OK && transaction) rc = exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        const std::string why = messageOf(db_, rc);
+        if (sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK");
+        if (!failing_) {
+            failing_ = true;
+            log::error(
+                "Settings: cannot save to {} ({}); changes are kept in memory and saved once the file "
+                "accepts them again",
+                path_.string(), why);
+        }
+        return false;
+    }
+    unsaved_.clear();
+    unsavedWipe_ = false;
+    if (failing_) {
+        failing_ = false;
+        log::message("Settings: saving to {} works again; the changes kept in memory are saved",
+                     path_.string());
+    }
+    return true;
+}
+
+}  // namespace ak
