@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/settings/SettingsStore.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     auto settings = std::make_shared<SettingsStore>();
     settings->open(opt.dataDir.empty() ? SettingsStore::defaultDataDir() : std::filesystem::path(opt.dataDir));
     world.provide(settings);
+    world.provide(std::make_shared<NumberLocale>(opt.locale.empty() ? NumberLocale::fromEnvironment()
+                                                                      : NumberLocale::byName(opt.locale)));
 
     world.registerScene("Empty", [](World&) {});
     const std::string first = opt.scene.empty() ? "Empty" : opt.scene;
