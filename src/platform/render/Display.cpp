@@ -24,7 +24,7 @@ std::unique_ptr<Display> Display::create(const DisplayOptions& options) {
     d->width_ = std::max(1, options.width);
     d->height_ = std::max(1, options.height);
 
-    if (!options.headless) {
+    if (!options.headless && !options.offscreen) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log::warning("Display: no video ({}); rendering off-screen instead", SDL_GetError());
         } else {
@@ -62,7 +62,7 @@ std::unique_ptr<Display> Display::create(const DisplayOptions& options) {
         }
     }
     // Headless runs draw only when a screenshot is asked for.
-    if (!d->context_ && (!options.headless || !options.screenshotPath.empty())) {
+    if (!d->context_ && (!options.headless || options.offscreen || !options.screenshotPath.empty())) {
         d->context_ = GlContext::createOffscreen(options.gles);
         if (d->context_) {
             d->kind_ = DisplayKind::Offscreen;
@@ -106,6 +106,8 @@ bool Display::isGles() const { return context_ && context_->gles(); }
 bool Display::pollEvents(const std::function<void(const SDL_Event&)>& fn) {
     auto deliver = [&](const SDL_Event& e) {
         handle(e);
+        for (auto& l : listeners_)
+            if (l.event) l.event(e);
         if (fn) fn(e);
     };
     // Injected events first: they stand for what happened before this poll.
@@ -179,12 +181,17 @@ void Display::setActive(bool focused, bool minimized) {
 }
 
 int Display::addResizeListener(std::function<void(int, int)> fn) {
-    listeners_.push_back({nextListener_, std::move(fn), {}});
+    listeners_.push_back({nextListener_, std::move(fn), {}, {}});
     return nextListener_++;
 }
 
 int Display::addActiveListener(std::function<void(bool)> fn) {
-    listeners_.push_back({nextListener_, {}, std::move(fn)});
+    listeners_.push_back({nextListener_, {}, std::move(fn), {}});
+    return nextListener_++;
+}
+
+int Display::addEventListener(std::function<void(const SDL_Event&)> fn) {
+    listeners_.push_back({nextListener_, {}, {}, std::move(fn)});
     return nextListener_++;
 }
 

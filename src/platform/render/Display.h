@@ -21,6 +21,7 @@ struct DisplayOptions {
     std::string screenshotPath;  // PNG of the last frame, written when the display is destroyed
     bool vsync = true;
     bool gles = false;           // ask for GLES 3 instead of desktop GL 3.3 core (the phone's path)
+    bool offscreen = false;      // draw off-screen through EGL even without a screenshot (tests, benchmarks)
 };
 
 enum class DisplayKind { Null, Offscreen, Window };
@@ -59,6 +60,8 @@ public:
     // Listeners return an id for removeListener.
     int addResizeListener(std::function<void(int width, int height)> fn);
     int addActiveListener(std::function<void(bool active)> fn);
+    // Sees every event pollEvents delivers, after the display handled it (debug buttons).
+    int addEventListener(std::function<void(const SDL_Event&)> fn);
     void removeListener(int id);
     // Off-screen and null displays change size only when told to.
     void resize(int width, int height);
@@ -99,6 +102,7 @@ private:
         int id;
         std::function<void(int, int)> resize;
         std::function<void(bool)> active;
+        std::function<void(const SDL_Event&)> event;
     };
     std::vector<Listener> listeners_;
     int nextListener_ = 1;

@@ -18,7 +18,7 @@ enum class WrapMode { Repeat, Clamp };
 
 // Rows run bottom to top: pixel (0, 0) is the bottom-left corner and uv (0, 0) samples it, the
 // same way render textures come out of GL. Files are flipped on load to match.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     Texture(int width, int height, std::string name = {});
     virtual ~Texture() = default;

@@ -88,12 +88,17 @@ public:
             log::warning("EGL: cannot bind the {} API", gles ? "GLES" : "GL");
             return false;
         }
-        const EGLint cfgAttribs[] = {EGL_RENDERABLE_TYPE, gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
+        // No surface is ever made, but the default config filter asks for window surfaces.
+        const EGLint cfgAttribs[] = {EGL_RENDERABLE_TYPE, gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
+                                     EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(display_, cfgAttribs, &config, 1, &count) || count < 1) {
-            log::warning("EGL: no config for {}", gles ? "GLES 3" : "GL 3.3");
-            return false;
+            if (!epoxy_has_egl_extension(display_, "EGL_KHR_no_config_context")) {
+                log::warning("EGL: no config for {}", gles ? "GLES 3" : "GL 3.3");
+                return false;
+            }
+            config = EGL_NO_CONFIG_KHR;
         }
         std::vector<EGLint> attribs;
         if (gles) {

@@ -1,0 +1,49 @@
+// Lights register with the renderer while enabled.
+#include "platform/render/Light.h"
+
+#include "platform/render/RenderCodecs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace ak {
+
+Light::Light(const Light& o)
+    : Component(o),
+      type(o.type),
+      color(o.color),
+      intensity(o.intensity),
+      range(o.range),
+      spotAngle(o.spotAngle),
+      shadows(o.shadows),
+      shadowStrength(o.shadowStrength),
+      renderMode(o.renderMode),
+      cullingMask(o.cullingMask) {}
+
+Light::~Light() {
+    if (registeredWith_) registeredWith_->removeLight(this);
+}
+
+void Light::onEnable() {
+    if (RenderSystem* s = world().system<RenderSystem>()) s->addLight(this);
+}
+
+void Light::onDisable() {
+    if (registeredWith_) registeredWith_->removeLight(this);
+}
+
+void Light::onDestroy() { onDisable(); }
+
+void Light::reflect(TypeBuilder<Light>& t) {
+    t.field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("shadows", &Light::shadows)
+        .field("shadowStrength", &Light::shadowStrength)
+        .field("renderMode", &Light::renderMode)
+        .field("cullingMask", &Light::cullingMask);
+}
+
+}  // namespace ak

@@ -1,0 +1,62 @@
+// Draws a mesh with one material per sub-mesh. Lives in the RenderSystem's retained list while
+// enabled; its world pose and bounds are refreshed only when its transform moved.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/scene/Component.h"
+
+namespace ak {
+
+template <typename T>
+class TypeBuilder;
+class RenderSystem;
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshPtr mesh, MaterialPtr material);
+    // Settings only (mesh, materials, flags); instances made by material() stay with the original.
+    MeshRenderer(const MeshRenderer& o);
+    ~MeshRenderer() override;
+
+    MeshPtr mesh;
+    // One per sub-mesh; the last one repeats for sub-meshes past the end.
+    std::vector<MaterialPtr> sharedMaterials;
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    MaterialPtr sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    void setSharedMaterial(MaterialPtr m);
+    // This renderer's own copy of the first material, made on the first call; later calls give
+    // the same copy. Writing to it changes no other renderer.
+    MaterialPtr material();
+    // Own copies of every material.
+    std::vector<MaterialPtr> materials();
+    // Sets the first material (shared, as given).
+    void setMaterial(MaterialPtr m) { setSharedMaterial(std::move(m)); }
+
+    // World-space box around the mesh.
+    Bounds bounds() const;
+    // Seen by some camera in the last frame it was drawn.
+    bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ + 1 >= currentFrame_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    static void reflect(TypeBuilder<MeshRenderer>& t);
+
+private:
+    friend class RenderSystem;
+    std::vector<bool> ownsInstance_;
+    RenderSystem* registeredWith_ = nullptr;
+    uint32_t slot_ = 0;
+    uint64_t visibleFrame_ = 0;
+    uint64_t currentFrame_ = 0;
+};
+
+}  // namespace ak

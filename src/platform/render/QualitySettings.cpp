@@ -1,0 +1,27 @@
+// The four quality levels. Shadow distance grows with resolution so texel size stays near
+// 7 to 10 cm, which keeps a bus's shadow crisp without costing the software rasteriser much.
+#include "platform/render/QualitySettings.h"
+
+#include "platform/core/Math.h"
+
+namespace ak {
+
+const std::vector<QualityLevel>& QualitySettings::levels() {
+    static const std::vector<QualityLevel> l = {
+        {"Low", 0, 0, 0.0f},
+        {"Medium", 1, 512, 40.0f},
+        {"Good", 2, 1024, 70.0f},
+        {"High", 4, 2048, 120.0f},
+    };
+    return l;
+}
+
+void QualitySettings::setLevel(int level) {
+    level_ = math::clampInt(level, 0, static_cast<int>(levels().size()) - 1);
+    const QualityLevel& q = levels()[level_];
+    pixelLightCount = q.pixelLightCount;
+    shadowResolution = q.shadowResolution;
+    shadowDistance = q.shadowDistance;
+}
+
+}  // namespace ak
