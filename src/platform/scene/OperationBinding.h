@@ -1,0 +1,51 @@
+// An operation bound by name, as an interface button holds it: a plain field type, read from a
+// scene file as {"target": reference, "operation": "TombolPlay", "argument": 3}.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/scene/Reflect.h"
+
+namespace ak {
+
+// The target component, the operation it registered, and an optional argument.
+struct OperationBinding {
+    Ref<Component> target;
+    std::string operation;
+    Value argument;  // empty: the operation is called without one
+
+    bool bound() const { return !operation.empty(); }
+    // Calls the operation through the World's guard, so a fault in it is logged and contained.
+    // False when nothing is bound, or when the target is gone or lacks the operation (logged
+    // once per binding: a button pressed again and again should not fill the log).
+    bool invoke() const;
+
+    mutable bool reported = false;
+};
+
+// {"target": reference, "operation": "TombolPlay", "argument": 3}; null clears the binding.
+// A target that names an object alone stands for its first component with that operation.
+template <>
+struct FieldCodec<OperationBinding> {
+    static constexpr const char* kind = "binding";
+    static bool read(const nlohmann::json& j, OperationBinding& b, FieldContext& ctx);
+    // Targets are not written: references need the writer's ids (see docs/scene-format.md).
+    static void write(const OperationBinding& b, nlohmann::json& j);
+    static void remap(OperationBinding& b, const RemapTable& table);
+};
+
+// Lists of bindings keep their targets inside a copied template too (the general list codec
+// has no remap). Reads like any list: a bad element is reported and the field keeps its value.
+template <>
+struct FieldCodec<std::vector<OperationBinding>> {
+    static constexpr const char* kind = "array";
+    static bool read(const nlohmann::json& j, std::vector<OperationBinding>& v, FieldContext& ctx);
+    static void write(const std::vector<OperationBinding>& v, nlohmann::json& j);
+    static void remap(std::vector<OperationBinding>& v, const RemapTable& table) {
+        for (auto& b : v) FieldCodec<OperationBinding>::remap(b, table);
+    }
+};
+
+}  // namespace ak
