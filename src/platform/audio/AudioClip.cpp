@@ -2,6 +2,7 @@
 // size is checked against what is really there before it is used.
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -221,8 +222,9 @@ std::vector<uint8_t> AudioClip::encodeWav(WavEncoding enc) const {
             std::memcpy(&u, &v, 4);
             w.u32(u);
         } else {
-            float c = std::fmax(-1.0f, std::fmin(1.0f, v));
-            w.u16(static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));
+            // The reader divides by 32768: scale the same way, so a round trip is off by half a step.
+            long q = std::clamp(std::lrint(double(v) * 32768.0), -32768L, 32767L);
+            w.u16(static_cast<uint16_t>(static_cast<int16_t>(q)));
         }
     }
     return o;

@@ -69,6 +69,16 @@ inline void fft(std::vector<std::complex<double>>& a) {
     }
 }
 
+// Amplitude of the component at exactly hz over the whole of x: for a loop holding a whole
+// number of its cycles, the true level of that line, free of window leakage.
+inline double lineLevel(const std::vector<float>& x, double rate, double hz) {
+    std::complex<double> acc = 0;
+    const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz / rate);
+    std::complex<double> w = 1;
+    for (size_t n = 0; n < x.size(); ++n, w *= step) acc += double(x[n]) * w;
+    return 2.0 * std::abs(acc) / double(x.size());
+}
+
 // Power spectrum averaged over Hann-windowed blocks of n samples (n a power of two), half
 // overlapping; bin k is k * rate / n Hz.
 struct Spectrum {
@@ -143,6 +153,47 @@ inline Spectrum spectrum(const std::vector<float>& x, double rate, size_t n = 81
     for (size_t at = begin; at + n <= end; at += n / 2) addBlock(at, n);
     for (double& p : s.power) p /= std::max(blocks, 1);
     return s;
+}
+
+// Energy between lo and hi Hz in frames of `frame` samples (a power of two, Hann window), one
+// every `hop` samples: how loud one part of the spectrum is over time.
+inline std::vector<double> bandEnvelope(const std::vector<float>& x, double rate, double lo, double hi,
+                                        size_t frame = 512, size_t hop = 48) {
+    std::vector<double> env;
+    const size_t klo = static_cast<size_t>(std::floor(lo * double(frame) / rate));
+    const size_t khi = std::min(frame / 2, static_cast<size_t>(std::ceil(hi * double(frame) / rate)));
+    std::vector<std::complex<double>> a(frame);
+    for (size_t at = 0; at + frame <= x.size(); at += hop) {
+        for (size_t i = 0; i < frame; ++i)
+            a[i] = x[at + i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(frame)));
+        fft(a);
+        double e = 0;
+        for (size_t k = klo; k <= khi; ++k) e += std::norm(a[k]);
+        env.push_back(e);
+    }
+    return env;
+}
+
+// The same for a loop, read round the seam, so every part of it is measured alike.
+inline std::vector<double> loopBandEnvelope(const std::vector<float>& x, double rate, double lo, double hi,
+                                            size_t frame = 512, size_t hop = 48) {
+    std::vector<float> twice(x);
+    twice.insert(twice.end(), x.begin(), x.begin() + static_cast<std::ptrdiff_t>(std::min(frame, x.size())));
+    std::vector<double> env = bandEnvelope(twice, rate, lo, hi, frame, hop);
+    env.resize(x.size() / hop);
+    return env;
+}
+
+// The time by which a fraction of a sound's energy has arrived.
+inline double energyTime(const std::vector<float>& x, double rate, double fraction) {
+    double total = 0;
+    for (float v : x) total += double(v) * v;
+    double run = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        run += double(x[i]) * x[i];
+        if (run >= fraction * total) return double(i) / rate;
+    }
+    return double(x.size()) / rate;
 }
 
 // Strongest period (in samples) of x between minLag and maxLag, by normalised autocorrelation.
