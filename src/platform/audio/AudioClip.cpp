@@ -170,7 +170,7 @@ std::shared_ptr<AudioClip> AudioClip::fromWavMemory(std::string name, std::span<
                                        static_cast<int>(fmt.rate));
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromWavFile(const std::filesystem::path& path) {
+std::shared_ptr<AudioClip> AudioClip::fromWavFile(const std::filesystem::path& path, std::string name) {
     std::error_code ec;
     uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
@@ -187,7 +187,7 @@ std::shared_ptr<AudioClip> AudioClip::fromWavFile(const std::filesystem::path& p
         log::error("Sound file {}: cannot be read; not loaded", path.string());
         return nullptr;
     }
-    return fromWavMemory(path.string(), bytes);
+    return fromWavMemory(name.empty() ? path.string() : std::move(name), bytes);
 }
 
 std::vector<float> AudioClip::monoMix() const {

@@ -25,8 +25,9 @@ public:
     static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> interleaved, int channels,
                                                   int sampleRate);
     // PCM 8/16/24/32-bit or 32-bit float WAV, mono or stereo. Null, with a log line saying what
-    // is wrong, for anything else or anything broken.
-    static std::shared_ptr<AudioClip> fromWavFile(const std::filesystem::path& path);
+    // is wrong, for anything else or anything broken. The clip is named after the path unless
+    // given a name.
+    static std::shared_ptr<AudioClip> fromWavFile(const std::filesystem::path& path, std::string name = {});
     static std::shared_ptr<AudioClip> fromWavMemory(std::string name, std::span<const uint8_t> bytes);
 
     const std::string& name() const { return name_; }

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioRolloff.h"
+#include "platform/scene/AssetRegistry.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Reflect.h"
 
@@ -17,22 +18,16 @@ namespace ak {
 
 class AudioSystem;
 
-// Clips in scene files are asset names, looked up by the loader under the kind "AudioClip".
+// Clips in scene files are assets of the kind "audioClip": {"asset": "audioClip", "name": "horn"}
+// (registerAudioAssets says where the names lead).
 template <>
 struct FieldCodec<std::shared_ptr<AudioClip>> {
     static constexpr const char* kind = "audioClip";
     static bool read(const nlohmann::json& j, std::shared_ptr<AudioClip>& v, FieldContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return true;
-        }
-        auto asset = ctx.resolveAsset("AudioClip", j);
-        if (!asset) return false;
-        v = std::static_pointer_cast<AudioClip>(asset);
-        return true;
+        return readAsset(j, v, kind, ctx);
     }
     static void write(const std::shared_ptr<AudioClip>& v, nlohmann::json& j) {
-        if (v) j = v->name();
+        if (v) j = {{"asset", kind}, {"name", v->name()}};
         else j = nullptr;
     }
 };
