@@ -15,6 +15,10 @@ struct OperationBinding {
     std::string operation;
     Value argument;  // empty: the operation is called without one
 
+    OperationBinding() = default;
+    OperationBinding(Ref<Component> t, std::string op, Value arg = {})
+        : target(std::move(t)), operation(std::move(op)), argument(std::move(arg)) {}
+
     // Calls it inside the engine's fault guard; `owner` names the widget in log lines.
     // `passed` replaces the argument when the widget hands over a value of its own (a slider).
     bool invoke(const Component& owner, const Value* passed = nullptr) const;
