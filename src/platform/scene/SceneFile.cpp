@@ -43,6 +43,8 @@ void contained(Loader& loader, F&& step) {
         step();
     } catch (const std::exception& e) {
         loader.failToRead(std::string("loading stopped: ") + e.what());
+    } catch (...) {
+        loader.failToRead("loading stopped");
     }
 }
 

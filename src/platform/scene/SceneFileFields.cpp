@@ -5,8 +5,6 @@
 
 namespace ak::scenefile {
 
-// ---- fields and references ----
-
 namespace {
 
 std::string expectation(const FieldInfo& f, const json& v) {
@@ -60,6 +58,8 @@ void Loader::resolveFields(std::vector<PendingField>& fields) {
             ok = p.field->read(*c, *p.value, *this);
         } catch (const std::exception& e) {
             fault(std::string("reading it failed: ") + e.what());
+        } catch (...) {
+            fault("reading it failed");
         }
         flushHeld();
         if (!ok && fieldFaults_ == 0) fault(expectation(*p.field, *p.value));
@@ -126,12 +126,12 @@ bool Loader::findBase(const json& v, SceneObject*& object, Component*& component
         }
     }
     if (auto path = v.find("path"); path != v.end()) {
-        Transform* t = path->is_string() ? object->transform().find(path->get<std::string>()) : nullptr;
-        if (!t) {
+        SceneObject* child = path->is_string() ? descend(*object, path->get<std::string>()) : nullptr;
+        if (!child) {
             resolveFault(inQuotes(object->name()) + " has no child " + shown(*path));
             return false;
         }
-        object = &t->object();
+        object = child;
         component = nullptr;
     }
     return true;

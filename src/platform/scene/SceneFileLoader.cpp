@@ -238,6 +238,9 @@ void Loader::loadTemplateFiles(const json& list) {
         } catch (const std::exception& e) {
             fault("template file " + inQuotes(name) + " cannot be read: " + e.what());
             continue;
+        } catch (...) {
+            fault("template file " + inQuotes(name) + " cannot be read");
+            continue;
         }
         if (!text) {
             fault("template file " + inQuotes(name) + " cannot be read");
@@ -649,13 +652,12 @@ void Loader::applyOverrides(const json& list, SceneObject& root, const std::stri
         SceneObject* target = &root;
         std::string targetPath = path;
         if (auto p = ov.find("path"); p != ov.end()) {
-            Transform* t = p->is_string() ? root.transform().find(p->get<std::string>()) : nullptr;
-            if (!t) {
+            target = p->is_string() ? descend(root, p->get<std::string>()) : nullptr;
+            if (!target) {
                 fault("an override names " + shown(*p) + ", which is no child of this copy; it is ignored");
                 continue;
             }
-            target = &t->object();
-            targetPath += "/" + p->get<std::string>();
+            if (target != &root) targetPath += "/" + p->get<std::string>();
         }
         auto type = ov.find("component");
         Component* c = type != ov.end() && type->is_string()

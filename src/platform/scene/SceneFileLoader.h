@@ -29,6 +29,13 @@ inline std::string inQuotes(std::string_view s) {
     return out + "'";
 }
 
+// A child by a path of names; an empty path is the object itself.
+inline SceneObject* descend(SceneObject& from, const std::string& path) {
+    if (path.empty()) return &from;
+    Transform* t = from.transform().find(path);
+    return t ? &t->object() : nullptr;
+}
+
 // JSON text as a DOM. Parsing is iterative (no recursion on nesting); values too deep or past an
 // array's limit are dropped; after a syntax error the values completed before it are kept and
 // the objects still open at that point are marked as cut.

@@ -122,7 +122,8 @@ const char* kCoaches = R"({
                                                    "operation": "Tambah"}}}]}]}}
   ],
   "objects": [
-    {"id": "bus1", "instance": "Coach", "name": "Bus1", "transform": {"position": [10, 0, 0]}},
+    {"id": "bus1", "instance": "Coach", "name": "Bus1", "transform": {"position": [10, 0, 0]},
+     "overrides": [{"path": "", "component": "Bus", "fields": {"seat": {"ref": "bus2"}}}]},
     {"id": "bus2", "instance": "Coach", "transform": {"position": [-10, 0, 0]},
      "overrides": [{"path": "Door", "component": "Door", "fields": {"angle": 99}}]},
     {"name": "Depot", "components": [
@@ -151,9 +152,12 @@ TEST_F(SceneFileLoad, TemplateCopiesKeepReferencesInsideThemselves) {
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->door);
         EXPECT_EQ(&b->door->transform().parent()->object(), copy);
-        EXPECT_EQ(b->seat->transform().parent(), &copy->transform());
         EXPECT_TRUE(b->doorSetAtAwake);
     }
+    // Each copy's seat is its own, unless the file overrides it on one copy only.
+    EXPECT_EQ(bus2->getComponent<Bus>()->seat->transform().parent(), &bus2->transform());
+    EXPECT_EQ(bus1->getComponent<Bus>()->seat.get(), bus2);
+    EXPECT_EQ(original->getComponent<Bus>()->seat->transform().parent(), &original->transform());
     EXPECT_NE(bus1->getComponent<Bus>()->door.get(), bus2->getComponent<Bus>()->door.get());
     EXPECT_EQ(bus1->getComponent<Bus>()->door->angle, 10.0f);
     EXPECT_EQ(bus2->getComponent<Bus>()->door->angle, 99.0f);

@@ -22,6 +22,11 @@ struct FakeTexture {
     std::string name;
 };
 
+// A field type whose codec gives up by throwing, as a careless module's might.
+struct Stubborn {
+    int value = 0;
+};
+
 }  // namespace sftest
 
 namespace ak {
@@ -46,6 +51,14 @@ struct FieldCodec<std::shared_ptr<sftest::FakeTexture>> {
         return readAsset(j, v, "texture", ctx);
     }
     static void write(const std::shared_ptr<sftest::FakeTexture>&, nlohmann::json& j) { j = nullptr; }
+};
+template <>
+struct FieldCodec<sftest::Stubborn> {
+    static constexpr const char* kind = "stubborn";
+    static bool read(const nlohmann::json&, sftest::Stubborn&, FieldContext&) {
+        throw std::runtime_error("the codec gave up");
+    }
+    static void write(const sftest::Stubborn& v, nlohmann::json& j) { j = v.value; }
 };
 }  // namespace ak
 
@@ -141,6 +154,12 @@ public:
     }
 };
 
+class Fragile : public Component {
+public:
+    Stubborn stubborn;
+    static void reflect(TypeBuilder<Fragile>& t) { t.field("stubborn", &Fragile::stubborn); }
+};
+
 // Not default-constructible: cannot come from a file.
 class Fixed : public Component {
 public:
@@ -155,6 +174,7 @@ inline void registerTypes() {
     registerComponent<Counter>("Counter");
     registerComponent<Button>("Button");
     registerComponent<Fixed>("Fixed");
+    registerComponent<Fragile>("Fragile");
 }
 
 // The first object with this name anywhere in the active scene, active or not.
