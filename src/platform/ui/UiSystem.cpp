@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -175,7 +176,17 @@ bool UiSystem::isPointerOverUI(int touchId) {
 
 // ---- pointer events ----
 
+void UiSystem::attach(RenderSystem& renderer) {
+    if (renderer_ == &renderer) return;
+    renderer_ = &renderer;
+    // The world owns both systems and drops them together, so the overlay never outlives this.
+    renderer.addOverlay([this](UiBatch& batch) { draw(batch); });
+}
+
 void UiSystem::sampleInput(World& world) {
+    if (!renderer_)
+        if (RenderSystem* r = world.system<RenderSystem>()) attach(*r);
+    if (renderer_) setScreenSize(renderer_->screenWidth(), renderer_->screenHeight());
     InputSystem* input = world.system<InputSystem>();
     if (!input) return;
     input->sampleInput(world);  // this frame's touches, whichever system the world asks first

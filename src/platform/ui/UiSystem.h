@@ -30,6 +30,7 @@ namespace ak {
 class Canvas;
 class Graphic;
 class InputSystem;
+class RenderSystem;
 struct Touch;
 
 class UiSystem : public EngineSystem {
@@ -50,6 +51,10 @@ public:
     void layoutNow();
     // Adds this frame's quads (lays out first). The renderer's overlay calls this.
     void draw(UiBatch& batch);
+    // Draws into the renderer's overlay and takes the screen size from it. Done by itself at
+    // the first input step when the world has a renderer.
+    void attach(RenderSystem& renderer);
+    bool attached() const { return renderer_ != nullptr; }
 
     // The object of the topmost graphic under a screen point that takes the pointer, or null.
     SceneObject* raycast(Vector2 screenPoint);
@@ -91,6 +96,7 @@ private:
     const Element* elementOf(const SceneObject& o);
 
     World& world_;
+    RenderSystem* renderer_ = nullptr;
     Vector2 screen_{1280, 720};
     std::vector<Element> elements_;
     std::unordered_map<const SceneObject*, size_t> index_;
