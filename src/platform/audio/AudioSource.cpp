@@ -159,6 +159,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     if (!finiteOrWarn(volumeScale, "one-shot volume", *this)) return;
     AudioSystem* s = mixer();
     if (!s) return;
+    s->makeCurrent();
     ALuint buffer = s->bufferFor(clip);
     if (!buffer) return;
     reapOneShots();
@@ -172,7 +173,6 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     if (!o.voice) return;
     o.clip = std::move(clip);
     o.volumeScale = std::clamp(volumeScale, 0.0f, 1.0f);
-    s->makeCurrent();
     alSourcei(o.voice, AL_BUFFER, static_cast<ALint>(buffer));
     syncVoice(o.voice, o.volumeScale, false);
     alSourcePlay(o.voice);
@@ -230,14 +230,6 @@ void AudioSource::releaseAll() {
     s->detach(*this);
 }
 
-void AudioSource::forgetMixer() {
-    // The device and its voices go with the mixer; only our names for them are left to drop.
-    voice_ = 0;
-    voiceClip_ = 0;
-    oneShots_.clear();
-    system_ = nullptr;
-}
-
 void AudioSource::reapOneShots() {
     if (!system_) return;
     for (auto it = oneShots_.begin(); it != oneShots_.end();) {
@@ -251,7 +243,8 @@ void AudioSource::reapOneShots() {
 }
 
 void AudioSource::sync() {
-    if (voice_ && stateOf(voice_) != AL_STOPPED && stateOf(voice_) != AL_INITIAL) syncVoice(voice_, 1.0f, loop_);
+    const ALint st = stateOf(voice_);
+    if (st == AL_PLAYING || st == AL_PAUSED) syncVoice(voice_, 1.0f, loop_);
     for (OneShot& o : oneShots_) syncVoice(o.voice, o.volumeScale, false);
 }
 

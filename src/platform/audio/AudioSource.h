@@ -93,8 +93,7 @@ private:
     void sync();  // pushes settings and pose to every voice
     void syncVoice(uint32_t voice, float gainScale, bool looping);
     void reapOneShots();
-    void releaseAll();
-    void forgetMixer();  // the mixer is going away first
+    void releaseAll();  // gives every voice back and leaves the mixer
     void stopMain();
 
     // Settings, as scene files set them. Units: metres; volume and blend 0..1.

@@ -152,8 +152,9 @@ AudioSystem::AudioSystem(AudioOptions options) {
 AudioSystem::~AudioSystem() {
     if (!dev_) return;
     makeCurrent();
-    // Components normally let go in onDisable; any still attached forget us before we go.
-    for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->forgetMixer();
+    // Components normally let go in onDisable; any still attached let go now, so that no
+    // buffer is still bound to a voice when it is deleted.
+    for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->releaseAll();
     for (AudioListener* l : listeners_) l->system_ = nullptr;
     sources_.clear();
     listeners_.clear();
@@ -244,7 +245,7 @@ uint32_t AudioSystem::bufferFor(const std::shared_ptr<AudioClip>& clip) {
     if (alGetError() != AL_NO_ERROR) {
         log::error("Sound \"{}\": the device refused its samples; it stays silent", clip->name());
         alDeleteBuffers(1, &b);
-        return 0;
+        b = 0;  // remembered, so the clip is not offered again at every play
     }
     buffers_[clip->id()] = ClipBuffer{clip, b};
     return b;

@@ -56,7 +56,7 @@ public:
     // Headless only: keeps a copy of the mix (stereo, at sampleRate()) from now until
     // stopCapture, up to maxSeconds. stopCapture returns it as a clip, or null when nothing was
     // mixed. On a sound card there is nothing to keep: a warning, and stopCapture gives null.
-    void startCapture(double maxSeconds = 600.0);
+    void startCapture(double maxSeconds = 60.0);
     std::shared_ptr<AudioClip> stopCapture();
     bool capturing() const { return capturing_; }
 

@@ -2,6 +2,9 @@
 // overlap one-shots, and are copied without their playback.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "AudioTestSupport.h"
 #include "SignalAnalysis.h"
 #include "platform/audio/AudioListener.h"
@@ -320,6 +323,33 @@ TEST(AudioSystem, AMissingSoundCardFallsBackToGameTime) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+TEST(AudioSystem, OnASoundCardSoundRunsOnTheCardsClockAndPauseHoldsIt) {
+    log::Capture logs;
+    World world;
+    auto& audio = world.addSystem(std::make_unique<AudioSystem>());
+    if (audio.headless()) GTEST_SKIP() << "no sound device (ctest names OpenAL's silent null device)";
+    audio.setMasterVolume(0.0f);  // nobody hears it, even on a real card
+    auto* s = world.createObject("s")->addComponent<AudioSource>();
+    s->setClip(tone("t", 440, 10.0));
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    auto waitForTime = [&](float above) {
+        for (int i = 0; i < 200 && s->time() <= above; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return s->time();
+    };
+    EXPECT_GT(waitForTime(0.0f), 0.0f) << "the card plays without any frames";
+    audio.pauseAll();
+    const float held = s->time();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(s->time(), held);
+    EXPECT_TRUE(s->isPlaying());
+    audio.resumeAll();
+    EXPECT_GT(waitForTime(held), held);
+    audio.startCapture();
+    EXPECT_TRUE(logs.contains("cannot be captured"));
+    EXPECT_FALSE(audio.stopCapture());
+}
+
 TEST(AudioSystem, WorldsSideBySideMixApart) {
     HeadlessAudio a, b;
     AudioSource* sa = a.source("s", tone("t", 440, 1.0), {});
@@ -340,6 +370,23 @@ TEST(AudioSystem, WorldsSideBySideMixApart) {
     EXPECT_EQ(peak(lb, 0, 9600), 0.0) << "b was silent for its first two frames";
     EXPECT_GT(rms(lb, 9600), 0.1);
     EXPECT_GT(rms(channel(ma->samples(), 2, 0)), 0.1);
+}
+
+TEST(AudioSystem, TheMixKeepsStepWithTheClockHoweverTheFramesFall) {
+    struct Case {
+        int frames;
+        double seconds;
+    };
+    // 1/60 s is 16667 us on the clock: 800.016 samples a frame that must not be rounded away.
+    for (Case c : {Case{600, 1.0 / 60}, Case{333, 0.0071}, Case{10, 0.3}}) {
+        HeadlessAudio h;
+        h.audio.startCapture();
+        h.world.runFrames(c.frames, c.seconds);
+        auto mix = h.audio.stopCapture();
+        ASSERT_TRUE(mix);
+        const int64_t micros = int64_t(c.frames) * std::llround(c.seconds * 1e6);
+        EXPECT_EQ(int64_t(mix->frames()), micros * 48000 / 1000000) << c.frames << " frames of " << c.seconds;
+    }
 }
 
 TEST(AudioSystem, CaptureIsTheMixFrameByFrameAndSavesAsWav) {
