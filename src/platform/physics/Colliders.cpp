@@ -403,9 +403,9 @@ float TerrainCollider::sampleHeight(float localX, float localZ) const {
     int x = std::min(int(gx), samplesX_ - 2), z = std::min(int(gz), samplesZ_ - 2);
     float fx = gx - float(x), fz = gz - float(z);
     float h00 = height(x, z), h10 = height(x + 1, z), h01 = height(x, z + 1), h11 = height(x + 1, z + 1);
-    // The same split of each cell as the collision shape: along the diagonal from (0,0) to (1,1).
-    if (fz >= fx) return h00 + fz * (h01 - h00) + fx * (h11 - h01);
-    return h00 + fx * (h10 - h00) + fz * (h11 - h10);
+    // The same split of each cell as the collision shape: along the diagonal from (1,0) to (0,1).
+    if (fx + fz <= 1.0f) return h00 + fx * (h10 - h00) + fz * (h01 - h00);
+    return h11 + (1.0f - fx) * (h01 - h11) + (1.0f - fz) * (h10 - h11);
 }
 
 void TerrainCollider::heightRange(float& lo, float& hi) const {
@@ -440,6 +440,8 @@ btCollisionShape* TerrainCollider::buildShape(const Vector3& scale) const {
     shape->setLocalScaling(btVector3(sizeX_ / float(samplesX_ - 1) * scale.x, scale.y, sizeZ_ / float(samplesZ_ - 1) * scale.z));
     return shape;
 }
+
+void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) { reflectCommon(t); }
 
 // ---- queries' small helpers ----
 

@@ -12,8 +12,10 @@ namespace ak::phys {
 
 namespace {
 
-// Solid contacts count while the surfaces are this close; triggers only when they overlap.
-constexpr float kTouching = 0.01f;
+// Solid contacts count from the step Bullet first keeps a point for them (it solves contacts a
+// little ahead of the touch, so the velocity before that step is the one of the impact) until
+// the surfaces are 2 cm apart. Triggers count only while the shapes overlap.
+constexpr float kTouching = 0.02f;
 
 struct RawContact {
     uint64_t key;

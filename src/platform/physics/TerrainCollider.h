@@ -25,7 +25,7 @@ public:
 
     ColliderKind kind() const override { return ColliderKind::Terrain; }
     float volume() const override { return 0.0f; }
-    static void reflect(TypeBuilder<TerrainCollider>& t) { reflectCommon(t); }
+    static void reflect(TypeBuilder<TerrainCollider>& t);
 
 protected:
     bool localBounds(Bounds& out) const override;
