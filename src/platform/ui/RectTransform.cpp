@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/UiSystem.h"
+
 namespace ak {
 
 void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
@@ -36,7 +38,7 @@ void RectTransform::setOffsetMax(Vector2 v) {
 void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
     Transform* p = transform().parent();
     RectTransform* pr = p ? p->object().getComponent<RectTransform>() : nullptr;
-    const Vector2 parentSize = pr && pr->laidOut_ ? rectSize(pr->rect_) : Vector2{};
+    const Vector2 parentSize = pr ? rectSize(pr->rect()) : Vector2{};
     if (axis == 0) sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
     else sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
 }
@@ -50,7 +52,13 @@ Rect RectTransform::computeRect(const Rect& parent) const {
     return {pivotPos.x - size.x * pivot.x, pivotPos.y - size.y * pivot.y, size.x, size.y};
 }
 
+void RectTransform::ensureLaidOut() const {
+    if (laidOut_ || isDestroyed() || !object().scene()) return;
+    if (UiSystem* ui = world().system<UiSystem>()) ui->layoutNow();
+}
+
 Vector2 RectTransform::screenPoint(Vector2 f) const {
+    ensureLaidOut();
     return toScreen_.apply({rect_.x + rect_.width * f.x, rect_.y + rect_.height * f.y});
 }
 

@@ -35,9 +35,17 @@ public:
     Rect computeRect(const Rect& parent) const;
 
     // Results of the last layout (at the input step and before drawing; UiSystem::layoutNow).
-    const Rect& rect() const { return rect_; }  // in the parent's space, canvas units
+    // A rectangle not laid out yet (made this frame, read in its first onEnable) is laid out
+    // on the spot.
+    const Rect& rect() const {
+        ensureLaidOut();
+        return rect_;
+    }  // in the parent's space, canvas units
     // Canvas units of this rectangle to screen pixels.
-    const Affine2& toScreen() const { return toScreen_; }
+    const Affine2& toScreen() const {
+        ensureLaidOut();
+        return toScreen_;
+    }
     Vector2 screenPivot() const;                 // the pivot in screen pixels
     Vector2 screenPoint(Vector2 fraction) const;  // a point given as a fraction of the rectangle
     // The bounding box of the rectangle on the screen.
@@ -46,6 +54,7 @@ public:
 
 private:
     friend class UiSystem;
+    void ensureLaidOut() const;
     Rect rect_;
     Affine2 toScreen_;
     bool laidOut_ = false;

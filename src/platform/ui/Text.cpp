@@ -40,9 +40,6 @@ TextLayout Text::layoutIn(const Rect& r, bool wrap) const {
 
 TextLayout Text::layout() const {
     const RectTransform* rt = getComponent<RectTransform>();
-    // A label made this frame has no rectangle yet.
-    if (rt && !rt->laidOut())
-        if (UiSystem* ui = world().system<UiSystem>()) ui->layoutNow();
     return layoutIn(rt ? rt->rect() : Rect{}, horizontalOverflow == Overflow::Wrap);
 }
 

@@ -93,6 +93,13 @@ TEST_F(LayoutTest, ATurnedWidgetIsHitWhereItIsDrawn) {
     EXPECT_NEAR(w->getComponent<RectTransform>()->screenPivot().x, 640.0f, 1e-4f);
 }
 
+TEST_F(LayoutTest, ARectangleReadBeforeAnyFrameIsLaidOutOnTheSpot) {
+    // As the steering wheel reads its centre when first enabled, before anything was drawn.
+    SceneObject* w = widget("Wheel", {100, 40, 200, 200});
+    EXPECT_EQ(w->getComponent<RectTransform>()->screenPivot(), Vector2(100, 40));
+    EXPECT_EQ(w->getComponent<RectTransform>()->screenPoint({0.5f, 0.5f}), Vector2(200, 140));
+}
+
 TEST_F(LayoutTest, HigherCanvasesTakeThePointerFirst) {
     SceneObject* below = widget("Below", {0, 0, 100, 100});
     SceneObject* top = world.createObject("Top");
