@@ -11,28 +11,34 @@ using scenefile::inQuotes;
 using scenefile::json;
 using scenefile::shown;
 
-bool OperationBinding::invoke() const {
+bool OperationBinding::call(const Component* owner, const Value* passed) const {
     if (operation.empty()) return false;
+    const std::string who = owner ? "'" + owner->name() + "'" : std::string("A binding");
     Component* c = target.get();
     if (!c || c->isDestroyed()) {
-        if (!reported)
-            log::error("Binding to operation '{}': its target is gone; nothing is called", operation);
-        reported = true;
+        if (!warned_) log::error("{}: the binding to '{}' has no target; nothing is called", who, operation);
+        warned_ = true;
         return false;
     }
     const OperationInfo* op = c->typeInfo() ? c->typeInfo()->operation(operation) : nullptr;
     if (!op || (!op->call && !op->callWithArgument)) {
-        if (!reported)
-            log::error("Binding on \"{}\": {} has no operation '{}'; nothing is called", c->name(),
-                       c->typeName(), operation);
-        reported = true;
+        if (!warned_)
+            log::error("{}: {} on '{}' has no operation '{}'; nothing is called", who, c->typeName(),
+                       c->name(), operation);
+        warned_ = true;
         return false;
     }
+    const Value& arg = passed ? *passed : argument;
     c->world().guard(c, Phase::Callback, [&] {
-        if (op->callWithArgument && (!valueIsEmpty(argument) || !op->call))
-            op->callWithArgument(*c, argument);
-        else
-            op->call(*c);
+        if (op->callWithArgument && (!valueIsEmpty(arg) || !op->call)) {
+            op->callWithArgument(*c, arg);
+            return;
+        }
+        if (!valueIsEmpty(arg) && !warned_) {
+            log::warning("{}: operation '{}' takes no argument; it is called without one", who, operation);
+            warned_ = true;
+        }
+        op->call(*c);
     });
     return true;
 }
@@ -76,8 +82,7 @@ bool FieldCodec<OperationBinding>::read(const json& j, OperationBinding& b, Fiel
         }
     auto op = j.find("operation");
     auto target = j.find("target");
-    if (op == j.end() || !op->is_string() || op->get<std::string>().empty() || target == j.end())
-        return false;
+    if (op == j.end() || !op->is_string() || op->get<std::string>().empty()) return false;
     const std::string name = op->get<std::string>();
     OperationBinding out;
     out.operation = name;
@@ -85,7 +90,7 @@ bool FieldCodec<OperationBinding>::read(const json& j, OperationBinding& b, Fiel
         ctx.fault("the argument should be a number, true or false, or a string, got " + shown(*arg));
         return false;
     }
-    if (target->is_null()) {
+    if (target == j.end() || target->is_null()) {
         b = std::move(out);  // bound by name, its target set later by code
         return true;
     }

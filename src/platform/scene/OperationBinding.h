@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Value.h"
@@ -16,13 +17,23 @@ struct OperationBinding {
     std::string operation;
     Value argument;  // empty: the operation is called without one
 
+    OperationBinding() = default;
+    OperationBinding(Ref<Component> t, std::string op, Value arg = {})
+        : target(std::move(t)), operation(std::move(op)), argument(std::move(arg)) {}
+
     bool bound() const { return !operation.empty(); }
     // Calls the operation through the World's guard, so a fault in it is logged and contained.
-    // False when nothing is bound, or when the target is gone or lacks the operation (logged
-    // once per binding: a button pressed again and again should not fill the log).
-    bool invoke() const;
+    // `owner` (the widget) names the binding in log lines; `passed` replaces the argument when
+    // the widget hands over a value of its own (a slider's). False when nothing is bound, or the
+    // target is gone or lacks the operation: logged once per binding, since a button pressed
+    // again and again should not fill the log. An argument the operation does not take is
+    // dropped, with a warning once.
+    bool invoke() const { return call(nullptr, nullptr); }
+    bool invoke(const Component& owner, const Value* passed = nullptr) const { return call(&owner, passed); }
 
-    mutable bool reported = false;
+private:
+    bool call(const Component* owner, const Value* passed) const;
+    mutable bool warned_ = false;
 };
 
 // {"target": reference, "operation": "TombolPlay", "argument": 3}; null clears the binding.

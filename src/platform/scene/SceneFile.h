@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/OperationBinding.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/World.h"
 

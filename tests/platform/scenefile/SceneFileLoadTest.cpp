@@ -223,6 +223,18 @@ TEST_F(SceneFileLoad, BindingsCallOperationsWithTheirArguments) {
     EXPECT_TRUE(play->onPress[2].invoke());
     EXPECT_EQ(counter->count, 4);
 
+    // A widget may hand over a value of its own (a slider's) in place of the argument; a binding
+    // made in code with an argument its operation does not take calls it without, and says so.
+    const Value passed = 7.5f;
+    EXPECT_TRUE(play->onPress[0].invoke(*play, &passed));
+    EXPECT_EQ(counter->level, 7.5f);
+    OperationBinding extra(Ref<Component>(counter), "Tambah", 9);
+    EXPECT_TRUE(extra.invoke(*play));
+    EXPECT_TRUE(extra.invoke(*play));
+    EXPECT_EQ(counter->count, 6);
+    EXPECT_EQ(log.countContaining("'Play': operation 'Tambah' takes no argument; it is called without one"),
+              1);
+
     // A fault inside the operation is logged and contained; the game goes on.
     EXPECT_TRUE(play->onPress[3].invoke());
     EXPECT_TRUE(log.contains("the counter broke"));
@@ -234,7 +246,7 @@ TEST_F(SceneFileLoad, BindingsCallOperationsWithTheirArguments) {
     log.clear();
     EXPECT_FALSE(play->onClick.invoke());
     EXPECT_FALSE(play->onClick.invoke());
-    EXPECT_EQ(log.countContaining("its target is gone"), 1);
+    EXPECT_EQ(log.countContaining("A binding: the binding to 'TambahN' has no target; nothing is called"), 1);
     EXPECT_FALSE(OperationBinding{}.invoke());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene/AssetRegistry.h"
+#include "platform/scene/OperationBinding.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/SceneFile.h"
 
