@@ -13,8 +13,15 @@
 
 namespace ak {
 
+class ClipLibrary;
+class World;
+
 // Animator and ClipPlayer, with their fields and operations.
 void registerAnimationTypes();
+// The asset kinds scene files name: "animatorController" (a controller file in the asset folder,
+// its clip names looked up in `clips`) and "animationClip" (a clip of `clips` by name, else a
+// clip file). Without a library, the figure's clips (HumanClips.h) serve.
+void registerAnimationAssets(World& world, std::shared_ptr<const ClipLibrary> clips = nullptr);
 
 template <>
 struct EnumNames<ClipPlayer::Wrap> {

@@ -22,6 +22,7 @@ void Animator::warnOnce(const std::string& key, std::string_view text) const {
 const AnimatorController* Animator::ready() const {
     const AnimatorController* c = controller.get();
     if (c == bound_) return c;
+    if (c && !c->finalized()) controller->finalize();
     bound_ = c;
     params_.clear();
     layers_.clear();

@@ -89,14 +89,19 @@ public:
     std::vector<AnimatorLayer> layers;
 
     int findParameter(std::string_view name) const;
-    // Fills hashes, full paths and the name index; call after building a controller in code.
+    // Fills hashes, full paths and the name index, and leaves out (logging each) what an
+    // animator could not run: layers without states, transitions to states or on parameters that
+    // do not exist. The loader calls it; an animator calls it on a controller built in code and
+    // never finalized.
     void finalize();
+    bool finalized() const { return finalized_; }
 
     // The same 32-bit hash of a name the state infos carry (FNV-1a).
     static int hashName(std::string_view name);
 
 private:
     std::map<std::string, int, std::less<>> parameterIndex_;
+    bool finalized_ = false;
 };
 
 struct ControllerLoad {

@@ -8,6 +8,7 @@
 #include "platform/animation/AssetReader.h"
 #include "platform/animation/ClipLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/scene/AssetRegistry.h"
 
 namespace ak {
 
@@ -195,6 +196,10 @@ private:
     }
 
     ClipPtr clipFile(const std::string& file, const std::string& path) {
+        if (!isSafeAssetName(file)) {
+            r_.fault(path, fmt::format("\"{}\" is not a relative name inside the controller's folder; no clip", file));
+            return nullptr;
+        }
         std::filesystem::path full = baseDir_ / file;
         std::string key = full.lexically_normal().string();
         auto it = clipFiles_.find(key);

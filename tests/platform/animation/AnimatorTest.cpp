@@ -326,4 +326,41 @@ TEST_F(AnimatorTest, ReplacingTheControllerStartsItsDefaults) {
     EXPECT_NEAR(a->currentStateInfo(0).normalizedTime, 0.2f, 1e-5f);
 }
 
+TEST_F(AnimatorTest, ControllerBuiltInCodeIsCheckedBeforeItRuns) {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->name = "handmade";
+    ctl->parameters.push_back({"Go", ParameterType::Bool});
+    AnimatorLayer empty;
+    empty.name = "Empty";
+    AnimatorLayer base;
+    base.name = "Base";
+    AnimatorState a, b;
+    a.name = "A";
+    b.name = "B";
+    b.length = std::nanf("");
+    AnimatorTransition sound, missingState, missingParam, wrongMode;
+    sound.to = 1;
+    sound.duration = 0;
+    sound.conditions.push_back({0, ConditionMode::True, 0});
+    missingState = sound;
+    missingState.to = 7;
+    missingParam = sound;
+    missingParam.conditions[0].parameter = 3;
+    wrongMode = sound;
+    wrongMode.conditions[0].mode = ConditionMode::Greater;
+    a.transitions = {missingState, missingParam, wrongMode, sound};
+    base.states = {a, b};
+    ctl->layers = {empty, base};
+
+    log::Capture cap;
+    Animator* anim = animatorOn(world.createObject("Handmade"), ctl);
+    anim->setBool("Go", true);
+    frames(3);
+    EXPECT_TRUE(cap.contains("1 layer(s) without states left out"));
+    EXPECT_TRUE(cap.contains("3 transition(s) to missing states or on unsound conditions left out"));
+    ASSERT_EQ(anim->layerCount(), 1);
+    EXPECT_EQ(current(*anim), "B");
+    EXPECT_TRUE(std::isfinite(anim->currentStateInfo(0).normalizedTime));
+}
+
 }  // namespace

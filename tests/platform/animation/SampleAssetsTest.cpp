@@ -6,6 +6,8 @@
 #include "AnimationTestSupport.h"
 #include "platform/animation/HumanClips.h"
 #include "platform/animation/HumanFigure.h"
+#include "platform/scene/AssetRegistry.h"
+#include "platform/scene/SceneFile.h"
 
 using namespace ak;
 using ak::test::AnimationWorld;
@@ -140,6 +142,47 @@ TEST_F(SampleAssets, AutomaticDoorOpensAndCloses) {
     a->play("Close");
     frames(11);
     EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::identity()), 0.05f);
+}
+
+TEST_F(SampleAssets, SceneFilesNameControllersAndClipsAsAssets) {
+    AssetRegistry::of(world).setRoot(AK_ASSET_DIR);
+    registerAnimationAssets(world);
+    log::Capture cap;
+    SceneLoadResult r = loadSceneText(world, R"({
+      "format": "antarkota-scene", "version": 1, "name": "Gate",
+      "objects": [
+        {"name": "Pintu", "components": [
+          {"type": "Animator", "fields": {"controller": {"asset": "animatorController", "name": "animation/door.json"},
+                                          "speed": 2}}]},
+        {"name": "Scarecrow", "components": [
+          {"type": "ClipPlayer", "fields": {
+             "clips": [{"asset": "animationClip", "name": "wave"},
+                       {"asset": "animationClip", "name": "animation/clips/door_open.json"}],
+             "clip": "door open", "wrapMode": "Once"}}]}]})",
+                                      "gate.json");
+    ASSERT_TRUE(r.read);
+    EXPECT_EQ(r.faults, 0) << (cap.entries().empty() ? "" : cap.entries().front().text);
+    SceneObject* door = world.find("Pintu");
+    ASSERT_NE(door, nullptr);
+    Animator* a = door->getComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->controller, nullptr);
+    EXPECT_FLOAT_EQ(a->speed, 2.0f);
+    a->play("Open");
+    frames(6);
+    EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::angleAxis(-90, Vector3::up())), 0.05f);
+
+    ClipPlayer* p = world.find("Scarecrow")->getComponent<ClipPlayer>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->clips.size(), 2u);
+    EXPECT_EQ(p->wrapMode, ClipPlayer::Wrap::Once);
+    EXPECT_NE(p->getClip("wave"), nullptr);
+    EXPECT_TRUE(p->isPlaying("door open")) << "the default clip plays from the start";
+    frames(5);
+    EXPECT_FALSE(p->isPlaying()) << "once, for its second";
+
+    // A name that leaves the asset folder is refused.
+    EXPECT_EQ(AssetRegistry::of(world).load("animatorController", "../secrets.json"), nullptr);
 }
 
 }  // namespace
