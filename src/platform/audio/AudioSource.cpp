@@ -96,6 +96,15 @@ AudioSystem* AudioSource::mixer() {
     return system_;
 }
 
+bool AudioSource::mayPlay() {
+    if (isActiveAndEnabled()) return true;
+    if (!warnedDisabled_)
+        log::warning("Sound on \"{}\": cannot play while the source is disabled or its object inactive",
+                     object().name());
+    warnedDisabled_ = true;
+    return false;
+}
+
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     if (clip == clip_) return;
     stopMain();
@@ -112,13 +121,7 @@ void AudioSource::stopMain() {
 }
 
 void AudioSource::play() {
-    if (!isActiveAndEnabled()) {
-        if (!warnedDisabled_)
-            log::warning("Sound on \"{}\": cannot play while the source is disabled or its object inactive",
-                         object().name());
-        warnedDisabled_ = true;
-        return;
-    }
+    if (!mayPlay()) return;
     AudioSystem* s = mixer();
     if (!s) return;
     s->makeCurrent();
@@ -149,13 +152,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
         log::warning("Sound on \"{}\": one-shot without a clip ignored", object().name());
         return;
     }
-    if (!isActiveAndEnabled()) {
-        if (!warnedDisabled_)
-            log::warning("Sound on \"{}\": cannot play while the source is disabled or its object inactive",
-                         object().name());
-        warnedDisabled_ = true;
-        return;
-    }
+    if (!mayPlay()) return;
     if (!finiteOrWarn(volumeScale, "one-shot volume", *this)) return;
     AudioSystem* s = mixer();
     if (!s) return;

@@ -42,7 +42,7 @@ public:
     void setClip(std::shared_ptr<AudioClip> clip);  // stops the clip that was playing
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
 
-    // From the start, or on from where pause() left it.
+    // From the start (also when already playing), or on from where pause() left it.
     void play();
     void stop();  // the clip and every one-shot
     void pause();
@@ -60,7 +60,7 @@ public:
     float volume() const { return volume_; }
     void setSpatialBlend(float blend);  // 0 = heard the same everywhere, 1 = fully positional
     float spatialBlend() const { return spatialBlend_; }
-    void setMinDistance(float metres);
+    void setMinDistance(float metres);  // full volume within it; at least 1 cm
     float minDistance() const { return minDistance_; }
     void setMaxDistance(float metres);
     float maxDistance() const { return maxDistance_; }
@@ -90,6 +90,7 @@ private:
     };
 
     AudioSystem* mixer();
+    bool mayPlay();  // warns once when the component or its object is off
     void sync();  // pushes settings and pose to every voice
     void syncVoice(uint32_t voice, float gainScale, bool looping);
     void reapOneShots();

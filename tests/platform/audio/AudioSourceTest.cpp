@@ -88,6 +88,8 @@ TEST(AudioSource, StopDisableAndDeactivateSilenceIt) {
     s->play();
     h.world.runFrames(1, 0.1);
     EXPECT_NEAR(s->time(), 0.1f, 1e-3f) << "play after stop starts again";
+    s->play();
+    EXPECT_FLOAT_EQ(s->time(), 0.0f) << "and so does play while playing";
 
     s->setEnabled(false);
     EXPECT_FALSE(s->isPlaying());
