@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <numeric>
 
 #include "content/WorldBuild.h"
@@ -103,7 +102,13 @@ WorldLayout WorldLayout::generate(uint64_t seed) {
     plan::Plan p;
     std::string failure;
     w.attempts = plan::planWorld(seed, coast, p, failure);
-    if (w.attempts == 0) log::error("World {}: no layout kept every rule (last: {}); using the last try", seed, failure);
+    if (w.attempts == 0) {
+        if (p.towns.empty() && seed != kDefaultWorldSeed) {
+            log::error("World {}: no layout reached every town (last: {}); using the default world", seed, failure);
+            return generate(kDefaultWorldSeed);
+        }
+        log::error("World {}: no layout kept every rule (last: {}); using one that breaks some", seed, failure);
+    }
     orderTownsByRoadLength(p);
     build::terrainAndRoads(p, coast, seed, w);
     build::depotAndRoutes(p, w);

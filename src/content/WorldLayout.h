@@ -29,7 +29,7 @@ constexpr float kStoreyHeight = 3.2f;
 
 // Heading in degrees (0 = +z, 90 = +x) of a direction in the ground plane.
 float headingOf(float dx, float dz);
-// Unit direction of a heading; left of it is (-z, x) turned: see leftOf.
+// Unit direction of a heading in the ground plane.
 Vector3 directionOf(float headingDegrees);
 // The left side of travel along a heading, in the ground plane.
 Vector3 leftOf(float headingDegrees);

@@ -45,6 +45,8 @@ public:
     Planner(const Coast& coast, Rng& rng, Plan& plan) : coast_(coast), rng_(rng), plan_(plan) {}
 
     bool run(std::string& why);
+    // Every town has its road, whether or not the layout kept every rule.
+    bool complete() const { return complete_; }
 
 private:
     Stop steer(Walker& w, Vector2 target, float stopDist, float maxTravel, float wiggle, std::vector<Vector2>& out);
@@ -68,6 +70,7 @@ private:
     const Coast& coast_;
     Rng& rng_;
     Plan& plan_;
+    bool complete_ = false;
     float wiggle_ = 0.4f;
     uint32_t wiggleSeed_ = 0;
 };
@@ -127,7 +130,6 @@ bool Planner::grow(int node, Walker w, std::vector<int> group, std::string& why)
         const int townIndex = group[0];
         town.node = addNode(town.centre, NodeKind::TownCentre, townIndex);
         town.leafEdge = addEdge(node, town.node, std::move(pts));
-        plan_.edges[town.leafEdge].leaf = true;
         plan_.edges[town.leafEdge].leafTown = townIndex;
         const Vector2 left = leftOfDir(d);
         const int ahead = addNode(town.centre + d * kMainStreetAhead, NodeKind::DeadEnd, townIndex);
@@ -177,13 +179,13 @@ bool Planner::placeTowns(std::string& why) {
     const float gateX = rng_.range(-320.0f, 320.0f);
     plan_.yardCentre = Vector2(gateX, coast_.coastZ(gateX) + rng_.range(330.0f, 400.0f));
     plan_.towns.clear();
-    for (int tries = 0; tries < 4000 && static_cast<int>(plan_.towns.size()) < kTownCount; ++tries) {
-        const Vector2 p(rng_.range(-950.0f, 950.0f), rng_.range(-700.0f, 950.0f));
+    for (int tries = 0; tries < 8000 && static_cast<int>(plan_.towns.size()) < kTownCount; ++tries) {
+        const Vector2 p(rng_.range(-970.0f, 970.0f), rng_.range(-700.0f, 970.0f));
         if (coast_.inland(p.x, p.y) < 380.0f) continue;
         const float d = (p - plan_.yardCentre).magnitude();
-        if (d < 1000.0f || d > 1600.0f) continue;
+        if (d < 980.0f || d > 1650.0f) continue;
         bool crowded = false;
-        for (const TownPlan& t : plan_.towns) crowded |= (t.target - p).magnitude() < 500.0f;
+        for (const TownPlan& t : plan_.towns) crowded |= (t.target - p).magnitude() < 480.0f;
         if (crowded) continue;
         TownPlan t;
         t.target = p;
@@ -230,6 +232,7 @@ bool Planner::run(std::string& why) {
         t.path.push_back(plan_.gateNode);
         std::reverse(t.path.begin(), t.path.end());
     }
+    complete_ = true;
     return validate(why);
 }
 
@@ -321,11 +324,16 @@ float Coast::coastZ(float x) const {
 
 int planWorld(uint64_t seed, const Coast& coast, Plan& out, std::string& failure) {
     Rng rng(mix64(seed ^ 0x706c616eULL));
-    constexpr int kMaxTries = 400;
+    // Most seeds pass within a few hundred tries; each failed try costs about a millisecond.
+    constexpr int kMaxTries = 3000;
+    Plan fallback;
     for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
         Planner planner(coast, rng, out);
         if (planner.run(failure)) return attempt;
+        if (planner.complete()) fallback = out;
     }
+    // Nothing kept every rule: keep the last layout that at least reached every town.
+    out = fallback;
     return 0;
 }
 

@@ -19,7 +19,7 @@ constexpr float kMainStreetAhead = 140.0f; // dead-end street beyond the centre
 constexpr float kCrossArm = 110.0f;      // each half of the cross street
 constexpr float kMinRoadLength = 1250.0f;  // the rule is 1.2 km; keep a margin
 constexpr float kMaxRoadLength = 2150.0f;  // and 2.2 km
-constexpr float kMinTownSpacing = 430.0f;  // the rule is 400 m
+constexpr float kMinTownSpacing = 415.0f;  // the rule is 400 m
 
 struct Node {
     Vector2 pos;
@@ -31,8 +31,7 @@ struct Edge {
     int from = -1, to = -1;
     std::vector<Vector2> pts;  // both ends included
     int town = -1;             // town street of that town
-    bool leaf = false;         // the road arriving at town `leafTown`
-    int leafTown = -1;
+    int leafTown = -1;         // the road arriving at that town
 };
 
 struct TownPlan {
@@ -62,8 +61,8 @@ struct Coast {
     float inland(float x, float z) const { return z - coastZ(x); }
 };
 
-// Tries layouts until one keeps every rule; returns the number of tries (0 = none passed, and
-// `out` holds the last try).
+// Tries layouts until one keeps every rule; returns the number of tries. 0 means none did: `out`
+// then holds the last try that reached every town, or is empty if none did.
 int planWorld(uint64_t seed, const Coast& coast, Plan& out, std::string& failure);
 
 Vector2 dirOf(float headingRad);
