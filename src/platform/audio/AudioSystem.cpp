@@ -132,8 +132,8 @@ AudioSystem::AudioSystem(AudioOptions options) {
         }
     }
     makeCurrent();
-    const ALCchar* spec = alcGetString(dev_->device, ALC_DEVICE_SPECIFIER);
-    deviceName_ = dev_->loopback ? "headless" : (spec ? spec : "sound device");
+    const ALCchar* specifier = alcGetString(dev_->device, ALC_DEVICE_SPECIFIER);
+    deviceName_ = dev_->loopback ? "headless" : (specifier ? specifier : "sound device");
     perSourceDistance_ = alIsExtensionPresent("AL_EXT_source_distance_model");
     if (perSourceDistance_) alEnable(AL_SOURCE_DISTANCE_MODEL);
     floatBuffers_ = alIsExtensionPresent("AL_EXT_FLOAT32");

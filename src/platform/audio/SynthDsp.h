@@ -60,7 +60,7 @@ struct Biquad {
         double w = kTwoPi * hz / kRate, c = std::cos(w), al = std::sin(w) / (2 * q);
         return make((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + al, -2 * c, 1 - al);
     }
-    // Unity gain at the centre.
+    // Gain 1 at the centre frequency.
     static Biquad bandpass(double hz, double q) {
         double w = kTwoPi * hz / kRate, c = std::cos(w), al = std::sin(w) / (2 * q);
         return make(al, 0, -al, 1 + al, -2 * c, 1 - al);

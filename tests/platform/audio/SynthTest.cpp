@@ -188,11 +188,11 @@ TEST(Synth, TheHornSoundsTwoTonesAMajorThirdApart) {
     EXPECT_GT(toDb(std::sqrt(low / between)), 30);
     EXPECT_GT(toDb(std::sqrt(high / between)), 30);
     EXPECT_LT(std::fabs(toDb(std::sqrt(low / high))), 6) << "both tones carry";
-    // Nothing lower than the two tones but their difference: no hum under the horn.
+    // Below the two tones nothing is as strong as they are (their difference tone stays weak).
     EXPECT_LT(sp.maxIn(20, 300), low);
     // Rich in harmonics, as a driven diaphragm is, with the most energy in the upper ones.
     EXPECT_GT(sp.band(600, 4000), sp.band(300, 450));
-    // Speaks at once, holds, lets go.
+    // Speaks at once and holds while it sounds.
     auto env = envelope(x, 240);  // 5 ms
     const double sustain = env[env.size() / 2];
     size_t up = 0;
