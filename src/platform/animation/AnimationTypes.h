@@ -9,6 +9,7 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/ClipPlayer.h"
+#include "platform/scene/AssetRegistry.h"
 #include "platform/scene/Reflect.h"
 
 namespace ak {
@@ -31,35 +32,15 @@ struct EnumNames<ClipPlayer::Wrap> {
     }
 };
 
-namespace detail {
-template <typename A>
-struct AssetCodec {
-    static constexpr const char* kind = "asset";
-    static bool read(const nlohmann::json& j, std::shared_ptr<A>& v, FieldContext& ctx, std::string_view assetKind) {
-        if (j.is_null()) {
-            v.reset();
-            return true;
-        }
-        std::shared_ptr<void> found = ctx.resolveAsset(assetKind, j);
-        if (!found) return false;
-        v = std::static_pointer_cast<A>(found);
-        return true;
-    }
-    static void write(const std::shared_ptr<A>& v, nlohmann::json& j) {
-        if (v) j = v->name;
-        else j = nullptr;
-    }
-};
-}  // namespace detail
-
 template <>
 struct FieldCodec<std::shared_ptr<AnimatorController>> {
     static constexpr const char* kind = "asset";
     static bool read(const nlohmann::json& j, std::shared_ptr<AnimatorController>& v, FieldContext& ctx) {
-        return detail::AssetCodec<AnimatorController>::read(j, v, ctx, "animatorController");
+        return readAsset(j, v, "animatorController", ctx);
     }
     static void write(const std::shared_ptr<AnimatorController>& v, nlohmann::json& j) {
-        detail::AssetCodec<AnimatorController>::write(v, j);
+        if (v) j = v->name;
+        else j = nullptr;
     }
 };
 
@@ -67,9 +48,12 @@ template <>
 struct FieldCodec<ClipPtr> {
     static constexpr const char* kind = "asset";
     static bool read(const nlohmann::json& j, ClipPtr& v, FieldContext& ctx) {
-        return detail::AssetCodec<const AnimationClip>::read(j, v, ctx, "animationClip");
+        return readAsset(j, v, "animationClip", ctx);
     }
-    static void write(const ClipPtr& v, nlohmann::json& j) { detail::AssetCodec<const AnimationClip>::write(v, j); }
+    static void write(const ClipPtr& v, nlohmann::json& j) {
+        if (v) j = v->name;
+        else j = nullptr;
+    }
 };
 
 }  // namespace ak

@@ -46,7 +46,7 @@ const AnimatorController* Animator::ready() const {
 
 // ---- parameters ----
 
-int Animator::param(std::string_view n, ParameterType type, const char* op) const {
+int Animator::param(std::string_view n, ParameterType type, const char* op, bool orTrigger) const {
     const AnimatorController* c = ready();
     if (!c) {
         warnOnce("controller", fmt::format("has no controller; {}(\"{}\") ignored", op, n));
@@ -59,8 +59,7 @@ int Animator::param(std::string_view n, ParameterType type, const char* op) cons
         return -1;
     }
     ParameterType actual = c->parameters[static_cast<size_t>(i)].type;
-    if (actual != type && !(type == ParameterType::Bool && actual == ParameterType::Trigger &&
-                            std::string_view(op) == "getBool")) {
+    if (actual != type && !(orTrigger && actual == ParameterType::Trigger)) {
         warnOnce("kind:" + std::string(n), fmt::format("parameter \"{}\" is a {}, not a {}; {}() ignored", n,
                                                        parameterTypeName(actual), parameterTypeName(type), op));
         return -1;
@@ -95,7 +94,7 @@ void Animator::resetTrigger(std::string_view n) {
 }
 
 bool Animator::getBool(std::string_view n) const {
-    int i = param(n, ParameterType::Bool, "getBool");
+    int i = param(n, ParameterType::Bool, "getBool", true);
     return i >= 0 && params_[static_cast<size_t>(i)].b;
 }
 

@@ -139,7 +139,8 @@ private:
     };
 
     const AnimatorController* ready() const;  // the controller, with the runtime built for it
-    int param(std::string_view name, ParameterType type, const char* op) const;
+    // Index of a parameter of that kind (or a trigger, when orTrigger), else -1 after logging.
+    int param(std::string_view name, ParameterType type, const char* op, bool orTrigger = false) const;
     int resolveLayer(std::string_view state, int layer, int& stateIndex) const;
     void playOn(int layer, int state, float normalizedTime);
     void warnOnce(const std::string& key, std::string_view text) const;
