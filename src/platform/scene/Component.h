@@ -28,6 +28,7 @@ public:
     virtual ~Component();
 
     SceneObject& object() const { return *object_; }
+    bool hasObject() const { return object_ != nullptr; }
     Transform& transform() const;
     World& world() const;
     const std::string& name() const;

@@ -59,7 +59,7 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(std::string_view name) {
 }
 
 void World::unloadActive() {
-    for (auto& s : systemOrder_) s->beforeSceneUnload(*this);
+    for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->beforeSceneUnload(*this);
     // Root objects in creation order; each takes its children with it.
     std::vector<SceneObject*> roots = active_.rootObjects();
     for (SceneObject* r : roots) destroyNow(*r);
@@ -114,7 +114,7 @@ bool World::loadSceneNow(std::string_view name) {
     active_.name_ = sceneName;
     clock_.markLevelLoaded();
     makeLive(staging_);
-    for (auto& s : systemOrder_) s->afterSceneLoad(*this);
+    for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->afterSceneLoad(*this);
     return ok;
 }
 
@@ -136,7 +136,7 @@ void World::runSceneLoads() {
             active_.name_ = op->sceneName;
             clock_.markLevelLoaded();
             makeLive(staging_);
-            for (auto& s : systemOrder_) s->afterSceneLoad(*this);
+            for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->afterSceneLoad(*this);
             op->progress = 1.0f;
             op->isDone = true;
             return;

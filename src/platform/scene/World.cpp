@@ -467,20 +467,20 @@ void World::frameMicros(int64_t dtMicros) {
         clock_.beginFixedStep();
         flushStarts();
         tick(fixedList_, fixedDirty_, kTickFixedUpdate, Phase::FixedUpdate);
-        for (auto& s : systemOrder_) s->fixedStep(*this);
+        for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->fixedStep(*this);
         scheduler_.runFixedPass();
         clock_.endFixedStep();
     }
-    for (auto& s : systemOrder_) s->sampleInput(*this);
+    for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->sampleInput(*this);
     flushStarts();
     tick(updateList_, updateDirty_, kTickUpdate, Phase::Update);
     scheduler_.runFramePass();
     scheduler_.fireInvokes();
-    for (auto& s : systemOrder_) s->animate(*this);
+    for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->animate(*this);
     tick(lateList_, lateDirty_, kTickLateUpdate, Phase::LateUpdate);
-    for (auto& s : systemOrder_) s->render(*this);
+    for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->render(*this);
     scheduler_.runEndOfFramePass();
-    for (auto& s : systemOrder_) s->endOfFrame(*this);
+    for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->endOfFrame(*this);
     processDestroys();
     runSceneLoads();
     inFrame_ = false;

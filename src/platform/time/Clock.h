@@ -30,6 +30,7 @@ public:
     int64_t unscaledMicros() const { return unscaledMicros_; }
     int64_t deltaMicros() const { return inFixedStep_ ? fixedDeltaMicros_ : deltaMicros_; }
     int64_t fixedDeltaMicros() const { return fixedDeltaMicros_; }
+    int64_t unscaledDeltaMicros() const { return unscaledDeltaMicros_; }
     uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
