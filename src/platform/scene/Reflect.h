@@ -217,9 +217,9 @@ struct FieldCodec<Ref<T>> {
         } else {
             Component* c = ctx.resolveComponent(j);
             T* t = dynamic_cast<T*>(c);
-            if (!t) {
-                // A reference to an object stands for the object's first component of the type.
-                if (SceneObject* o = c ? nullptr : ctx.resolveObject(j)) t = o->getComponent<T>();
+            if (!t && !c && !(j.is_object() && j.contains("component"))) {
+                // A reference to an object alone stands for the object's first component of the type.
+                if (SceneObject* o = ctx.resolveObject(j)) t = o->getComponent<T>();
             }
             if (!t) return false;
             r = Ref<T>(t);
@@ -235,9 +235,22 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
+template <typename T, typename = void>
+struct ElementRemap {
+    static void apply(T&, const RemapTable&) {}
+};
+template <typename T>
+struct ElementRemap<T, std::void_t<decltype(FieldCodec<T>::remap(std::declval<T&>(), std::declval<const RemapTable&>()))>> {
+    static void apply(T& v, const RemapTable& t) { FieldCodec<T>::remap(v, t); }
+};
+
 template <typename T>
 struct FieldCodec<std::vector<T>> {
     static constexpr const char* kind = "array";
+    // References inside the elements follow a copied template like single ones do.
+    static void remap(std::vector<T>& v, const RemapTable& t) {
+        for (T& item : v) ElementRemap<T>::apply(item, t);
+    }
     static bool read(const nlohmann::json& j, std::vector<T>& v, FieldContext& ctx) {
         if (!j.is_array()) return false;
         std::vector<T> out;
@@ -292,10 +305,6 @@ public:
         };
         if constexpr (HasRemap<M>::value)
             f.remap = [member](Component& c, const RemapTable& t) { FieldCodec<M>::remap(static_cast<T&>(c).*member, t); };
-        else if constexpr (is_ref_vector<M>::value)
-            f.remap = [member](Component& c, const RemapTable& t) {
-                for (auto& r : static_cast<T&>(c).*member) FieldCodec<typename M::value_type>::remap(r, t);
-            };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -331,10 +340,6 @@ public:
     }
 
 private:
-    template <typename M>
-    struct is_ref_vector : std::false_type {};
-    template <typename U>
-    struct is_ref_vector<std::vector<Ref<U>>> : std::true_type {};
     TypeInfo& info_;
 };
 

@@ -98,6 +98,11 @@ static bool buildStage(World& w, SceneSource& src, int stage, const std::string&
 }
 
 bool World::loadSceneNow(std::string_view name) {
+    if (asyncLoad_) {
+        // Both would build into the one staging area and swap in each other's objects.
+        log::warning("Scene \"{}\" is still loading; \"{}\" is not loaded", asyncLoad_->sceneName, name);
+        return false;
+    }
     auto it = sceneSources_.find(std::string(name));
     if (it == sceneSources_.end()) {
         log::error("Scene \"{}\" is not known; staying in \"{}\"", name, active_.name_);
@@ -142,7 +147,7 @@ void World::runSceneLoads() {
             return;
         }
     }
-    if (!requestedScene_.empty()) {
+    if (!requestedScene_.empty() && !asyncLoad_) {
         std::string name;
         name.swap(requestedScene_);
         loadSceneNow(name);
