@@ -18,10 +18,70 @@ namespace {
 // Long enough for any world we build; Bullet works on segments, not half-lines.
 constexpr float kLongestRay = 1.0e5f;
 
+// Bullet finds ray hits on convex shapes by iteration, which on a box some kilometres long is
+// centimetres off and sometimes misses altogether; boxes and spheres get an exact answer. Returns false when the shape
+// is not one of those; otherwise `hit` says whether the segment enters the shape.
+bool exactRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& to,
+              bool& hit, float& fraction, btVector3& normal) {
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
+    hit = false;
+    const btTransform inv = pose.inverse();
+    const btVector3 o = inv * from;
+    const btVector3 d = inv.getBasis() * (to - from);
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+        const float r = static_cast<const btSphereShape&>(shape).getRadius();
+        const float a = d.length2(), b = o.dot(d), c = o.length2() - r * r;
+        if (c <= 0.0f || a <= 0.0f) return true;  // starts inside: not a hit
+        const float disc = b * b - a * c;
+        if (disc < 0.0f) return true;
+        const float t = (-b - std::sqrt(disc)) / a;
+        if (t < 0.0f || t > 1.0f) return true;
+        hit = true;
+        fraction = t;
+        normal = pose.getBasis() * (o + d * t).normalized();
+        return true;
+    }
+    const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    float enter = -1e30f, leave = 1e30f;
+    int axis = -1;
+    float side = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -h[i] || o[i] > h[i]) return true;
+            continue;
+        }
+        float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+        float s = -1.0f;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1.0f;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (axis < 0 || enter > leave || enter < 0.0f || enter > 1.0f) return true;
+    hit = true;
+    fraction = enter;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
 class RayCallback : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(const PhysicsWorld& pw, const PhysicsWorld::RayQuery& q, bool all)
-        : pw_(pw), q_(q), all_(all), mask_(q.matrixLayer >= 0 ? pw.layerMatrix[q.matrixLayer] : q.mask) {}
+        : pw_(pw),
+          q_(q),
+          all_(all),
+          mask_(q.matrixLayer >= 0 ? pw.layerMatrix[q.matrixLayer] : q.mask),
+          from_(toBt(q.from)),
+          to_(toBt(q.from + q.dir * q.length)) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -29,25 +89,33 @@ public:
         if (!info) return false;
         if (q_.ignoreBody && info->body == q_.ignoreBody) return false;
         if (!(info->layerBits & mask_)) return false;
-        return !(info->trigger && !q_.hitTriggers);
+        if (info->trigger && !q_.hitTriggers) return false;
+        // Boxes and spheres are answered here, exactly; Bullet is asked only about the rest.
+        auto* self = const_cast<RayCallback*>(this);
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            bool rest = false;
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                auto* rec = static_cast<ColliderRec*>(compound->getChildShape(i)->getUserPointer());
+                if (!self->exact(rec, *compound->getChildShape(i), obj->getWorldTransform() * compound->getChildTransform(i)))
+                    rest = true;
+            }
+            return rest;
+        }
+        return !self->exact(pw_.resolve(obj, -1), *shape, obj->getWorldTransform());
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* c = pw_.resolve(r.m_collisionObject, index);
-        if (!c || !(layers::bit(c->layer) & mask_) || (c->trigger && !q_.hitTriggers)) return m_closestHitFraction;
+        if (!c || !accepts(*c)) return m_closestHitFraction;
+        if (c->shape && (c->shape->getShapeType() == BOX_SHAPE_PROXYTYPE || c->shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE))
+            return m_closestHitFraction;  // answered already
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const bool isChild = c->childIndex >= 0 && c->body && !c->satellite;
-        Hit hit{c, r.m_hitFraction, toAk(n).normalized(), isChild ? -1 : index};
-        if (all_) {
-            auto it = nearest.find(c->id);
-            if (it == nearest.end() || hit.fraction < it->second.fraction) nearest[c->id] = hit;
-            return m_closestHitFraction;  // keep looking
-        }
-        best = hit;
-        m_collisionObject = r.m_collisionObject;
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        const bool isChild = c->childIndex >= 0 && c->body && !c->satellite && c->body->compound;
+        record({c, r.m_hitFraction, toAk(n).normalized(), isChild ? -1 : index}, r.m_collisionObject);
+        return m_closestHitFraction;
     }
 
     struct Hit {
@@ -60,10 +128,35 @@ public:
     std::map<uint32_t, Hit> nearest;
 
 private:
+    bool accepts(const ColliderRec& c) const { return (layers::bit(c.layer) & mask_) && !(c.trigger && !q_.hitTriggers); }
+
+    void record(const Hit& hit, const btCollisionObject* obj) {
+        if (all_) {
+            auto it = nearest.find(hit.rec->id);
+            if (it == nearest.end() || hit.fraction < it->second.fraction) nearest[hit.rec->id] = hit;
+            return;
+        }
+        if (hit.fraction > m_closestHitFraction || (best.rec && hit.fraction == m_closestHitFraction)) return;
+        best = hit;
+        m_collisionObject = obj;
+        m_closestHitFraction = hit.fraction;
+    }
+
+    // True when the shape is a box or a sphere, whose hit (if any) is recorded here.
+    bool exact(ColliderRec* rec, const btCollisionShape& shape, const btTransform& pose) {
+        bool entered = false;
+        float fraction = 1.0f;
+        btVector3 n;
+        if (!exactRay(shape, pose, from_, to_, entered, fraction, n)) return false;
+        if (entered && rec && accepts(*rec)) record({rec, fraction, toAk(n).normalized(), -1}, nullptr);
+        return true;
+    }
+
     const PhysicsWorld& pw_;
     const PhysicsWorld::RayQuery& q_;
     bool all_;
     uint32_t mask_;
+    btVector3 from_, to_;
 };
 
 RaycastHit makeHit(const PhysicsWorld::RayQuery& q, const RayCallback::Hit& h) {

@@ -80,6 +80,11 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
     return nullptr;
 }
 
+void WheelCollider::resetMotion() {
+    angularVelocity_ = 0.0f;
+    hit_.forwardSlip = hit_.sidewaysSlip = 0.0f;
+}
+
 void WheelCollider::reflect(TypeBuilder<WheelCollider>& t) {
     t.field("center", &WheelCollider::center)
         .field("radius", &WheelCollider::radius)
@@ -89,6 +94,7 @@ void WheelCollider::reflect(TypeBuilder<WheelCollider>& t) {
         .field("damper", &WheelCollider::damper)
         .field("targetPosition", &WheelCollider::targetPosition)
         .field("rollingResistance", &WheelCollider::rollingResistance)
+        .field("corneringStiffness", &WheelCollider::corneringStiffness)
         .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
         .field("forwardFriction", &WheelCollider::forwardFriction)
         .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
@@ -114,6 +120,7 @@ struct Contact {
     float drive;           // drive impulse this step (within grip)
     float brakeCap;        // most the brake and rolling resistance can hold
     float limF, limS;      // grip along f and s, as impulses
+    float softness;        // sideways give: slip speed per unit of impulse (0 holds like a rail)
     float jB = 0, jS = 0;  // brake and sideways impulses so far
     bool sliding = false;
 };
@@ -237,6 +244,12 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
         c.massS = effectiveMass(c.r, c.s);
         c.limF = w->forwardFriction.evaluate(w->hit_.forwardSlip) * load * dt;
         c.limS = w->sidewaysFriction.evaluate(w->hit_.sidewaysSlip) * load * dt;
+        // Slip angle ≈ sideways speed / rolling speed: the softness that gives a sideways force
+        // of corneringStiffness × load × slip angle. Near standstill it stiffens, so a parked
+        // vehicle does not creep.
+        const float rollingNow = std::fabs(Vector3::dot(velAt(c.r) - c.groundVel, c.f));
+        const float cornering = std::max(0.0f, w->corneringStiffness) * load * dt;
+        c.softness = cornering > 0.0f ? (rollingNow + 0.1f) / cornering : 1e9f;
         c.drive = math::clamp(w->motorTorque / radius * dt, -c.limF, c.limF);
         c.brakeCap = (std::max(0.0f, w->brakeTorque) / radius + std::max(0.0f, w->rollingResistance) * load) * dt;
         c.sliding = std::fabs(w->motorTorque / radius * dt) > c.limF;
@@ -255,7 +268,9 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
     for (int it = 0; it < kIterations; ++it) {
         for (Contact& c : contacts) {
             Vector3 vc = velAt(c.r) - c.groundVel;
-            float side = c.jS - Vector3::dot(vc, c.s) * c.massS;
+            float side = c.massS > 0.0f
+                             ? c.jS - (Vector3::dot(vc, c.s) + c.softness * c.jS) / (1.0f / c.massS + c.softness)
+                             : c.jS;
             float brake = math::clamp(c.jB - Vector3::dot(vc, c.f) * c.massF, -c.brakeCap, c.brakeCap);
             float along = c.drive + brake;
             // Grip is shared between rolling and sideways: an ellipse of the two limits.
@@ -280,18 +295,20 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
         Vector3 vc = velAt(c.r) - c.groundVel;
         float rolling = Vector3::dot(vc, c.f);
         float radius = std::max(0.01f, w.radius);
-        if (!c.sliding) {
-            w.angularVelocity_ = rolling / radius;
+        // The wheel turns with the road. When the tyre slides, the slip is what the grip could
+        // not give: a brake that holds harder than the tyre locks the wheel; a drive stronger
+        // than the tyre spins it by the speed it could not pass on.
+        const float wanted = w.motorTorque / radius * dt;
+        const bool locked = c.sliding && std::fabs(c.jB) >= c.brakeCap * 0.999f && w.brakeTorque > std::fabs(w.motorTorque);
+        if (locked) {
+            w.angularVelocity_ = 0.0f;
+            w.hit_.forwardSlip = -rolling;
         } else {
-            // The tyre slides: the wheel spins under its own torques against the grip it has.
-            float inertia = spinInertia(w);
-            float groundForce = (c.drive + c.jB) / dt;
-            float omega = w.angularVelocity_ + (w.motorTorque - groundForce * radius) / inertia * dt;
-            float brake = std::max(0.0f, w.brakeTorque) / inertia * dt;
-            omega = std::fabs(omega) <= brake ? 0.0f : omega - math::sign(omega) * brake;
-            w.angularVelocity_ = math::clamp(omega, -400.0f, 400.0f);
+            float unpassed = c.sliding && c.massF > 0.0f ? (wanted - (c.drive + c.jB)) / c.massF : 0.0f;
+            if (wanted * unpassed < 0.0f) unpassed = 0.0f;
+            w.angularVelocity_ = (rolling + unpassed) / radius;
+            w.hit_.forwardSlip = unpassed;
         }
-        w.hit_.forwardSlip = w.angularVelocity_ * radius - rolling;
         w.hit_.sidewaysSlip = Vector3::dot(vc, c.s);
         w.spinAngle_ = std::fmod(w.spinAngle_ + w.angularVelocity_ * dt * kRad2Deg, 360.0f);
         if (c.ground && c.ground != &body) {

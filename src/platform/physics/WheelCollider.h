@@ -51,6 +51,9 @@ public:
     // Rest point in the travel under the body's weight: 0 fully extended, 1 fully compressed.
     float targetPosition = 0.5f;
     float rollingResistance = 0.008f;  // share of the load
+    // Sideways force per unit of load per radian of slip angle, below the grip limit: tyres
+    // give way a little in a bend instead of holding like rails.
+    float corneringStiffness = 8.0f;
     float wheelDampingRate = 0.25f;    // N·m·s of spin loss in the air
     WheelFriction forwardFriction;
     WheelFriction sidewaysFriction{0.3f, 1.0f, 2.0f, 0.8f, 1.0f};
@@ -70,6 +73,8 @@ public:
     // Where the wheel's centre is and how it is turned (steer and spin), for the visual model.
     void getWorldPose(Vector3& position, Quaternion& rotation) const;
     Rigidbody* attachedRigidbody() const;
+    // Stops the wheel's spin and forgets its slip (a vehicle put back on its wheels).
+    void resetMotion();
 
     void onEnable() override;
     void onDisable() override;
