@@ -4,10 +4,11 @@
 #include <thread>
 
 #include "app/CommandLine.h"
-#include "platform/core/Format.h"
+#include "app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Display.h"
+#include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
-#include "platform/settings/SettingsStore.h"
 
 using namespace ak;
 
@@ -31,34 +32,40 @@ int main(int argc, char** argv) {
     log::setLevel(level);
 
     World world;
-    auto settings = std::make_shared<SettingsStore>();
-    settings->open(opt.dataDir.empty() ? SettingsStore::defaultDataDir() : std::filesystem::path(opt.dataDir));
-    world.provide(settings);
-    world.provide(std::make_shared<NumberLocale>(opt.locale.empty() ? NumberLocale::fromEnvironment()
-                                                                      : NumberLocale::byName(opt.locale)));
+    EngineOptions eo;
+    eo.headless = opt.headless;
+    eo.width = opt.width;
+    eo.height = opt.height;
+    eo.screenshotPath = opt.screenshot;
+    eo.dataDir = opt.dataDir;
+    eo.locale = opt.locale;
+    Engine engine = setUpEngine(world, eo);
+    auto* input = world.system<InputSystem>();
 
     world.registerScene("Empty", [](World&) {});
     const std::string first = opt.scene.empty() ? "Empty" : opt.scene;
     if (!world.loadSceneNow(first)) return 1;
+    world.clock().setTargetFrameRate(60);
     log::message("antarkota started in scene \"{}\"{}", world.activeSceneName(), opt.headless ? " (headless)" : "");
 
     // With nothing to play yet, a run without a frame count stops after a few seconds of frames.
     const int frames = opt.frames >= 0 ? opt.frames : 300;
     using clock = std::chrono::steady_clock;
+    const bool realTime = !opt.headless && opt.fixedDt <= 0;
     auto last = clock::now();
     for (int i = 0; i < frames && !world.quitRequested(); ++i) {
-        double dt;
-        if (opt.fixedDt > 0 || opt.headless) {
-            dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
-        } else {
-            auto now = clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
+        if (!engine.display->pollEvents([&](const SDL_Event& e) { input->handleEvent(e); })) break;
+        double dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
+        auto frameStart = clock::now();
+        if (realTime) {
+            dt = std::chrono::duration<double>(frameStart - last).count();
+            last = frameStart;
         }
         world.frame(dt);
-        if (!opt.headless && opt.fixedDt <= 0) {
+        engine.display->present();
+        if (realTime) {
             int fps = world.clock().targetFrameRate();
-            if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
+            if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
         }
     }
     log::message("antarkota ran {} frames", world.clock().frameCount());
