@@ -1,0 +1,53 @@
+// Widgets made in code for the game's two screens: panels, pictures, labels and buttons bound to
+// operations by name, laid out on a 1280x720 reference canvas (16:9 phone, landscape).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/core/Value.h"
+
+namespace ak {
+
+class World;
+class SceneObject;
+class Component;
+class Image;
+class Text;
+class Button;
+class Texture;
+
+namespace uikit {
+
+// Anchor presets: where a widget hangs in its parent.
+enum class Anchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight, Stretch };
+
+struct Style {
+    Color panel{0.05f, 0.07f, 0.10f, 0.72f};
+    Color button{0.12f, 0.45f, 0.78f, 0.92f};
+    Color buttonText{1, 1, 1, 1};
+    Color text{1, 1, 1, 1};
+    Color accent{0.98f, 0.76f, 0.10f, 1};
+};
+
+SceneObject* canvas(World& w, const std::string& name, int sortingOrder = 0);
+// A rectangle at an anchor, offset from it by pos (canvas units, y up), of the given size.
+SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size);
+// Fills its parent.
+SceneObject* fill(World& w, SceneObject* parent, const std::string& name);
+Image* image(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
+             Color color, std::shared_ptr<Texture> picture = nullptr);
+Text* label(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
+            const std::string& text, int fontSize, Color color = Color::white(), int alignment = 4);
+// A rounded button with a label; clicking calls target's operation (with arg when given).
+Button* button(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
+               const std::string& text, Component* target, const std::string& op, Value arg = {},
+               Color color = Style{}.button);
+// A plain rounded rectangle picture (white, so images tint it).
+std::shared_ptr<Texture> roundedPicture(int w, int h, int radius);
+// A filled disc with a soft edge.
+std::shared_ptr<Texture> discPicture(int size);
+
+}  // namespace uikit
+}  // namespace ak
