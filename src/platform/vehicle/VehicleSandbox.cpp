@@ -39,7 +39,7 @@ SceneObject* placed(World& world, const char* name, const Vector3& p, float head
 
 }  // namespace
 
-SceneObject* createBus(World& world, const Vector3& position, float heading) {
+SceneObject* createBus(World& world, const Vector3& position, float heading, bool withSound) {
     SceneObject* bus = placed(world, "Bus", position, heading);
     // The body: a box from 0.6 m to 3.2 m above the road, 2.5 m wide, 12 m long.
     auto* shell = bus->addComponent<BoxCollider>();
@@ -59,11 +59,11 @@ SceneObject* createBus(World& world, const Vector3& position, float heading) {
         addWheel(world, *bus, std::string("Wheel") + names[a] + "Right", {1.05f, 0, axles[a]}, spec);
     }
     bus->addComponent<VehiclePhysics>();
-    bus->addComponent<VehicleEngineSound>();
+    if (withSound) bus->addComponent<VehicleEngineSound>();
     return bus;
 }
 
-SceneObject* createCar(World& world, const Vector3& position, float heading) {
+SceneObject* createCar(World& world, const Vector3& position, float heading, bool withSound) {
     SceneObject* car = placed(world, "Car", position, heading);
     auto* shell = car->addComponent<BoxCollider>();
     shell->setSize({1.8f, 0.9f, 4.3f});
@@ -94,7 +94,7 @@ SceneObject* createCar(World& world, const Vector3& position, float heading) {
     vp->maxSteerAngle = 35;
     vp->steerSpeed = 150;
     vp->highSpeedSteer = 35;
-    car->addComponent<VehicleEngineSound>();
+    if (withSound) car->addComponent<VehicleEngineSound>();
     return car;
 }
 
