@@ -1,0 +1,27 @@
+#include "render/MapTypes.h"
+
+#include "platform/scene/Reflect.h"
+#include "render/CamMap.h"
+#include "render/LargeMapCam.h"
+#include "render/LargeMapCenter.h"
+#include "render/MiniMapCam.h"
+#include "render/MiniMapCamCompas.h"
+
+namespace ak {
+
+void registerMapTypes() {
+    registerComponent<MiniMapCam>("MiniMapCam").field("target", &MiniMapCam::target);
+    registerComponent<MiniMapCamCompas>("MiniMapCamCompas").field("target", &MiniMapCamCompas::target);
+    registerComponent<LargeMapCam>("LargeMapCam").field("target", &LargeMapCam::target).op("KeTengah", &LargeMapCam::KeTengah);
+    registerComponent<LargeMapCenter>("LargeMapCenter")
+        .field("target", &LargeMapCenter::target)
+        .op("KeTengah", &LargeMapCenter::KeTengah);
+    registerComponent<CamMap>("CamMap")
+        .field("target", &CamMap::target)
+        .field("eventSystem", &CamMap::eventSystem)
+        .field("targetPanCam", &CamMap::targetPanCam)
+        .field("PanLimitsLeftRight", &CamMap::PanLimitsLeftRight)
+        .field("PanLimitsUpDown", &CamMap::PanLimitsUpDown);
+}
+
+}  // namespace ak
