@@ -222,6 +222,10 @@ void Display::present() {
     ++presented_;
 }
 
+void Display::finish() {
+    if (context_) glFinish();
+}
+
 bool Display::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
     return context_ && context_->readScreen(rgba, width, height);
 }

@@ -71,6 +71,8 @@ public:
     bool recreateContext();
     uint64_t contextGeneration() const { return generation_; }
 
+    // Waits until the GPU (or the software rasteriser) has finished everything asked of it.
+    void finish();
     // The last frame drawn to the screen, RGBA8, bottom row first; false without GL.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // The last frame as a PNG file; false (and a log line) without GL or when the file fails.

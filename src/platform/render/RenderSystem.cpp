@@ -96,12 +96,31 @@ struct RenderSystem::RendererEntry {
     uint64_t meshId = 0, meshVersion = 0;
     Matrix4x4 model;
     Bounds bounds;
+    uint64_t lastMoved = 0;    // frame of the last move after it was first placed
+    bool inStillShadow = false;
 };
 
+// Shadows come from two maps along the same sun direction and depth range: one of the casters
+// that stand still, drawn again only when the view leaves it, the sun turns or one of them
+// moves; and a small one each frame around the casters that move (the bus, traffic).
 struct RenderSystem::FrameLighting {
     LightingParams params;
     std::vector<DrawItem> casters;
+    bool stillValid = false;
+    bool stillDirty = false;
+    Vector3 stillSun;
+    Vector3 stillCentre;  // world
+    float stillRadius = 0;
+    int stillRes = 0;
+    float stillDistance = 0;
+    uint64_t stillBuilt = 0;
+    Matrix4x4 lightView, lightProj;
 };
+
+namespace {
+// Frames a caster must stand still before it joins the still map.
+constexpr uint64_t kStillFrames = 30;
+}  // namespace
 
 RenderSystem::RenderSystem(World& world, Display* display)
     : world_(world), display_(display), lighting_(std::make_unique<FrameLighting>()) {
@@ -187,6 +206,8 @@ uint32_t RenderSystem::addRenderer(MeshRenderer* r) {
 
 void RenderSystem::removeRenderer(MeshRenderer* r, uint32_t slot) {
     if (slot < entries_.size() && entries_[slot].renderer == r) {
+        // Its shadow is baked into the still map: that map must be drawn again without it.
+        if (entries_[slot].inStillShadow) lighting_->stillDirty = true;
         entries_[slot].renderer = nullptr;
         freeSlots_.push_back(slot);
     }
@@ -254,6 +275,14 @@ void RenderSystem::refreshEntry(RendererEntry& e) {
     const Transform& t = r->transform();
     const uint64_t meshId = r->mesh ? r->mesh->id() : 0, meshVersion = r->mesh ? r->mesh->version() : 0;
     if (e.transformVersion == t.version() && e.meshId == meshId && e.meshVersion == meshVersion) return;
+    // The first placement is no move; any later one makes it a moving caster for a while.
+    if (e.transformVersion != 0) {
+        e.lastMoved = frame_;
+        if (e.inStillShadow) {
+            e.inStillShadow = false;
+            lighting_->stillDirty = true;
+        }
+    }
     e.transformVersion = t.version();
     e.meshId = meshId;
     e.meshVersion = meshVersion;
@@ -309,12 +338,16 @@ void RenderSystem::prepareFrameLighting() {
 
 void RenderSystem::renderShadows(Camera* ref) {
     LightingParams& L = lighting_->params;
+    FrameLighting& F = *lighting_;
     L.shadows = false;
+    L.movingShadows = false;
     Light* s = sun();
     stats_.shadowCasters = 0;
     if (!ref || !s || s->shadows == LightShadows::None || quality_.shadowResolution <= 0 ||
-        quality_.shadowDistance <= 0 || L.sunDir.y < 0.02f)
+        quality_.shadowDistance <= 0 || L.sunDir.y < 0.02f) {
+        F.stillValid = false;
         return;
+    }
     // A sphere around the near part of the reference camera's view: its size does not change as
     // the camera turns, so shadow edges stay put.
     const float nearD = ref->orthographic ? ref->nearClipPlane : std::max(ref->nearClipPlane, 0.01f);
@@ -324,36 +357,38 @@ void RenderSystem::renderShadows(Camera* ref) {
     Vector3 corners[8];
     for (int i = 0; i < 8; ++i) {
         const float d = (i & 4) ? farD : nearD;
-        float hy = ref->orthographic ? ref->orthographicSize : d * std::tan(ref->fieldOfView * 0.5f * kDeg2Rad);
-        float hx = hy * aspect;
+        const float hy = ref->orthographic ? ref->orthographicSize : d * std::tan(ref->fieldOfView * 0.5f * kDeg2Rad);
+        const float hx = hy * aspect;
         corners[i] = camToWorld.multiplyPoint3x4({(i & 1) ? hx : -hx, (i & 2) ? hy : -hy, -d});
     }
-    Vector3 center;
-    for (const Vector3& c : corners) center += c;
-    center = center / 8.0f;
+    Vector3 centre;
+    for (const Vector3& c : corners) centre += c;
+    centre = centre / 8.0f;
     float radius = 0;
-    for (const Vector3& c : corners) radius = std::max(radius, Vector3::distance(c, center));
+    for (const Vector3& c : corners) radius = std::max(radius, Vector3::distance(c, centre));
     radius = std::ceil(radius);
+
     const int res = quality_.shadowResolution;
-    const Quaternion rot = Quaternion::lookRotation(-L.sunDir, std::fabs(L.sunDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
-    const Matrix4x4 lightRot = Matrix4x4::scale({1, 1, -1}) * Matrix4x4::rotate(rot.inverse());
-    // Whole texels only, so the map does not shimmer as the camera drives along.
-    Vector3 c = lightRot.multiplyPoint3x4(center);
-    const float texel = 2 * radius / res;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const Matrix4x4 lightView = Matrix4x4::translate(-c) * lightRot;
-    const float behind = 150.0f;  // casters between the sun and the box (tall buildings, hills)
-    const Matrix4x4 lightProj = Matrix4x4::ortho(-radius, radius, -radius, radius, -radius - behind, radius);
-    const Matrix4x4 lightViewProj = lightProj * lightView;
-    const Frustum frustum(lightViewProj);
-    std::vector<DrawItem>& casters = lighting_->casters;
-    casters.clear();
-    for (RendererEntry& e : entries_) {
+    const bool sunTurned = !F.stillValid || Vector3::dot(F.stillSun, L.sunDir) < std::cos(0.25f * kDeg2Rad);
+    const bool viewLeft = !F.stillValid || Vector3::distance(centre, F.stillCentre) + radius > F.stillRadius;
+    const bool settingsChanged = F.stillRes != res || F.stillDistance != quality_.shadowDistance;
+    bool newcomers = false;  // still casters not yet in the still map
+    auto eligible = [&](const RendererEntry& e) {
         MeshRenderer* r = e.renderer;
-        if (!r || !r->castShadows || !r->mesh || !r->object().activeInHierarchy()) continue;
-        if (!(s->cullingMask & (1u << r->object().layer()))) continue;
-        if (!frustum.intersects(e.bounds)) continue;
+        return r && r->castShadows && r->mesh && r->object().activeInHierarchy() &&
+               (s->cullingMask & (1u << r->object().layer())) && (e.lastMoved == 0 || frame_ >= e.lastMoved + kStillFrames);
+    };
+    if (F.stillValid && !sunTurned && !viewLeft && !settingsChanged && !F.stillDirty &&
+        frame_ >= F.stillBuilt + kStillFrames) {
+        const Frustum still(F.lightProj * F.lightView);
+        for (const RendererEntry& e : entries_)
+            if (!e.inStillShadow && eligible(e) && still.intersects(e.bounds)) {
+                newcomers = true;
+                break;
+            }
+    }
+    auto addCasters = [&](const RendererEntry& e, std::vector<DrawItem>& out) {
+        MeshRenderer* r = e.renderer;
         for (int i = 0; i < r->mesh->subMeshCount(); ++i) {
             const Material* m = r->sharedMaterials.empty()
                                     ? nullptr
@@ -363,15 +398,95 @@ void RenderSystem::renderShadows(Camera* ref) {
             d.mesh = r->mesh.get();
             d.subMesh = i;
             d.model = e.model;
-            casters.push_back(d);
+            out.push_back(d);
         }
-        ++stats_.shadowCasters;
-    }
-    if (gl_) gl_->renderShadowMap(res, lightViewProj, casters);
+    };
     const Matrix4x4 bias = Matrix4x4::translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::scale({0.5f, 0.5f, 0.5f});
+    const float behind = 150.0f;  // casters between the sun and the box (tall buildings, hills)
+
+    if (sunTurned || viewLeft || settingsChanged || F.stillDirty || newcomers) {
+        // A third wider than the view needs, so it lasts while the camera drives on.
+        const float r = std::ceil(radius * 1.35f);
+        const Quaternion rot =
+            Quaternion::lookRotation(-L.sunDir, std::fabs(L.sunDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+        const Matrix4x4 lightRot = Matrix4x4::scale({1, 1, -1}) * Matrix4x4::rotate(rot.inverse());
+        // Whole texels only, so a redrawn map lines up with the last one.
+        Vector3 c = lightRot.multiplyPoint3x4(centre);
+        const float texel = 2 * r / res;
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        F.lightView = Matrix4x4::translate(-c) * lightRot;
+        F.lightProj = Matrix4x4::ortho(-r, r, -r, r, -r - behind, r);
+        F.stillSun = L.sunDir;
+        F.stillCentre = centre;
+        F.stillRadius = r;
+        F.stillRes = res;
+        F.stillDistance = quality_.shadowDistance;
+        F.stillBuilt = frame_;
+        F.stillDirty = false;
+        F.stillValid = true;
+        const Frustum frustum(F.lightProj * F.lightView);
+        F.casters.clear();
+        for (RendererEntry& e : entries_) {
+            e.inStillShadow = false;
+            if (!eligible(e) || !frustum.intersects(e.bounds)) continue;
+            e.inStillShadow = true;
+            addCasters(e, F.casters);
+        }
+        if (gl_) gl_->renderShadowMap(0, res, s->shadows == LightShadows::Soft, F.lightProj * F.lightView, F.casters);
+        ++stats_.stillShadowRedraws;
+    }
+    const Matrix4x4 lightViewProj = F.lightProj * F.lightView;
+
+    // The moving casters, in a map fitted around them in the still map's light space.
+    const Frustum frustum(lightViewProj);
+    std::vector<DrawItem> moving;
+    Vector3 lo{1e30f, 1e30f, 0}, hi{-1e30f, -1e30f, 0};
+    for (RendererEntry& e : entries_) {
+        MeshRenderer* r = e.renderer;
+        if (!r || !r->castShadows || !r->mesh || !r->object().activeInHierarchy()) continue;
+        if (!(s->cullingMask & (1u << r->object().layer())) || e.inStillShadow) continue;
+        if (!frustum.intersects(e.bounds)) continue;
+        const Bounds lb = transformBounds(e.bounds, F.lightView);
+        lo = Vector3::min(lo, lb.min());
+        hi = Vector3::max(hi, lb.max());
+        addCasters(e, moving);
+    }
+    for (const RendererEntry& e : entries_)
+        if (e.inStillShadow) ++stats_.shadowCasters;
+    stats_.shadowCasters += static_cast<int>(moving.size());
+    if (!moving.empty()) {
+        const float R = F.stillRadius;
+        // Seen along the sun, a shadow lies right behind its caster, so the casters' own box is
+        // the shadows' box; a little slack keeps the filter taps at its edge inside.
+        const float slack = 1.0f;
+        lo.x = std::max(-R, lo.x - slack);
+        lo.y = std::max(-R, lo.y - slack);
+        hi.x = std::min(R, hi.x + slack);
+        hi.y = std::min(R, hi.y + slack);
+        if (hi.x > lo.x && hi.y > lo.y) {
+            const float size = std::max(hi.x - lo.x, hi.y - lo.y);
+            int mres = 256;
+            while (mres < res && static_cast<float>(mres) < 1.5f * res * size / (2 * R)) mres *= 2;
+            const float texel = size / mres;
+            lo.x = std::floor(lo.x / texel) * texel;
+            lo.y = std::floor(lo.y / texel) * texel;
+            const Matrix4x4 mProj = Matrix4x4::ortho(lo.x, lo.x + size, lo.y, lo.y + size, -R - behind, R);
+            if (gl_) gl_->renderShadowMap(1, mres, s->shadows == LightShadows::Soft, mProj * F.lightView, moving);
+            L.movingMin = {lo.x, lo.y};
+            L.movingMax = {lo.x + size, lo.y + size};
+            // Where the moving map sits inside the still map's 0..1 square.
+            const float u0 = (lo.x + R) / (2 * R), v0 = (lo.y + R) / (2 * R), span = size / (2 * R);
+            L.movingShadows = true;
+            L.movingShadowRect = Vector4(u0, v0, 1.0f / span, 1.0f / span);
+        }
+    }
     L.shadowMatrix = bias * lightViewProj;
     L.shadowTexel = 1.0f / res;
-    L.softShadows = s->shadows == LightShadows::Soft && quality_.level() >= 2;
+    L.lightView = F.lightView;
+    L.stillRadius = F.stillRadius;
+    L.shadowEye = ref->viewPosition();
+    L.shadowDistance = quality_.shadowDistance;
     L.shadows = true;
 }
 
@@ -403,6 +518,7 @@ void RenderSystem::render(World&) {
     }
     if (!ref && !order.empty()) ref = order.front();
     renderShadows(ref);
+    if (gl_) stats_.shadowTriangles = gl_->stats().triangles;
 
     frameBegun_ = true;
     for (Camera* c : order)
@@ -534,6 +650,7 @@ void RenderSystem::renderCamera(Camera& cam) {
         const int vertexBudget = math::clampInt(quality_.vertexLightCount, 0, glsl::kMaxVertexLights);
 
         static const auto defaultMaterial = std::make_shared<Material>();
+        const LightingParams& LP = lighting_->params;
         std::vector<DrawItem> opaque, transparent;
         struct Cand {
             float score;
@@ -549,7 +666,17 @@ void RenderSystem::renderCamera(Camera& cam) {
             base.mesh = r->mesh.get();
             base.model = e.model;
             base.distance = Vector3::distance(e.bounds.center, eye);
-            base.receiveShadows = r->receiveShadows;
+            base.receiveShadows = false;
+            if (r->receiveShadows && LP.shadows &&
+                sqrDistanceToBox(LP.shadowEye, e.bounds) < LP.shadowDistance * LP.shadowDistance) {
+                // Which maps can fall on it, from its box seen along the sun.
+                const Bounds lb = transformBounds(e.bounds, LP.lightView);
+                const float R = LP.stillRadius;
+                base.receiveShadows = lb.max().x > -R && lb.min().x < R && lb.max().y > -R && lb.min().y < R;
+                base.receiveMovingShadows = LP.movingShadows && lb.max().x > LP.movingMin.x &&
+                                            lb.min().x < LP.movingMax.x && lb.max().y > LP.movingMin.y &&
+                                            lb.min().y < LP.movingMax.y;
+            }
             // The brightest lights that reach this renderer, per pixel first, the rest per vertex.
             cands.clear();
             const uint32_t layerBit = 1u << r->object().layer();

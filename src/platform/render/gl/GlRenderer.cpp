@@ -24,7 +24,8 @@ enum U : int {
     uEmission, uEye, uGloss, uTime, uSunDir, uSunColor, uAmbSky, uAmbEquator, uAmbGround, uShadowOn, uShadowMap,
     uShadowStrength, uShadowTexel, uShadowSoft, uPixelLightCount, uLightPos, uLightColor, uLightDir, uLightInner,
     uFogMode, uFogColor, uFogParams, uReflectionTex, uHasReflection, uSkyProj, uSkyOrtho, uViewToWorld, uZenith,
-    uHorizon, uGround, uTint, uExposure, uSunSize, uProj, uAdditive, uCount
+    uHorizon, uGround, uTint, uExposure, uSunSize, uProj, uAdditive, uMovingShadowMap,
+    uMovingShadowRect, uFog, uCount
 };
 const char* kUniformNames[uCount] = {
     "uViewProj", "uMainST", "uShadowMatrix", "uVertexLightCount", "uVLightPos", "uVLightColor", "uVLightDir",
@@ -32,15 +33,16 @@ const char* kUniformNames[uCount] = {
     "uAmbGround", "uShadowOn", "uShadowMap", "uShadowStrength", "uShadowTexel", "uShadowSoft", "uPixelLightCount",
     "uLightPos", "uLightColor", "uLightDir", "uLightInner", "uFogMode", "uFogColor", "uFogParams", "uReflectionTex",
     "uHasReflection", "uSkyProj", "uSkyOrtho", "uViewToWorld", "uZenith", "uHorizon", "uGround", "uTint",
-    "uExposure", "uSunSize", "uProj", "uAdditive"};
+    "uExposure", "uSunSize", "uProj", "uAdditive", "uMovingShadowMap", "uMovingShadowRect", "uFog"};
 
-constexpr int kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2;
+constexpr int kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitMovingShadow = 3;
 
 struct Prog {
     GLuint id = 0;
     GLint loc[uCount];
     uint64_t viewSerial = 0;
     bool fallback = false;
+    bool tried = false;
 };
 
 struct GpuMesh {
@@ -130,14 +132,17 @@ struct GlRenderer::Impl {
     GlContext* ctx = nullptr;
     uint64_t generation = 0;
     bool gles = false;
-    Prog progs[static_cast<int>(Program::Count)];
+    Prog progs[static_cast<int>(Program::Count)][glsl::kVariantCount];
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     std::unordered_set<uint64_t> reportedMeshes;
     std::shared_ptr<Texture> white, particleDisc;
     GLuint instanceVbo = 0, streamVbo = 0, streamIbo = 0, emptyVao = 0, streamVao = 0, uiVao = 0;
-    GLuint shadowTex = 0, shadowFbo = 0;
-    int shadowRes = 0;
+    // Two shadow maps: what stands still (drawn again only when needed) and what moves.
+    struct ShadowMap {
+        GLuint tex = 0, fbo = 0;
+        int res = 0;
+    } shadow[2];
     uint64_t viewSerial = 0;
     int screenW = 0, screenH = 0;
     std::vector<float> instanceData;
@@ -148,15 +153,23 @@ struct GlRenderer::Impl {
     void dropAll() {
         meshes.clear();
         textures.clear();
-        for (Prog& p : progs) p = Prog{};
+        for (auto& row : progs)
+            for (Prog& p : row) p = Prog{};
         instanceVbo = streamVbo = streamIbo = emptyVao = streamVao = uiVao = 0;
-        shadowTex = shadowFbo = 0;
-        shadowRes = 0;
+        shadow[0] = shadow[1] = ShadowMap{};
     }
     void destroyAll();
-    bool buildProgram(Program p);
+    bool buildProgram(Program p, int variant);
+    Prog& prog(Program p, int variant = 0) {
+        Prog& pr = progs[static_cast<int>(p)][variant];
+        if (!pr.id && !pr.tried) {
+            pr.tried = true;
+            buildProgram(p, variant);
+        }
+        return pr;
+    }
     Prog& use(Program p) {
-        Prog& pr = progs[static_cast<int>(p)];
+        Prog& pr = prog(p);
         glUseProgram(pr.id);
         return pr;
     }
@@ -172,7 +185,7 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, textureName(t));
     }
     GLuint targetFramebuffer(RenderTexture* rt);
-    void ensureShadowMap(int res);
+    void ensureShadowMap(ShadowMap& m, int res);
     void setInstanceAttribs(size_t firstMatrix);
     void uploadInstances(const std::vector<DrawItem>& items);
     void applyViewUniforms(Prog& p, const ViewParams& v, const LightingParams& l, const Matrix4x4& viewProj);
@@ -223,7 +236,9 @@ void GlRenderer::clearScreen() {
 
 void GlRenderer::Impl::create() {
     *failed = 0;
-    for (int i = 0; i < static_cast<int>(Program::Count); ++i) buildProgram(static_cast<Program>(i));
+    // The magenta fallback first, so any program that fails can stand on it; the rest are built
+    // on first use (most scenes need a handful of the lit variants).
+    buildProgram(Program::Error, 0);
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &streamVbo);
     glGenBuffers(1, &streamIbo);
@@ -243,58 +258,62 @@ void GlRenderer::Impl::destroyAll() {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     }
-    for (Prog& p : progs)
-        if (p.id) glDeleteProgram(p.id);
+    for (auto& row : progs)
+        for (Prog& p : row)
+            if (p.id && !p.fallback) glDeleteProgram(p.id);
     const GLuint bufs[] = {instanceVbo, streamVbo, streamIbo};
     glDeleteBuffers(3, bufs);
     const GLuint vaos[] = {emptyVao, streamVao, uiVao};
     glDeleteVertexArrays(3, vaos);
-    if (shadowTex) glDeleteTextures(1, &shadowTex);
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    for (ShadowMap& m : shadow) {
+        if (m.tex) glDeleteTextures(1, &m.tex);
+        if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+    }
     dropAll();
 }
 
-bool GlRenderer::Impl::buildProgram(Program p) {
-    Prog& pr = progs[static_cast<int>(p)];
+bool GlRenderer::Impl::buildProgram(Program p, int variant) {
+    Prog& pr = progs[static_cast<int>(p)][variant];
+    pr.tried = true;
     std::string err;
-    GLuint vs = compile(GL_VERTEX_SHADER, glsl::vertexSource(p, gles), p, err);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, glsl::fragmentSource(p, gles), p, err) : 0;
-    GLuint prog = 0;
+    GLuint vs = compile(GL_VERTEX_SHADER, glsl::vertexSource(p, variant, gles), p, err);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, glsl::fragmentSource(p, variant, gles), p, err) : 0;
+    GLuint linked = 0;
     if (vs && fs) {
-        prog = glCreateProgram();
-        glAttachShader(prog, vs);
-        glAttachShader(prog, fs);
-        glLinkProgram(prog);
+        linked = glCreateProgram();
+        glAttachShader(linked, vs);
+        glAttachShader(linked, fs);
+        glLinkProgram(linked);
         GLint ok = 0;
-        glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+        glGetProgramiv(linked, GL_LINK_STATUS, &ok);
         if (!ok) {
             char buf[2048] = {};
-            glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+            glGetProgramInfoLog(linked, sizeof buf, nullptr, buf);
             err = buf;
-            glDeleteProgram(prog);
-            prog = 0;
+            glDeleteProgram(linked);
+            linked = 0;
         }
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
-    if (!prog) {
+    if (!linked) {
         ++*failed;
         log::error("Shader {} failed to build; drawing it magenta: {}", glsl::programName(p), err);
         if (p == Program::Error) return false;
         // Surfaces fall back to the flat magenta program; the rest are skipped when they fail.
-        if (p <= Program::Mirror) {
-            if (!progs[static_cast<int>(Program::Error)].id) buildProgram(Program::Error);
-            pr = progs[static_cast<int>(Program::Error)];
+        if (p <= Program::Mirror && prog(Program::Error).id) {
+            pr = prog(Program::Error);
             pr.fallback = true;
         }
         return false;
     }
-    pr.id = prog;
+    pr.id = linked;
     pr.fallback = false;
-    for (int u = 0; u < uCount; ++u) pr.loc[u] = glGetUniformLocation(prog, kUniformNames[u]);
-    glUseProgram(prog);
+    for (int u = 0; u < uCount; ++u) pr.loc[u] = glGetUniformLocation(linked, kUniformNames[u]);
+    glUseProgram(linked);
     setInt(pr.loc[uMainTex], kUnitMain);
     setInt(pr.loc[uShadowMap], kUnitShadow);
+    setInt(pr.loc[uMovingShadowMap], kUnitMovingShadow);
     setInt(pr.loc[uReflectionTex], kUnitReflection);
     return true;
 }
@@ -445,13 +464,13 @@ GLuint GlRenderer::Impl::targetFramebuffer(RenderTexture* rt) {
     return g ? g->fbo : 0;
 }
 
-void GlRenderer::Impl::ensureShadowMap(int res) {
-    if (shadowTex && shadowRes == res) return;
-    if (!shadowTex) glGenTextures(1, &shadowTex);
-    if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-    shadowRes = res;
+void GlRenderer::Impl::ensureShadowMap(ShadowMap& m, int res) {
+    if (m.tex && m.res == res) return;
+    if (!m.tex) glGenTextures(1, &m.tex);
+    if (!m.fbo) glGenFramebuffers(1, &m.fbo);
+    m.res = res;
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glBindTexture(GL_TEXTURE_2D, m.tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -459,8 +478,8 @@ void GlRenderer::Impl::ensureShadowMap(int res) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.tex, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -482,10 +501,17 @@ void GlRenderer::Impl::setInstanceAttribs(size_t firstMatrix) {
         glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(firstMatrix * 64 + i * 16));
 }
 
-void GlRenderer::renderShadowMap(int res, const Matrix4x4& lightViewProj, std::vector<DrawItem>& casters) {
+void GlRenderer::renderShadowMap(int which, int res, bool soft, const Matrix4x4& lightViewProj,
+                                 std::vector<DrawItem>& casters) {
     Impl& d = *impl_;
-    d.ensureShadowMap(res);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    Impl::ShadowMap& map = d.shadow[which ? 1 : 0];
+    d.ensureShadowMap(map, res);
+    // Soft: the comparison filtered over four texels (one look, smooth edges); hard: one texel.
+    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+    glBindTexture(GL_TEXTURE_2D, map.tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
     glViewport(0, 0, res, res);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -538,64 +564,109 @@ void GlRenderer::Impl::applyViewUniforms(Prog& p, const ViewParams& v, const Lig
     setRgb(p.loc[uAmbGround], l.ambientGround);
     setMat4(p.loc[uShadowMatrix], l.shadowMatrix);
     setFloat(p.loc[uShadowStrength], l.shadowStrength);
-    if (p.loc[uShadowTexel] >= 0) glUniform2f(p.loc[uShadowTexel], l.shadowTexel, l.shadowTexel);
-    setInt(p.loc[uShadowSoft], l.softShadows ? 1 : 0);
+    setFloat(p.loc[uShadowTexel], l.shadowTexel);
+    if (p.loc[uMovingShadowRect] >= 0) {
+        // An empty rectangle (outside 0..1) when nothing moving casts a shadow.
+        const Vector4& r = l.movingShadowRect;
+        if (l.movingShadows) glUniform4f(p.loc[uMovingShadowRect], r.x, r.y, r.z, r.w);
+        else glUniform4f(p.loc[uMovingShadowRect], 2.0f, 2.0f, 0.0f, 0.0f);
+    }
     setInt(p.loc[uFogMode], l.fogMode);
     setRgb(p.loc[uFogColor], l.fogColor);
     setVec3(p.loc[uFogParams], {l.fogStart, l.fogEnd, l.fogDensity});
+    if (p.loc[uFog] >= 0) {
+        float f[4] = {0, 1, 0, 0};
+        if (l.fogMode == 1) {
+            const float span = std::max(l.fogEnd - l.fogStart, 1e-3f);
+            f[0] = -1.0f / span;
+            f[1] = l.fogEnd / span;
+        } else if (l.fogMode == 2) {
+            f[2] = -l.fogDensity * 1.4426950f;  // exp(-k d) = exp2(-k d / ln 2)
+        } else if (l.fogMode == 3) {
+            f[3] = -l.fogDensity * l.fogDensity * 1.4426950f;
+        }
+        glUniform4fv(p.loc[uFog], 1, f);
+    }
 }
 
 void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent, const ViewParams& v,
                                  const LightingParams& l, const std::vector<GpuLight>& lights,
                                  const Matrix4x4& viewProj) {
     if (items.empty()) return;
+    auto variantOf = [&](const DrawItem& it) {
+        if (!glsl::isLitProgram(programFor(*it.material))) return 0;
+        return (l.shadows && it.receiveShadows ? glsl::kVariantShadows : 0) |
+               (l.shadows && l.movingShadows && it.receiveShadows && it.receiveMovingShadows
+                    ? glsl::kVariantMovingShadows
+                    : 0) |
+               (it.pixelLights > 0 ? glsl::kVariantPixelLights : 0) |
+               (it.material->getFloat("_Glossiness", 0.0f) > 0.0f ? glsl::kVariantSpecular : 0) |
+               (it.vertexLights > 0 ? glsl::kVariantVertexLights : 0);
+    };
     auto sameLights = [](const DrawItem& a, const DrawItem& b) {
         return a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights &&
                std::memcmp(a.lights, b.lights, a.pixelLights + a.vertexLights) == 0;
     };
     auto batchable = [&](const DrawItem& a, const DrawItem& b) {
         return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
-               a.receiveShadows == b.receiveShadows && sameLights(a, b);
+               a.receiveShadows == b.receiveShadows && a.receiveMovingShadows == b.receiveMovingShadows &&
+               sameLights(a, b);
     };
+    struct Run {
+        size_t first, count;
+        float distance;
+        int queue;
+    };
+    std::vector<Run> runs;
     if (transparent) {
         std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.material->renderQueue != b.material->renderQueue)
                 return a.material->renderQueue < b.material->renderQueue;
             return a.distance > b.distance;
         });
+        for (size_t i = 0; i < items.size();) {
+            size_t j = i + 1;
+            while (j < items.size() && batchable(items[i], items[j])) ++j;
+            runs.push_back({i, j - i, items[i].distance, items[i].material->renderQueue});
+            i = j;
+        }
     } else {
+        // Group what can share one instanced draw, then draw the groups nearest first so the
+        // depth test throws away hidden pixels before they are shaded.
         for (DrawItem& it : items) {
             uint64_t lightHash = it.pixelLights * 31u + it.vertexLights;
             for (int k = 0; k < it.pixelLights + it.vertexLights; ++k) lightHash = lightHash * 131u + it.lights[k];
-            it.sortKey = (static_cast<uint64_t>(it.material->renderQueue + 128) << 56) |
-                         (static_cast<uint64_t>(programFor(*it.material)) << 52) |
-                         ((it.material->id() & 0xFFFFF) << 32) | ((it.mesh->id() & 0xFFFFF) << 12) |
-                         (lightHash & 0xFFF);
+            it.sortKey = ((it.material->id() & 0xFFFFFF) << 40) | ((it.mesh->id() & 0xFFFFFF) << 16) |
+                         (static_cast<uint64_t>(it.subMesh & 0xF) << 12) | (it.receiveShadows ? 0x800u : 0u) |
+                         (it.receiveMovingShadows ? 0x400u : 0u) | (lightHash & 0x3FF);
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
             return a.distance < b.distance;
         });
+        for (size_t i = 0; i < items.size();) {
+            size_t j = i + 1;
+            while (j < items.size() && batchable(items[i], items[j])) ++j;
+            runs.push_back({i, j - i, items[i].distance, items[i].material->renderQueue});
+            i = j;
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+            return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+        });
     }
     uploadInstances(items);
     const Material* lastMat = nullptr;
-    Program lastProg = Program::Count;
-    for (size_t i = 0; i < items.size();) {
-        size_t j = i + 1;
-        while (j < items.size() && batchable(items[i], items[j])) ++j;
-        const DrawItem& it = items[i];
+    const Prog* lastProg = nullptr;
+    for (const Run& run : runs) {
+        const DrawItem& it = items[run.first];
         const Material& m = *it.material;
         GpuMesh* g = mesh(*it.mesh);
-        if (!g) {
-            i = j;
-            continue;
-        }
-        const Program prog = programFor(m);
-        Prog& p = progs[static_cast<int>(prog)];
-        if (prog != lastProg) {
+        if (!g) continue;
+        Prog& p = prog(programFor(m), variantOf(it));
+        if (&p != lastProg) {
             glUseProgram(p.id);
             applyViewUniforms(p, v, l, viewProj);
-            lastProg = prog;
+            lastProg = &p;
             lastMat = nullptr;
         }
         if (&m != lastMat) {
@@ -606,6 +677,7 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
                             m.mainTextureOffset.y);
             setRgba(p.loc[uColor], m.color);
             setRgb(p.loc[uEmission], m.emissionColor);
+            // Lamps and unlit surfaces have no highlight; lit ones only when asked for.
             setFloat(p.loc[uGloss], m.getFloat("_Glossiness", 0.0f));
             if (p.loc[uReflectionTex] >= 0) {
                 TexturePtr refl = m.getTexture("_ReflectionTex");
@@ -620,38 +692,33 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
                 else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
         }
-        setInt(p.loc[uShadowOn], l.shadows && it.receiveShadows ? 1 : 0);
-        if (p.loc[uPixelLightCount] >= 0) {
+        if (p.loc[uPixelLightCount] >= 0 || p.loc[uVertexLightCount] >= 0) {
             float pos[glsl::kMaxPixelLights * 4], col[glsl::kMaxPixelLights * 4], dir[glsl::kMaxPixelLights * 4],
                 inner[glsl::kMaxPixelLights];
-            const int n = it.pixelLights;
-            for (int k = 0; k < n; ++k) {
-                const GpuLight& L = lights[it.lights[k]];
-                const float pv[4] = {L.position.x, L.position.y, L.position.z, L.range};
+            // Pixel lights get their numbers ready-divided; vertex lights take them plain.
+            auto pack = [&](int k, const GpuLight& L, bool perPixel) {
+                const float w = perPixel ? 1.0f / std::max(L.range * L.range, 1e-6f) : L.range;
+                const float pv[4] = {L.position.x, L.position.y, L.position.z, w};
                 const float cv[4] = {L.color.r, L.color.g, L.color.b, 1};
                 const float dv[4] = {L.direction.x, L.direction.y, L.direction.z, L.cosOuter};
                 std::memcpy(pos + k * 4, pv, 16);
                 std::memcpy(col + k * 4, cv, 16);
                 std::memcpy(dir + k * 4, dv, 16);
-                inner[k] = L.cosInner;
-            }
-            glUniform1i(p.loc[uPixelLightCount], n);
-            if (n > 0) {
-                glUniform4fv(p.loc[uLightPos], n, pos);
-                glUniform4fv(p.loc[uLightColor], n, col);
-                glUniform4fv(p.loc[uLightDir], n, dir);
-                glUniform1fv(p.loc[uLightInner], n, inner);
+                inner[k] = 1.0f / std::max(L.cosInner - L.cosOuter, 1e-4f);
+            };
+            const int n = it.pixelLights;
+            if (p.loc[uPixelLightCount] >= 0) {
+                for (int k = 0; k < n; ++k) pack(k, lights[it.lights[k]], true);
+                glUniform1i(p.loc[uPixelLightCount], n);
+                if (n > 0) {
+                    glUniform4fv(p.loc[uLightPos], n, pos);
+                    glUniform4fv(p.loc[uLightColor], n, col);
+                    glUniform4fv(p.loc[uLightDir], n, dir);
+                    glUniform1fv(p.loc[uLightInner], n, inner);
+                }
             }
             const int nv = it.vertexLights;
-            for (int k = 0; k < nv; ++k) {
-                const GpuLight& L = lights[it.lights[n + k]];
-                const float pv[4] = {L.position.x, L.position.y, L.position.z, L.range};
-                const float cv[4] = {L.color.r, L.color.g, L.color.b, 1};
-                const float dv[4] = {L.direction.x, L.direction.y, L.direction.z, L.cosOuter};
-                std::memcpy(pos + k * 4, pv, 16);
-                std::memcpy(col + k * 4, cv, 16);
-                std::memcpy(dir + k * 4, dv, 16);
-            }
+            for (int k = 0; k < nv; ++k) pack(k, lights[it.lights[n + k]], false);
             setInt(p.loc[uVertexLightCount], nv);
             if (nv > 0) {
                 glUniform4fv(p.loc[uVLightPos], nv, pos);
@@ -662,21 +729,20 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
         const Mesh::SubMesh sm = it.mesh->subMesh(it.subMesh);
         if (sm.indexCount > 0) {
             glBindVertexArray(g->vao);
-            setInstanceAttribs(i);
+            setInstanceAttribs(run.first);
             glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
-                                    static_cast<GLsizei>(j - i));
+                                    static_cast<GLsizei>(run.count));
             ++stats->drawCalls;
-            stats->triangles += static_cast<int64_t>(sm.indexCount / 3) * static_cast<int64_t>(j - i);
+            stats->triangles += static_cast<int64_t>(sm.indexCount / 3) * static_cast<int64_t>(run.count);
         }
-        i = j;
     }
     glBindVertexArray(0);
     glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::drawSky(const ViewParams& v, const LightingParams& l) {
-    Prog& p = progs[static_cast<int>(Program::Sky)];
+    Prog& p = prog(Program::Sky);
     if (!p.id) return;
     glUseProgram(p.id);
     const Matrix4x4& P = v.proj;
@@ -720,7 +786,7 @@ void GlRenderer::Impl::drawSky(const ViewParams& v, const LightingParams& l) {
 
 void GlRenderer::Impl::drawParticles(const std::vector<ParticleBatch>& batches, const LightingParams& l,
                                      const ViewParams& v, const Matrix4x4& viewProj) {
-    Prog& p = progs[static_cast<int>(Program::Particle)];
+    Prog& p = prog(Program::Particle);
     if (!p.id || batches.empty()) return;
     glUseProgram(p.id);
     setMat4(p.loc[uViewProj], viewProj);
@@ -797,10 +863,13 @@ void GlRenderer::drawView(const ViewParams& v, const LightingParams& l, const st
     // Our fronts wind clockwise on screen; a mirror's image winds the other way.
     glFrontFace(v.invertCulling ? GL_CCW : GL_CW);
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, d.shadow[0].tex);
+    glActiveTexture(GL_TEXTURE0 + kUnitMovingShadow);
+    glBindTexture(GL_TEXTURE_2D, d.shadow[1].tex);
     const Matrix4x4 viewProj = v.proj * v.view;
     LightingParams lit = l;
-    lit.shadows = l.shadows && d.shadowTex != 0;
+    lit.shadows = l.shadows && d.shadow[0].tex != 0;
+    if (!d.shadow[1].tex) lit.movingShadows = false;
     d.drawItems(opaque, false, v, lit, lights, viewProj);
     if (v.clear == CameraClearFlags::Skybox) d.drawSky(v, lit);
     glDepthMask(GL_FALSE);
@@ -814,7 +883,7 @@ void GlRenderer::drawView(const ViewParams& v, const LightingParams& l, const st
 
 void GlRenderer::drawOverlay(const UiBatch& batch, int width, int height) {
     Impl& d = *impl_;
-    Prog& p = d.progs[static_cast<int>(Program::Ui)];
+    Prog& p = d.prog(Program::Ui);
     if (!p.id || batch.quads().empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, d.ctx->screenFramebuffer(d.screenW, d.screenH));
     glViewport(0, 0, width, height);
@@ -867,7 +936,7 @@ void GlRenderer::drawOverlay(const UiBatch& batch, int width, int height) {
 
 void GlRenderer::drawImGui(ImDrawData* data, const std::shared_ptr<Texture>& font, int width, int height) {
     Impl& d = *impl_;
-    Prog& p = d.progs[static_cast<int>(Program::Ui)];
+    Prog& p = d.prog(Program::Ui);
     if (!p.id || !data || data->CmdListsCount == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, d.ctx->screenFramebuffer(d.screenW, d.screenH));
     glViewport(0, 0, width, height);

@@ -46,8 +46,18 @@ struct LightingParams {
     Vector3 sunDir{0, 1, 0};  // towards the sun
     Color sunColor = Color::black();
     bool shadows = false;
-    bool softShadows = false;
     Matrix4x4 shadowMatrix;   // world to shadow-map uv and depth (0..1)
+    // The moving casters' map covers this part of the still map: (u0, v0, 1 / width, 1 / height)
+    // in the still map's uv, with the same depth range.
+    bool movingShadows = false;
+    Vector4 movingShadowRect;
+    // For choosing receivers: the light's view, the still map's half size and the moving
+    // casters' box, both in that view's x and y; the shadow distance from the eye.
+    Matrix4x4 lightView;
+    float stillRadius = 0;
+    Vector2 movingMin, movingMax;
+    Vector3 shadowEye;
+    float shadowDistance = 0;
     float shadowStrength = 1;
     float shadowTexel = 0;    // one texel in uv
     Color ambientSky, ambientEquator, ambientGround;
@@ -64,7 +74,8 @@ struct DrawItem {
     const Material* material = nullptr;
     Matrix4x4 model;
     float distance = 0;  // to the eye, for sorting
-    bool receiveShadows = true;
+    bool receiveShadows = true;        // under the still casters' shadow map
+    bool receiveMovingShadows = false; // under the moving casters' map as well
     uint8_t pixelLights = 0, vertexLights = 0;
     uint8_t lights[glsl::kMaxPixelLights + glsl::kMaxVertexLights] = {};
     uint64_t sortKey = 0;
@@ -100,7 +111,9 @@ public:
     void abandon();
     // Clears the screen framebuffer to black, so a frame with no screen camera shows nothing stale.
     void clearScreen();
-    void renderShadowMap(int resolution, const Matrix4x4& lightViewProj, std::vector<DrawItem>& casters);
+    // which 0: the still casters' map; 1: the moving casters' map.
+    void renderShadowMap(int which, int resolution, bool soft, const Matrix4x4& lightViewProj,
+                         std::vector<DrawItem>& casters);
     void drawView(const ViewParams& view, const LightingParams& lighting, const std::vector<GpuLight>& lights,
                   std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
                   const std::vector<ParticleBatch>& particles);

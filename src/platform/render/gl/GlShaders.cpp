@@ -2,6 +2,8 @@
 // a define each, so lighting and fog read the same everywhere.
 #include "platform/render/gl/GlShaders.h"
 
+#include <map>
+
 namespace ak::glsl {
 
 namespace {
@@ -10,6 +12,11 @@ const char* kHeaderDesktop = "#version 330 core\n";
 const char* kHeaderGles =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2DShadow;\n";
 
+// Surfaces are lit per vertex (sky light, sun, lights past the pixel budget, fog, specular); the
+// fragment shader only looks up the texture and the shadow map, plus any per-pixel lights. The
+// software rasteriser pays for every varying and every instruction of the fragment shader on a
+// million pixels, while the game's low-poly meshes look the same lit per vertex. Vertex colours
+// are folded into the light so they cost no varying of their own.
 const char* kSurfaceVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -22,201 +29,235 @@ layout(location = 7) in vec4 aM3;
 
 uniform mat4 uViewProj;
 uniform vec4 uMainST;
+uniform vec3 uEye;
 uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform vec3 uSunDir;          // towards the sun
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEquator;
+uniform vec3 uAmbGround;
+uniform float uGloss;
+uniform vec4 uFog;             // fog factor = clamp(x * d + y, 0, 1) * exp2(z * d + w * d * d)
 uniform int uVertexLightCount;
 uniform vec4 uVLightPos[4];    // xyz position, w range
 uniform vec4 uVLightColor[4];
-uniform vec4 uVLightDir[4];    // xyz towards the light's front, w cos of the outer cone (-2: point)
+uniform vec4 uVLightDir[4];    // xyz spot axis, w cos of the outer cone (-2: point)
 
+out vec2 vUV;
+out vec2 vFogAlpha;            // fog factor (1: no fog), vertex alpha
+#if defined(LIT)
+out vec3 vLight;               // sky light and vertex lights, times the vertex colour
+out vec3 vSun;                 // sun diffuse times the vertex colour (shadowed per pixel)
+#if defined(SPECULAR)
+out vec3 vSpec;                // sun highlight (shadowed per pixel)
+#endif
+#else
+out vec3 vTint;
+#endif
+#if defined(SHADOWS)
+out vec4 vShadow;              // shadow-map uv, biased depth, strength here (0 outside the map)
+#endif
+#if defined(PIXEL_LIGHTS)
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vVertexLight;
-out vec4 vShadowPos;
+out vec3 vBase;                // vertex colour, for the pixel lights
+#endif
+#if defined(WATER) || defined(MIRROR)
 out vec4 vClipPos;
+#endif
+
+// Every fog mode in one branch-free formula; the renderer picks the numbers.
+float fogFactor(float d) { return clamp(uFog.x * d + uFog.y, 0.0, 1.0) * exp2(uFog.z * d + uFog.w * d * d); }
 
 void main() {
     mat4 model = mat4(aM0, aM1, aM2, aM3);
     vec4 wp = model * vec4(aPos, 1.0);
+    vUV = aUV * uMainST.xy + uMainST.zw;
+    vFogAlpha = vec2(fogFactor(length(wp.xyz - uEye)), aColor.a);
+#if defined(LIT)
     mat3 m3 = mat3(model);
     // Inverse transpose of rotation times scale, without the general inverse.
     vec3 invSq = vec3(1.0 / max(dot(m3[0], m3[0]), 1e-12), 1.0 / max(dot(m3[1], m3[1]), 1e-12),
                       1.0 / max(dot(m3[2], m3[2]), 1e-12));
     vec3 n = normalize(m3 * (aNormal * invSq));
-    vWorldPos = wp.xyz;
-    vNormal = n;
-    vUV = aUV * uMainST.xy + uMainST.zw;
-    vColor = aColor;
-    vec3 vl = vec3(0.0);
-#ifdef LIT
+    vec3 vl = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+#if defined(VERTEX_LIGHTS)
+    // Constant bounds: the loops unroll and the arrays are read without gathers.
     for (int i = 0; i < 4; ++i) {
-        if (i >= uVertexLightCount) break;
-        vec3 d = uVLightPos[i].xyz - wp.xyz;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float r = clamp(dist / uVLightPos[i].w, 0.0, 1.0);
-        float att = (1.0 - r * r);
-        att *= att;
-        float cone = uVLightDir[i].w;
-        if (cone > -1.5) att *= smoothstep(cone, mix(cone, 1.0, 0.25), dot(-l, uVLightDir[i].xyz));
-        vl += uVLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+        if (i < uVertexLightCount) {
+            vec3 d = uVLightPos[i].xyz - wp.xyz;
+            float dist = length(d);
+            vec3 l = d / max(dist, 1e-4);
+            float r = clamp(dist / uVLightPos[i].w, 0.0, 1.0);
+            float att = (1.0 - r * r);
+            att *= att;
+            float cone = uVLightDir[i].w;
+            if (cone > -1.5) att *= smoothstep(cone, mix(cone, 1.0, 0.25), dot(-l, uVLightDir[i].xyz));
+            vl += uVLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+        }
     }
 #endif
-    vVertexLight = vl;
-    vShadowPos = uShadowMatrix * wp;
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vLight = vl * aColor.rgb;
+    vSun = uSunColor * (ndl * 1.0) * aColor.rgb;
+#if defined(SPECULAR)
+    // x^(2^k) by squaring: far cheaper than pow.
+    float h = max(dot(n, normalize(uSunDir + normalize(uEye - wp.xyz))), 0.0) * step(0.0, ndl - 1e-4);
+    h *= h; h *= h; h *= h; h *= h; h *= h;
+    vSpec = uSunColor * (h * uGloss);
+#endif
+#if defined(SHADOWS)
+    vec3 sp = (uShadowMatrix * wp).xyz;
+    // Slope-scaled bias keeps lit faces from shadowing themselves; faces turned from the sun are
+    // dark already and take no shadow. The last tenth of the map fades so its edge never shows.
+    float bias = uShadowTexel * (1.5 + 3.0 * sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.25));
+    vec2 e = abs(sp.xy - 0.5);
+    float fade = clamp((0.5 - max(e.x, e.y)) * 20.0, 0.0, 1.0) * step(sp.z, 1.0) * step(0.0, ndl - 1e-4);
+    vShadow = vec4(sp.xy, sp.z - bias, fade * uShadowStrength);
+#endif
+#if defined(PIXEL_LIGHTS)
+    vWorldPos = wp.xyz;
+    vNormal = n;
+    vBase = aColor.rgb;
+#endif
+#else
+    vTint = aColor.rgb;
+#endif
     gl_Position = uViewProj * wp;
+#if defined(WATER) || defined(MIRROR)
     vClipPos = gl_Position;
+#endif
 }
 )";
 
 const char* kSurfaceFS = R"(
+in vec2 vUV;
+in vec2 vFogAlpha;
+#if defined(LIT)
+in vec3 vLight;
+in vec3 vSun;
+#if defined(SPECULAR)
+in vec3 vSpec;
+#endif
+#else
+in vec3 vTint;
+#endif
+#if defined(SHADOWS)
+in vec4 vShadow;
+#endif
+#if defined(PIXEL_LIGHTS)
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vVertexLight;
-in vec4 vShadowPos;
+in vec3 vBase;
+#endif
+#if defined(WATER) || defined(MIRROR)
 in vec4 vClipPos;
+#endif
 
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec3 uEye;
-uniform float uGloss;
 uniform float uTime;
-
-uniform vec3 uSunDir;      // towards the sun
-uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
-uniform vec3 uAmbEquator;
-uniform vec3 uAmbGround;
+uniform vec3 uFogColor;
 
-uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
-uniform int uShadowSoft;
+uniform sampler2DShadow uMovingShadowMap;
+uniform vec4 uMovingShadowRect;
 
 uniform int uPixelLightCount;
-uniform vec4 uLightPos[8];     // xyz position, w range
-uniform vec4 uLightColor[8];
-uniform vec4 uLightDir[8];     // xyz spot axis, w cos of the outer cone (-2: point)
-uniform float uLightInner[8];  // cos of the inner cone
-
-uniform int uFogMode;          // 0 none, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;       // start, end, density
+uniform vec4 uLightPos[4];     // xyz position, w 1 / range squared
+uniform vec4 uLightColor[4];
+uniform vec4 uLightDir[4];     // xyz spot axis, w cos of the outer cone (-2: point)
+uniform float uLightInner[4];  // 1 / (cos inner - cos outer): the cone's soft edge
 
 uniform sampler2D uReflectionTex;
 uniform int uHasReflection;
 
 out vec4 fragColor;
 
-float fogFactor(float dist) {
-    if (uFogMode == 1) return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
-    if (uFogMode == 2) return exp(-uFogParams.z * dist);
-    if (uFogMode == 3) { float f = uFogParams.z * dist; return exp(-f * f); }
-    return 1.0;
-}
-
-vec3 applyFog(vec3 c) {
-    if (uFogMode == 0) return c;
-    return mix(uFogColor, c, fogFactor(length(vWorldPos - uEye)));
-}
-
-float sunShadow(float ndl) {
-    if (uShadowOn == 0) return 1.0;
-    vec3 p = vShadowPos.xyz / vShadowPos.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Slope-scaled bias keeps lit faces from shadowing themselves.
-    float bias = uShadowTexel.x * (1.0 + 2.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
-    float z = p.z - bias;
-    float s;
-    if (uShadowSoft != 0) {
-        vec2 o = uShadowTexel * 0.75;
-        s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
-                    texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z)));
-    } else {
-        s = texture(uShadowMap, vec3(p.xy, z));
-    }
-    return mix(1.0, s, uShadowStrength);
-}
-
-vec3 ambient(vec3 n) {
-    return n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
-}
-
-vec3 projectedUV() { return vec3(vClipPos.xy / vClipPos.w * 0.5 + 0.5, 0.0); }
-
 void main() {
-    vec4 albedo = texture(uMainTex, vUV) * uColor * vColor;
+    vec4 tex = texture(uMainTex, vUV) * uColor;
 #if defined(LIT)
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorldPos);
-    float ndl = max(dot(n, uSunDir), 0.0);
-    float sh = ndl > 0.0 ? sunShadow(ndl) : 1.0;
-    vec3 light = ambient(n) + uSunColor * ndl * sh + vVertexLight;
-    vec3 spec = vec3(0.0);
-    if (uGloss > 0.0) {
-        vec3 h = normalize(uSunDir + v);
-        spec = uSunColor * (pow(max(dot(n, h), 0.0), exp2(uGloss * 10.0 + 1.0)) * uGloss * sh * step(0.0, ndl));
+    float sh = 1.0;
+#if defined(SHADOWS)
+    // One look per map: the software rasteriser runs both sides of every branch, so the
+    // renderer picks per object which maps it can be under, rather than the pixel.
+    float s = texture(uShadowMap, vShadow.xyz);
+#if defined(MOVING_SHADOWS)
+    // The moving casters' map is small and sharp; its border texels are empty, so clamping
+    // outside it reads "lit".
+    s = min(s, texture(uMovingShadowMap, vec3((vShadow.xy - uMovingShadowRect.xy) * uMovingShadowRect.zw, vShadow.z)));
+#endif
+    sh = 1.0 - vShadow.w * (1.0 - s);
+#endif
+    vec3 light = vLight + vSun * sh;
+#if defined(PIXEL_LIGHTS)
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 extra = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i < uPixelLightCount) {
+            vec3 d = uLightPos[i].xyz - vWorldPos;
+            float dist2 = dot(d, d);
+            float att = max(1.0 - dist2 * uLightPos[i].w, 0.0);
+            vec3 l = d * inversesqrt(max(dist2, 1e-8));
+            float cone = uLightDir[i].w;
+            float spot = cone > -1.5 ? clamp((dot(-l, uLightDir[i].xyz) - cone) * uLightInner[i], 0.0, 1.0) : 1.0;
+            extra += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att * att * spot);
+        }
     }
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPixelLightCount) break;
-        vec3 d = uLightPos[i].xyz - vWorldPos;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float r = clamp(dist / uLightPos[i].w, 0.0, 1.0);
-        float att = 1.0 - r * r;
-        att *= att;
-        float cone = uLightDir[i].w;
-        if (cone > -1.5) att *= smoothstep(cone, uLightInner[i], dot(-l, uLightDir[i].xyz));
-        light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att);
-    }
-    vec3 c = albedo.rgb * light + spec + uEmission;
+    light += extra * vBase;
+#endif
+    vec3 c = tex.rgb * light + uEmission;
+#if defined(SPECULAR)
+    c += vSpec * sh;
+#endif
 #if defined(WATER)
-    float fres = 0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
     if (uHasReflection != 0) {
-        vec2 ripple = 0.01 * vec2(sin(vWorldPos.x * 1.3 + uTime * 1.7), cos(vWorldPos.z * 1.1 + uTime * 1.3));
-        vec3 refl = texture(uReflectionTex, projectedUV().xy + ripple).rgb;
-        c = mix(c, refl, fres);
+        vec2 uv = vClipPos.xy / vClipPos.w * 0.5 + 0.5;
+        uv += 0.004 * vec2(sin(uv.y * 90.0 + uTime * 1.7), cos(uv.x * 70.0 + uTime * 1.3));
+        c = mix(c, texture(uReflectionTex, uv).rgb, 0.55);
     } else {
-        c = mix(c, uAmbSky, fres * 0.6);
+        c = mix(c, uAmbSky, 0.35);
     }
 #endif
-    fragColor = vec4(applyFog(c), albedo.a);
+    fragColor = vec4(mix(uFogColor, c, vFogAlpha.x), tex.a * vFogAlpha.y);
 #elif defined(LAMP)
-    vec3 c = albedo.rgb + uEmission;
+    vec3 c = tex.rgb * vTint + uEmission;
     // Lamps glow through the fog a little.
-    float f = uFogMode == 0 ? 1.0 : fogFactor(length(vWorldPos - uEye));
-    fragColor = vec4(mix(uFogColor, c, sqrt(f)), albedo.a);
+    fragColor = vec4(mix(uFogColor, c, sqrt(vFogAlpha.x)), tex.a * vFogAlpha.y);
 #elif defined(MIRROR)
-    vec4 c = albedo;
-    if (uHasReflection != 0) c.rgb *= texture(uReflectionTex, projectedUV().xy).rgb;
+    vec4 c = tex * vec4(vTint, vFogAlpha.y);
+    if (uHasReflection != 0) c.rgb *= texture(uReflectionTex, vClipPos.xy / vClipPos.w * 0.5 + 0.5).rgb;
     fragColor = c;
 #else
-    fragColor = vec4(applyFog(albedo.rgb), albedo.a);
+    fragColor = vec4(mix(uFogColor, tex.rgb * vTint, vFogAlpha.x), tex.a * vFogAlpha.y);
 #endif
 }
 )";
 
+// The view ray is affine in screen position, so it is worked out at the three corners and
+// interpolated; the pixel only normalises it. Using the projection's own numbers keeps
+// overridden and oblique projections (mirrors) showing the right piece of sky.
 const char* kSkyVS = R"(
-out vec2 vNdc;
+uniform vec4 uSkyProj;   // P00, P11, P02, P12
+uniform int uSkyOrtho;
+uniform mat3 uViewToWorld;
+out vec3 vDir;
 void main() {
     // One triangle over the whole viewport, at the far plane.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec3 dv = uSkyOrtho != 0 ? vec3(0.0, 0.0, -1.0)
+                             : vec3((p.x + uSkyProj.z) / uSkyProj.x, (p.y + uSkyProj.w) / uSkyProj.y, -1.0);
+    vDir = uViewToWorld * dv;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform vec4 uSkyProj;   // P00, P11, P02, P12
-uniform int uSkyOrtho;
-uniform mat3 uViewToWorld;
+in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uZenith;
@@ -227,19 +268,15 @@ uniform float uExposure;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
-    // The ray through this pixel, from the projection's own numbers, so overridden and oblique
-    // projections (mirrors) still show the right piece of sky.
-    vec3 dv = uSkyOrtho != 0 ? vec3(0.0, 0.0, -1.0)
-                             : vec3((vNdc.x + uSkyProj.z) / uSkyProj.x, (vNdc.y + uSkyProj.w) / uSkyProj.y, -1.0);
-    vec3 d = normalize(uViewToWorld * dv);
-    vec3 c;
-    if (d.y >= 0.0) c = mix(uHorizon, uZenith, pow(d.y, 0.45));
-    else c = mix(uHorizon, uGround, clamp(pow(-d.y, 0.35) * 1.3, 0.0, 1.0));
+    vec3 d = normalize(vDir);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, clamp(sqrt(-d.y) * 1.6, 0.0, 1.0));
     float cs = dot(d, uSunDir);
-    float sunUp = smoothstep(-0.1, 0.05, uSunDir.y);
-    float disc = smoothstep(1.0 - uSunSize, 1.0 - uSunSize * 0.6, cs);
-    float glow = pow(max(cs, 0.0), 64.0) * 0.5;
-    c += uSunColor * (disc * 4.0 + glow) * sunUp * step(-0.02, d.y);
+    if (cs > 0.9 && d.y > -0.02) {
+        float disc = smoothstep(1.0 - uSunSize, 1.0 - uSunSize * 0.6, cs);
+        float g = (cs - 0.9) * 10.0;
+        g *= g; g *= g; g *= g;
+        c += uSunColor * (disc * 4.0 + g * 0.5) * smoothstep(-0.1, 0.05, uSunDir.y);
+    }
     fragColor = vec4(c * uTint * uExposure, 1.0);
 }
 )";
@@ -328,8 +365,7 @@ void main() { gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1
 )";
 
 const char* kDepthFS = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 const char* kErrorFS = R"(
@@ -337,17 +373,36 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
 
-const char* define(Program p) {
+std::string define(Program p, int variant) {
+    std::string d;
     switch (p) {
-        case Program::Lit: return "#define LIT 1\n";
-        case Program::Water: return "#define LIT 1\n#define WATER 1\n";
-        case Program::Lamp: return "#define LAMP 1\n";
-        case Program::Mirror: return "#define MIRROR 1\n";
-        default: return "";
+        case Program::Lit: d = "#define LIT 1\n"; break;
+        case Program::Water: d = "#define LIT 1\n#define WATER 1\n"; break;
+        case Program::Lamp: d = "#define LAMP 1\n"; break;
+        case Program::Mirror: d = "#define MIRROR 1\n"; break;
+        default: break;
     }
+    if (isLitProgram(p)) {
+        if (variant & kVariantShadows) d += "#define SHADOWS 1\n";
+        if (variant & kVariantPixelLights) d += "#define PIXEL_LIGHTS 1\n";
+        if (variant & kVariantSpecular) d += "#define SPECULAR 1\n";
+        if (variant & kVariantVertexLights) d += "#define VERTEX_LIGHTS 1\n";
+        if ((variant & kVariantMovingShadows) && (variant & kVariantShadows)) d += "#define MOVING_SHADOWS 1\n";
+    }
+    return d;
+}
+
+std::map<int, std::string>& overrides() {
+    static std::map<int, std::string> o;
+    return o;
 }
 
 }  // namespace
+
+void overrideFragmentSource(Program p, std::string body) {
+    if (body.empty()) overrides().erase(static_cast<int>(p));
+    else overrides()[static_cast<int>(p)] = std::move(body);
+}
 
 const char* programName(Program p) {
     switch (p) {
@@ -365,9 +420,9 @@ const char* programName(Program p) {
     }
 }
 
-std::string vertexSource(Program p, bool gles) {
+std::string vertexSource(Program p, int variant, bool gles) {
     std::string s = gles ? kHeaderGles : kHeaderDesktop;
-    s += define(p);
+    s += define(p, variant);
     switch (p) {
         case Program::Sky: s += kSkyVS; break;
         case Program::Particle: s += kParticleVS; break;
@@ -379,9 +434,13 @@ std::string vertexSource(Program p, bool gles) {
     return s;
 }
 
-std::string fragmentSource(Program p, bool gles) {
+std::string fragmentSource(Program p, int variant, bool gles) {
+    if (const auto it = overrides().find(static_cast<int>(p)); it != overrides().end()) {
+        std::string s = gles ? kHeaderGles : kHeaderDesktop;
+        return s + it->second;
+    }
     std::string s = gles ? kHeaderGles : kHeaderDesktop;
-    s += define(p);
+    s += define(p, variant);
     switch (p) {
         case Program::Sky: s += kSkyFS; break;
         case Program::Particle: s += kParticleFS; break;

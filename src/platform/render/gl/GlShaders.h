@@ -8,12 +8,21 @@ namespace ak::glsl {
 
 enum class Program { Lit, Unlit, Lamp, Water, Mirror, Sky, Particle, Ui, Depth, Error, Count };
 
+// Lit surfaces come in variants, so pixels that need no shadow or no pixel light pay nothing.
+constexpr int kVariantShadows = 1, kVariantPixelLights = 2, kVariantSpecular = 4, kVariantVertexLights = 8,
+              kVariantMovingShadows = 16, kVariantCount = 32;
+inline bool isLitProgram(Program p) { return p == Program::Lit || p == Program::Water; }
+
 const char* programName(Program p);
 // The full text of a stage, version line and precision included.
-std::string vertexSource(Program p, bool gles);
-std::string fragmentSource(Program p, bool gles);
+std::string vertexSource(Program p, int variant, bool gles);
+std::string fragmentSource(Program p, int variant, bool gles);
+// Replaces a program's fragment shader body (everything after the version line) while
+// developing a shader; an empty body restores the built-in one. Takes effect when programs are
+// next built (a new renderer or a new context).
+void overrideFragmentSource(Program p, std::string body);
 
-constexpr int kMaxPixelLights = 8;
+constexpr int kMaxPixelLights = 4;
 constexpr int kMaxVertexLights = 4;
 
 }  // namespace ak::glsl

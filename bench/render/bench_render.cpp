@@ -1,0 +1,175 @@
+// Frames per second of the driving stand-in at 1280 x 720 on the software rasteriser, against a
+// bare draw of the same visible triangles with one shader, in the same run. The whole set runs
+// once with every processor and once more in a child process with LP_NUM_THREADS=2 (Mesa reads
+// it when the context is made, so it needs a fresh process).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DrivingScene.h"
+#include "platform/core/Log.h"
+#include "platform/render/Display.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+
+extern char** environ;
+
+namespace ak::bench {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+Display& display() {
+    static std::unique_ptr<Display> d = [] {
+        DisplayOptions o;
+        o.headless = true;
+        o.offscreen = true;
+        o.width = kWidth;
+        o.height = kHeight;
+        return Display::create(o);
+    }();
+    return *d;
+}
+
+// The camera sways a little around one pose so the visible set stays the same in both cases.
+float sway(int64_t frame) { return 2.0f * std::sin(static_cast<float>(frame) * 0.05f); }
+
+void BM_DrivingScene(benchmark::State& state) {
+    Display& d = display();
+    if (!d.hasGL()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    World world;
+    RenderSystem& rs = world.addSystem(std::make_unique<RenderSystem>(world, &d));
+    DrivingScene scene;
+    scene.build(world);
+    for (int i = 0; i < 3; ++i) world.frame(1.0 / 60);
+    if (const char* shot = std::getenv("AK_BENCH_SCREENSHOT")) {
+        world.frame(1.0 / 60);
+        d.saveFrame(shot);
+    }
+    int64_t frame = 0;
+    const float base = scene.busZ;
+    for (auto _ : state) {
+        scene.busZ = base;
+        scene.drive(sway(frame++));
+        world.frame(1.0 / 60);
+        d.finish();
+    }
+    const RenderStats& s = rs.stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["view_tris"] = static_cast<double>(s.triangles - s.shadowTriangles);
+    state.counters["shadow_tris"] = static_cast<double>(s.shadowTriangles);
+    state.counters["draws"] = s.drawCalls;
+}
+
+void BM_BareTriangles(benchmark::State& state) {
+    Display& d = display();
+    if (!d.hasGL()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    // What the driving scene's camera sees, merged in world space into one mesh.
+    std::vector<MeshBuilder::Part> parts;
+    Vector3 eyePos;
+    Quaternion eyeRot;
+    {
+        World world;
+        world.addSystem(std::make_unique<RenderSystem>(world, &d));
+        DrivingScene scene;
+        scene.build(world);
+        world.frame(1.0 / 60);
+        for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
+            if (r->isVisible()) parts.push_back({r->mesh, r->transform().localToWorldMatrix(), Color::white()});
+        eyePos = scene.camera->transform().position();
+        eyeRot = scene.camera->transform().rotation();
+    }
+    World world;
+    RenderSystem& rs = world.addSystem(std::make_unique<RenderSystem>(world, &d));
+    rs.quality().setLevel(0);
+    rs.settings().fog = false;
+    SceneObject* all = world.createObject("Visible");
+    all->addComponent<MeshRenderer>(MeshBuilder::merge(parts), Material::create("Unlit", Color(0.6f, 0.6f, 0.6f)));
+    SceneObject* cam = world.createObject("Camera");
+    Camera* c = cam->addComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->farClipPlane = 500;
+    cam->transform().setRotation(eyeRot);
+    for (int i = 0; i < 3; ++i) world.frame(1.0 / 60);
+    int64_t frame = 0;
+    for (auto _ : state) {
+        cam->transform().setPosition(eyePos + Vector3(0, 0, sway(frame++)));
+        world.frame(1.0 / 60);
+        d.finish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["view_tris"] = static_cast<double>(rs.stats().triangles);
+    state.counters["draws"] = rs.stats().drawCalls;
+}
+
+BENCHMARK(BM_DrivingScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareTriangles)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Keeps each benchmark's time per frame so the ratio comes from this one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred) msPerFrame[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> msPerFrame;
+};
+
+}  // namespace
+}  // namespace ak::bench
+
+int main(int argc, char** argv) {
+    using ak::bench::RatioReporter;
+    const bool child = std::getenv("AK_BENCH_CHILD") != nullptr;
+    ak::log::setLevel(ak::log::Level::Warning);
+    benchmark::Initialize(&argc, argv);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("== software rasteriser threads: %s ==\n", threads ? threads : "all processors");
+    std::fflush(stdout);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto scene = reporter.msPerFrame.find("BM_DrivingScene/min_time:3.000/real_time");
+    const auto bare = reporter.msPerFrame.find("BM_BareTriangles/min_time:3.000/real_time");
+    if (scene != reporter.msPerFrame.end() && bare != reporter.msPerFrame.end() && bare->second > 0) {
+        std::printf("driving scene %.1f fps, bare draw %.1f fps, ratio %.2f (threads: %s)\n", 1000.0 / scene->second,
+                    1000.0 / bare->second, scene->second / bare->second, threads ? threads : "all");
+    }
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    if (child) return 0;
+    // Once more with two rasteriser threads, in a fresh process.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) env.emplace_back(*e);
+    env.emplace_back("LP_NUM_THREADS=2");
+    env.emplace_back("AK_BENCH_CHILD=1");
+    std::vector<char*> envp;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), envp.data()) != 0) {
+        std::perror("posix_spawn");
+        return 1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
