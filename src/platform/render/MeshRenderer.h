@@ -42,8 +42,8 @@ public:
 
     // World-space box around the mesh.
     Bounds bounds() const;
-    // Seen by some camera in the last frame it was drawn.
-    bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ + 1 >= currentFrame_; }
+    // Seen by some camera in the last frame drawn.
+    bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ == currentFrame_; }
 
     void onEnable() override;
     void onDisable() override;

@@ -3,6 +3,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ak::test {
@@ -55,6 +56,15 @@ SceneObject* RenderScene::addSun(const Vector3& euler, float intensity, LightSha
     return o;
 }
 
+SceneObject* RenderScene::addQuad(const Vector3& pos, float size, MaterialPtr material) {
+    SceneObject* o = world->createObject("Quad");
+    o->transform().setPosition(pos);
+    // The plane faces +y; pitching it up by 90 degrees turns its face to -z, its uv v to +y.
+    o->transform().setRotation(Quaternion::euler(-90, 0, 0));
+    o->addComponent<MeshRenderer>(MeshBuilder::plane(size, size), std::move(material));
+    return o;
+}
+
 void RenderScene::frame() {
     world->frame(1.0 / 30);
     display->present();
@@ -64,6 +74,12 @@ void RenderScene::frame() {
 Rgba RenderScene::pixel(int x, int y) const {
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+Rgba RenderScene::pixelAt(const Camera& cam, const Vector3& world) const {
+    const Vector3 sp = cam.worldToScreenPoint(world);
+    const int x = std::clamp(static_cast<int>(sp.x), 0, width - 1), y = std::clamp(static_cast<int>(sp.y), 0, height - 1);
+    return pixel(x, y);
 }
 
 void RenderScene::save(const std::string& name) const {

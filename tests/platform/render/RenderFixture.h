@@ -31,10 +31,18 @@ protected:
 
     SceneObject* addCamera(const Vector3& pos, const Vector3& euler, float fov = 60.0f);
     SceneObject* addBox(const Vector3& pos, const Vector3& size, const Color& c, const char* shader = "Lit");
+    // A flat square facing -z (towards a camera behind it), for showing textures.
+    SceneObject* addQuad(const Vector3& pos, float size, MaterialPtr material);
     SceneObject* addSun(const Vector3& euler, float intensity = 1.0f, LightShadows shadows = LightShadows::None);
     // Renders one frame and reads the screen back.
     void frame();
     Rgba pixel(int x, int y) const;
+    // The pixel where a world point lands for this camera.
+    Rgba pixelAt(const Camera& cam, const Vector3& world) const;
+    static bool isRed(const Rgba& c) { return c.r > 150 && c.g < 70 && c.b < 70; }
+    static bool isGreen(const Rgba& c) { return c.g > 150 && c.r < 70 && c.b < 70; }
+    static bool isBlue(const Rgba& c) { return c.b > 150 && c.r < 70 && c.g < 70; }
+    static int brightness(const Rgba& c) { return c.r + c.g + c.b; }
     // The frame as a PNG next to the test binary, for looking at.
     void save(const std::string& name) const;
 
