@@ -24,6 +24,10 @@ class TrafficSpawner;
 class CarManager;
 class PickupManager;
 class PenumpangManager;
+class SettingsStore;
+struct NumberLocale;
+template <typename T>
+class TypeBuilder;
 
 class GameManager : public Component {
 public:
@@ -148,6 +152,25 @@ public:
     Sequence hideTutorial(float secondsToWait);
     Sequence DoTheDance();
     Sequence Example();
+
+    static void reflect(TypeBuilder<GameManager>& t);
+
+private:
+    SettingsStore* settings();
+    std::string storedString(const char* key);
+    int storedInt(const char* key);
+    const NumberLocale& locale() const;
+    // Sets an object's active flag; an empty reference is reported once by its field name.
+    void show(const Ref<SceneObject>& object, bool active, const char* field);
+    bool warnOnce(const std::string& what);
+    void applyTrafficAmount();
+    void copyLights();
+    void showSpeed();
+    void copyRouteFlags();
+
+    int trafficAmount_ = -1;  // decided at creation, handed to the spawner once there is one
+    bool paid_ = false;       // the finish fare went in; a second press must not pay it again
+    std::vector<std::string> warned_;
 };
 
 }  // namespace ak

@@ -1,0 +1,145 @@
+// Road traffic around the player: keeps `vehicleAmount` cars driving the lanes it is given, each in
+// its lane at town speed, keeping its distance and braking for the car in front and for the
+// player (the object tagged "Player"). Cars that fall more than despawnDistance behind the player
+// enter the road again spawnMinDistance..spawnMaxDistance away, out of the camera's sight. Cars
+// are solid: kinematic bodies with a box collider, moved along the lane every physics step.
+//
+// The lanes are plain polylines with the lanes a car may take at their end (the scene builder
+// hands over the generated world's traffic lanes; any polylines do).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/kits/TrafficCar.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/Reflect.h"
+
+namespace ak {
+
+class SceneObject;
+
+struct TrafficLanePath {
+    std::vector<Vector3> points;  // in driving order, y on the road surface
+    std::vector<int> next;        // indices of the lanes a car may take on at the last point
+};
+
+// {"points": [[x, y, z], ...], "next": [1, 4]}
+template <>
+struct FieldCodec<TrafficLanePath> {
+    static constexpr const char* kind = "trafficLane";
+    static bool read(const nlohmann::json& j, TrafficLanePath& v, FieldContext& ctx) {
+        if (!j.is_object() || !j.contains("points")) return false;
+        TrafficLanePath out;
+        if (!FieldCodec<std::vector<Vector3>>::read(j["points"], out.points, ctx)) return false;
+        if (j.contains("next") && !FieldCodec<std::vector<int>>::read(j["next"], out.next, ctx)) return false;
+        v = std::move(out);
+        return true;
+    }
+    static void write(const TrafficLanePath& v, nlohmann::json& j) {
+        j = nlohmann::json::object();
+        FieldCodec<std::vector<Vector3>>::write(v.points, j["points"]);
+        FieldCodec<std::vector<int>>::write(v.next, j["next"]);
+    }
+};
+
+class TrafficSpawner : public Component {
+public:
+    static constexpr int kMaxVehicles = 200;
+
+    // Scene data.
+    int vehicleAmount = 10;               // cars kept on the road; the options set 5, 10 or 20
+    std::vector<TrafficLanePath> lanes;
+    float spawnMinDistance = 150.0f;      // metres from the player
+    float spawnMaxDistance = 350.0f;
+    float despawnDistance = 400.0f;
+    float minSpeedKmh = 30.0f;            // each car picks its cruising speed in this range
+    float maxSpeedKmh = 50.0f;
+    float standstillGap = 4.0f;           // metres bumper to bumper when stopped
+    float timeGap = 1.2f;                 // seconds behind the car in front when following
+    float acceleration = 2.0f;            // m/s²
+    float comfortBraking = 3.0f;          // m/s² planned for
+    float maxBraking = 8.0f;              // m/s² when it must
+    int seed = 1;                         // the same seed gives the same traffic
+    std::string playerTag = "Player";
+    int carLayer = 0;
+
+    TrafficSpawner() = default;
+    TrafficSpawner(const TrafficSpawner& o);
+    ~TrafficSpawner() override;
+
+    // Replaces the lanes; cars already driving enter the new network again.
+    void setLanes(std::vector<TrafficLanePath> newLanes);
+    // The cars made so far (on the road or waiting for a place).
+    std::vector<TrafficCar*> cars() const;
+    int carsOnRoad() const;
+    // The point `s` metres along a lane (clamped to its ends); zero for a lane that is not usable.
+    Vector3 lanePoint(int lane, float s) const;
+    float laneLength(int lane) const;
+
+    void awake() override;
+    void fixedUpdate() override;
+    void onDestroy() override;
+    static void reflect(TypeBuilder<TrafficSpawner>& t);
+
+private:
+    struct Lane {
+        std::vector<Vector3> points;
+        std::vector<float> cumulative;
+        float length = 0.0f;
+        std::vector<int> next;
+        bool usable = false;
+    };
+    struct SpawnSpot {
+        int lane;
+        float s;
+        Vector3 position;
+    };
+    struct Footprint {
+        Vector3 centre;
+        Quaternion inverse;  // world to the obstacle's frame
+        Vector3 lo, hi;      // its box in that frame
+        Vector3 velocity;
+    };
+
+    void rebuildLanes();
+    bool lanesChanged() const;
+    void adjustPool(const Vector3* playerPos);
+    TrafficCar* makeCar(int index);
+    bool place(TrafficCar& car, const Vector3& playerPos, const Matrix4x4* viewProj);
+    void takeOffRoad(TrafficCar& car);
+    Vector3 pathPoint(const TrafficCar& car, float ahead) const;
+    void pose(TrafficCar& car) const;
+    void plan(TrafficCar& car, const std::vector<TrafficCar*>& onRoad, const Footprint* player);
+    void advance(TrafficCar& car, float dt);
+    int pickNext(int lane);
+    bool playerFootprint(SceneObject* player, Footprint& out);
+    void buildLook();
+
+    std::vector<Lane> lanes_;
+    size_t lanesSeen_ = 0, pointsSeen_ = 0;  // what `lanes` held when last indexed
+    std::vector<SpawnSpot> spots_;
+    std::vector<Ref<SceneObject>> cars_;
+    std::mt19937 rng_{1};
+    bool seeded_ = false;
+    bool warnedNoPlayer_ = false, warnedNoRoom_ = false, warnedNoLanes_ = false;
+    float retryTimer_ = 0.0f;
+    // The player's body in its own frame, worked out once per player object.
+    Ref<SceneObject> footprintOf_;
+    Vector3 playerLo_, playerHi_;
+    std::vector<MeshPtr> looks_;
+    MaterialPtr paint_;
+};
+
+void registerTrafficTypes();
+
+}  // namespace ak
