@@ -96,6 +96,7 @@ TEST_F(ReportTest, ColliderGoingAwayEndsItsContactsWithAnExit) {
     ReportLog* z = zone();
     for (const Way& way : ways) {
         SceneObject* b = ball("Ball", {0, 0, 0}, 0.5f, 1.0f);
+        Ref<SceneObject> alive = b;
         b->getComponent<Rigidbody>()->setKinematic(true);
         step(3);
         ASSERT_EQ(z->count("trigger-enter:Ball"), 1) << way.name;
@@ -104,7 +105,7 @@ TEST_F(ReportTest, ColliderGoingAwayEndsItsContactsWithAnExit) {
         step(3);
         EXPECT_EQ(z->lines, way.expected) << way.name;
         z->clear();
-        if (!b->isDestroyed()) world.destroy(b);
+        if (alive) world.destroy(alive.get());
         step();
         z->clear();
     }
