@@ -62,7 +62,7 @@ void VehiclePhysics::setBrake(float b) { brake_ = sanitize(b, 0.0f, 1.0f, "brake
 void VehiclePhysics::setHandbrake(float h) { handbrake_ = sanitize(h, 0.0f, 1.0f, "handbrake"); }
 
 float VehiclePhysics::currentSpeed() const {
-    const Rigidbody* rb = body_ ? body_ : getComponent<Rigidbody>();
+    const Rigidbody* rb = bodyRef_ ? body_ : getComponent<Rigidbody>();
     if (!rb) return 0.0f;
     return Vector3::dot(rb->velocity(), rb->rotation() * Vector3::forward());
 }
@@ -80,10 +80,18 @@ float VehiclePhysics::torqueAt(float rpm) const {
     return 0.0f;  // past the governor
 }
 
+void VehiclePhysics::refreshIfStale() {
+    bool stale = bool(body_) != bool(bodyRef_);
+    for (const auto& w : wheelRefs_) stale = stale || !w;
+    if (stale) findParts();
+}
+
 void VehiclePhysics::findParts() {
     body_ = getComponent<Rigidbody>();
     if (!body_) body_ = object().getComponentInParent<Rigidbody>();
+    bodyRef_ = body_;
     all_ = object().getComponentsInChildren<WheelCollider>();
+    wheelRefs_.assign(all_.begin(), all_.end());
     steer_.clear();
     drive_.clear();
     hand_.clear();
@@ -154,6 +162,7 @@ void VehiclePhysics::onEnable() {
 void VehiclePhysics::onDisable() {
     if (callback_) physicsOf(world()).removeStepCallback(callback_);
     callback_ = 0;
+    refreshIfStale();
     // No drive while nobody drives; the parking brake keeps the vehicle where it was left.
     for (WheelCollider* w : all_) {
         w->motorTorque = 0.0f;
@@ -164,6 +173,7 @@ void VehiclePhysics::onDisable() {
 }
 
 void VehiclePhysics::physicsStep(float dt) {
+    refreshIfStale();
     if (!body_ || all_.empty() || dt <= 0.0f) return;
     const float speed = currentSpeed();
 
@@ -257,6 +267,7 @@ void VehiclePhysics::physicsStep(float dt) {
 }
 
 void VehiclePhysics::resetVehicle() {
+    refreshIfStale();
     if (!body_) findParts();
     if (!body_) return;
     PhysicsSystem& ps = physicsOf(world());

@@ -84,6 +84,8 @@ public:
 private:
     void physicsStep(float dt);
     void findParts();
+    // Parts found earlier may have been destroyed since: look again then.
+    void refreshIfStale();
     float torqueAt(float rpm) const;
     float sanitize(float v, float lo, float hi, const char* what);
 
@@ -101,6 +103,8 @@ private:
 
     Rigidbody* body_ = nullptr;
     std::vector<WheelCollider*> all_, steer_, drive_, hand_;
+    Ref<Rigidbody> bodyRef_;
+    std::vector<Ref<WheelCollider>> wheelRefs_;
     float rearLine_ = 0.0f;   // z of the axle line the steering turns about, vehicle frame
     float restHeight_ = 0.0f; // origin above the ground at rest
 };

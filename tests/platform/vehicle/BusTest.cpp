@@ -250,6 +250,21 @@ TEST_F(BusTest, DisabledBusDoesNotDriveAndNoLockMeansNoSteering) {
     EXPECT_NEAR(rb->position().x, 0.0f, 0.05f);
 }
 
+TEST_F(BusTest, KeepsWorkingWhenAWheelOrItsBodyGoes) {
+    build();
+    settle();
+    world.destroy(&bus->transform().find("WheelRearLeft")->object());
+    vp->setThrottle(1.0f);
+    step(100);
+    EXPECT_GT(speed(), 1.0f) << "drives on five wheels";
+    world.destroy(rb);
+    step(10);
+    EXPECT_FLOAT_EQ(speed(), 0.0f);
+    vp->resetVehicle();
+    vp->setEnabled(false);
+    step(2);
+}
+
 TEST_F(BusTest, ResetPutsItUprightKeepingTheHeading) {
     build({0, 0, 0}, 37.0f);
     settle();
