@@ -175,6 +175,7 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .field("backgroundColor", &Camera::backgroundColor)
         .field("cullingMask", &Camera::cullingMask)
         .field("depth", &Camera::depth)
+        .field("targetTexture", &Camera::targetTexture)
         .field("rect", &Camera::rect)
         .op("Render", &Camera::render)
         .op("ResetWorldToCameraMatrix", &Camera::resetWorldToCameraMatrix)

@@ -216,18 +216,24 @@ bool Display::recreateContext() {
     return true;
 }
 
+GlContext* Display::glContext() const {
+    if (context_) context_->makeCurrent();
+    return context_.get();
+}
+
 void Display::present() {
     if (!context_) return;
+    context_->makeCurrent();
     context_->present();
     ++presented_;
 }
 
 void Display::finish() {
-    if (context_) glFinish();
+    if (glContext()) glFinish();
 }
 
 bool Display::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    return context_ && context_->readScreen(rgba, width, height);
+    return glContext() && context_->readScreen(rgba, width, height);
 }
 
 bool Display::saveFrame(const std::string& path) const {

@@ -81,7 +81,7 @@ public:
     void destroy();
 
     // For the renderer: the context, current on this thread.
-    GlContext* glContext() const { return context_.get(); }
+    GlContext* glContext() const;
     uint64_t framesPresented() const { return presented_; }
 
 private:

@@ -71,7 +71,10 @@ void MeshRenderer::onDisable() {
 void MeshRenderer::onDestroy() { onDisable(); }
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
-    t.field("castShadows", &MeshRenderer::castShadows).field("receiveShadows", &MeshRenderer::receiveShadows);
+    t.field("mesh", &MeshRenderer::mesh)
+        .field("sharedMaterials", &MeshRenderer::sharedMaterials)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows);
 }
 
 }  // namespace ak

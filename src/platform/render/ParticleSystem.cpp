@@ -63,14 +63,14 @@ void ParticleSystem::update() { simulate(world().clock().deltaTime()); }
 void ParticleSystem::play() {
     if (!playing_) {
         time_ = 0.0f;
-        emitDebt_ = 0.0f;
+        emitDebt_ = 0.0;
     }
     playing_ = true;
 }
 
 void ParticleSystem::stop(bool clearParticles) {
     playing_ = false;
-    emitDebt_ = 0.0f;
+    emitDebt_ = 0.0;
     if (clearParticles) particles_.clear();
 }
 
@@ -112,10 +112,11 @@ void ParticleSystem::simulate(float dt) {
     if (playing_) {
         time_ += dt;
         if (emissionEnabled && rateOverTime > 0) {
-            emitDebt_ += rateOverTime * dt;
-            while (emitDebt_ >= 1.0f) {
+            // In double, with a hair of slack, so 20 a second for 25 frames of 0.02 s is 10.
+            emitDebt_ += static_cast<double>(rateOverTime) * dt;
+            while (emitDebt_ >= 1.0 - 1e-4) {
                 spawnOne();
-                emitDebt_ -= 1.0f;
+                emitDebt_ -= 1.0;
             }
         }
         if (!looping && time_ >= duration) playing_ = false;
@@ -171,6 +172,7 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
         .field("colorAtStart", &ParticleSystem::colorAtStart)
         .field("colorAtEnd", &ParticleSystem::colorAtEnd)
+        .field("material", &ParticleSystem::material)
         .op("Play", &ParticleSystem::play)
         .op("Clear", &ParticleSystem::clear);
 }

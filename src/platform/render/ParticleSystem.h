@@ -86,7 +86,7 @@ private:
     std::vector<Particle> particles_;
     bool playing_ = false;
     float time_ = 0.0f;
-    float emitDebt_ = 0.0f;
+    double emitDebt_ = 0.0;
     uint32_t rng_ = 0x9E3779B9u;
     RenderSystem* registeredWith_ = nullptr;
 };

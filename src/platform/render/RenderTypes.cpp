@@ -12,7 +12,7 @@ void registerRenderTypes() {
     registerComponent<MeshRenderer>("MeshRenderer");
     registerComponent<Light>("Light");
     registerComponent<ParticleSystem>("ParticleSystem");
-    registerComponent<Skybox>("Skybox");
+    registerComponent<Skybox>("Skybox").field("material", &Skybox::material);
 }
 
 }  // namespace ak

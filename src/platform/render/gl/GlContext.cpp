@@ -120,6 +120,10 @@ public:
         return true;
     }
 
+    void makeCurrent() override {
+        if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    }
+
 private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
@@ -146,6 +150,10 @@ public:
         SDL_GL_MakeCurrent(window, context_);
         SDL_GL_SetSwapInterval(vsync ? 1 : 0);
         return true;
+    }
+
+    void makeCurrent() override {
+        if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
     }
 
     void present() override {

@@ -15,6 +15,8 @@ class GlContext {
 public:
     virtual ~GlContext();
     bool gles() const { return gles_; }
+    // Several displays may live in one process (tests, tools): each use makes its own current.
+    virtual void makeCurrent() = 0;
     // The framebuffer to draw the screen into, sized to width x height.
     uint32_t screenFramebuffer(int width, int height);
     int screenWidth() const { return fboWidth_; }
