@@ -1,0 +1,28 @@
+// Every entry counts, so a passenger who steps out and in again counts twice.
+#include "career/JumlahPenumpang.h"
+
+#include "career/GameManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Reflect.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Text.h"
+
+namespace ak {
+
+void JumlahPenumpang::reflect(TypeBuilder<JumlahPenumpang>& t) {
+    t.field("gameManagera", &JumlahPenumpang::gameManagera)
+        .field("Penumpang", &JumlahPenumpang::Penumpang)
+        .field("count", &JumlahPenumpang::count);
+}
+
+void JumlahPenumpang::start() {
+    SceneObject* holder = world().findWithTag("Manager");
+    gameManagera = holder ? holder->getComponent<GameManager>() : nullptr;
+    count = 0;
+}
+
+void JumlahPenumpang::onTriggerEnter(Collider& other) {
+    if (other.compareTag("Flesh")) ++count;
+}
+
+}  // namespace ak
