@@ -89,6 +89,10 @@ void Display::destroy() {
         }
         options_.screenshotPath.clear();
     }
+    auto closing = std::move(listeners_);
+    listeners_.clear();
+    for (auto& l : closing)
+        if (l.close) l.close();
     context_.reset();
     if (window_) {
         SDL_DestroyWindow(asWindow(window_));
@@ -181,17 +185,22 @@ void Display::setActive(bool focused, bool minimized) {
 }
 
 int Display::addResizeListener(std::function<void(int, int)> fn) {
-    listeners_.push_back({nextListener_, std::move(fn), {}, {}});
+    listeners_.push_back({nextListener_, std::move(fn), {}, {}, {}});
     return nextListener_++;
 }
 
 int Display::addActiveListener(std::function<void(bool)> fn) {
-    listeners_.push_back({nextListener_, {}, std::move(fn), {}});
+    listeners_.push_back({nextListener_, {}, std::move(fn), {}, {}});
     return nextListener_++;
 }
 
 int Display::addEventListener(std::function<void(const SDL_Event&)> fn) {
-    listeners_.push_back({nextListener_, {}, {}, std::move(fn)});
+    listeners_.push_back({nextListener_, {}, {}, std::move(fn), {}});
+    return nextListener_++;
+}
+
+int Display::addCloseListener(std::function<void()> fn) {
+    listeners_.push_back({nextListener_, {}, {}, {}, std::move(fn)});
     return nextListener_++;
 }
 

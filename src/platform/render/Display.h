@@ -62,6 +62,9 @@ public:
     int addActiveListener(std::function<void(bool active)> fn);
     // Sees every event pollEvents delivers, after the display handled it (debug buttons).
     int addEventListener(std::function<void(const SDL_Event&)> fn);
+    // Called once when the display is destroyed, while its context still exists, so users
+    // (the renderer) can let go of their GL objects whichever of them goes first.
+    int addCloseListener(std::function<void()> fn);
     void removeListener(int id);
     // Off-screen and null displays change size only when told to.
     void resize(int width, int height);
@@ -105,6 +108,7 @@ private:
         std::function<void(int, int)> resize;
         std::function<void(bool)> active;
         std::function<void(const SDL_Event&)> event;
+        std::function<void()> close;
     };
     std::vector<Listener> listeners_;
     int nextListener_ = 1;

@@ -138,6 +138,16 @@ RenderSystem::RenderSystem(World& world, Display* display)
             }
         });
         eventListener_ = display_->addEventListener([this](const SDL_Event& e) { debugGui_->handleEvent(e); });
+        closeListener_ = display_->addCloseListener([this] {
+            // The display goes first: free our GL objects while its context lives, then draw nothing.
+            if (gl_) {
+                display_->glContext();
+                gl_.reset();
+            }
+            lastWidth_ = display_->width();
+            lastHeight_ = display_->height();
+            display_ = nullptr;
+        });
     }
 }
 
@@ -145,6 +155,7 @@ RenderSystem::~RenderSystem() {
     if (display_) {
         display_->removeListener(activeListener_);
         display_->removeListener(eventListener_);
+        display_->removeListener(closeListener_);
     }
     for (Camera* c : cameras_) c->registeredWith_ = nullptr;
     for (RendererEntry& e : entries_)
@@ -173,8 +184,8 @@ bool RenderSystem::ensureGL() {
     return true;
 }
 
-int RenderSystem::screenWidth() const { return display_ ? display_->width() : 1280; }
-int RenderSystem::screenHeight() const { return display_ ? display_->height() : 720; }
+int RenderSystem::screenWidth() const { return display_ ? display_->width() : lastWidth_; }
+int RenderSystem::screenHeight() const { return display_ ? display_->height() : lastHeight_; }
 float RenderSystem::time() const { return world_.clock().time(); }
 
 void RenderSystem::addCamera(Camera* c) {

@@ -38,7 +38,7 @@ struct RenderStats {
 
 class RenderSystem : public EngineSystem {
 public:
-    // display may be null or have no GL: then nothing is drawn. The display must outlive this.
+    // display may be null or have no GL: then nothing is drawn. Either may be destroyed first.
     explicit RenderSystem(World& world, Display* display = nullptr);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
@@ -128,6 +128,8 @@ private:
     std::vector<std::string> screenshots_;
     int activeListener_ = 0;
     int eventListener_ = 0;
+    int closeListener_ = 0;
+    int lastWidth_ = 1280, lastHeight_ = 720;  // the screen once the display is gone
     uint64_t glGeneration_ = 0;
     bool pausedClock_ = false;
     int renderDepth_ = 0;

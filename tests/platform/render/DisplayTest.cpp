@@ -100,6 +100,27 @@ TEST(DisplayNull, ResizeReachesListenersAndCameraAspect) {
     EXPECT_TRUE(d->quitRequested());
 }
 
+TEST(DisplayOffscreen, TheDisplayMayGoBeforeTheRenderer) {
+    World world;
+    DisplayOptions o;
+    o.headless = true;
+    o.offscreen = true;
+    o.width = 32;
+    o.height = 16;
+    auto d = Display::create(o);
+    if (!d->hasGL()) GTEST_SKIP() << "no EGL on this machine";
+    RenderSystem& rs = world.addSystem(std::make_unique<RenderSystem>(world, d.get()));
+    world.createObject("Cam")->addComponent<Camera>();
+    world.createObject("Box")->addComponent<MeshRenderer>(MeshBuilder::box(), Material::create("Lit"));
+    world.frame(0.02);
+    EXPECT_TRUE(rs.hasGL());
+    d.reset();
+    EXPECT_FALSE(rs.hasGL());
+    world.frame(0.02);  // goes on drawing nothing
+    EXPECT_EQ(rs.screenWidth(), 32);
+    EXPECT_EQ(rs.stats().visibleRenderers, 1);
+}
+
 TEST(DisplayOffscreen, ScreenshotOfTheLastFrameIsWrittenTheRightWayUp) {
     const std::string path = std::string(AK_BINARY_DIR) + "/render-screenshot-test.png";
     std::remove(path.c_str());
