@@ -62,22 +62,31 @@ float angleGap(float a, float b) {
     return d;
 }
 
+// The square around a circle, with a margin for soft edges.
+Rect around(Vector2 c, float r) { return {c.x - r - 2.0f, c.y - r - 2.0f, 2.0f * r + 4.0f, 2.0f * r + 4.0f}; }
+
 Color mix(const Color& a, const Color& b, float t) {
     t = math::clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-
-Color scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 // Layers composited "over" in premultiplied colour, y up like the texture.
 class Painter {
 public:
     Painter(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0.0f) {}
 
-    // soft widens the edge to that many pixels (shadows and glows).
-    void fill(const Sdf& sdf, const Shade& shade, float soft = 1.0f) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
+    // soft widens the edge to that many pixels (shadows and glows). Only pixels inside `area`
+    // (when given) are visited, which keeps the small parts cheap.
+    void fill(const Sdf& sdf, const Shade& shade, float soft = 1.0f, Rect area = {}) {
+        int x0 = 0, y0 = 0, x1 = w_, y1 = h_;
+        if (area.width > 0 && area.height > 0) {
+            x0 = std::max(0, static_cast<int>(std::floor(area.x)));
+            y0 = std::max(0, static_cast<int>(std::floor(area.y)));
+            x1 = std::min(w_, static_cast<int>(std::ceil(area.xMax())));
+            y1 = std::min(h_, static_cast<int>(std::ceil(area.yMax())));
+        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 const Vector2 p{x + 0.5f, y + 0.5f};
                 const float cov = math::clamp01(0.5f - sdf(p) / soft);
                 if (cov <= 0.0f) continue;
@@ -90,8 +99,8 @@ public:
                 d[3] = a + d[3] * (1.0f - a);
             }
     }
-    void fill(const Sdf& sdf, const Color& c, float soft = 1.0f) {
-        fill(sdf, [c](Vector2) { return c; }, soft);
+    void fill(const Sdf& sdf, const Color& c, float soft = 1.0f, Rect area = {}) {
+        fill(sdf, [c](Vector2) { return c; }, soft, area);
     }
 
     TexturePtr texture(const std::string& name) {
@@ -196,7 +205,7 @@ TexturePtr steeringWheelTexture(int size) {
     pt.fill([=](Vector2 p) { return ring(p + Vector2{0, s * 0.012f}, c, rimIn - s * 0.01f, rimOut + s * 0.005f); },
             Color{0, 0, 0, 0.4f}, s * 0.03f);
     pt.fill([=](Vector2 p) { return circle(p + Vector2{0, s * 0.012f}, c, hubR + s * 0.01f); }, Color{0, 0, 0, 0.35f},
-            s * 0.03f);
+            s * 0.03f, around(c, hubR + s * 0.08f));
 
     // Spokes at three, nine and six o'clock: tapered metal bars with a dark edge.
     const float spokeAngles[] = {90.0f, 270.0f, 180.0f};
@@ -210,60 +219,69 @@ TexturePtr steeringWheelTexture(int size) {
             const float d = segment(p, from, to, &t);
             return d - (w0 + (w1 - w0) * t);
         };
-        pt.fill([=](Vector2 p) { return spoke(p) - s * 0.008f; }, Color{0.06f, 0.06f, 0.07f, 1});
+        const float reach = w0 + s * 0.01f;
+        const Rect area{std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+                        std::fabs(to.x - from.x) + 2.0f * reach, std::fabs(to.y - from.y) + 2.0f * reach};
+        pt.fill([=](Vector2 p) { return spoke(p) - s * 0.008f; }, Color{0.06f, 0.06f, 0.07f, 1}, 1.0f, area);
         const Vector2 across{-dir.y, dir.x};
         pt.fill(spoke, [=](Vector2 p) {
             // Brushed metal: lighter along the middle ridge, darker toward the edges.
             const float k = std::fabs(Vector2::dot(p - c, across)) / w0;
             return mix(Color{0.80f, 0.82f, 0.85f, 1}, Color{0.42f, 0.44f, 0.48f, 1}, k);
-        });
+        }, 1.0f, area);
     }
 
-    // The rim: a rubber tube lit from the upper left.
-    const Vector2 light = Vector2{-0.5f, 0.8f}.normalized();
+    // The rim: a rubber tube lit from the upper left and in front, with a soft sheen.
+    const Vector3 light = Vector3{-0.45f, 0.6f, 0.66f}.normalized();
+    const Vector3 halfway = (light + Vector3{0, 0, 1}).normalized();
     pt.fill([=](Vector2 p) { return ring(p, c, rimIn, rimOut); }, [=](Vector2 p) {
         const Vector2 d = p - c;
         const float r = len(d);
         const float t = math::clamp((r - rimMid) / rimHalf, -1.0f, 1.0f);
-        const float height = std::sqrt(std::max(0.0f, 1.0f - t * t));
         const Vector2 radial = r > 0.0f ? d / r : Vector2{0, 1};
-        const float facing = Vector2::dot(radial, light) * t;  // the tube's side that faces the light
+        const Vector3 n{radial.x * t, radial.y * t, std::sqrt(std::max(0.0f, 1.0f - t * t))};
+        const float diffuse = std::max(0.0f, Vector3::dot(n, light));
+        const float sheen = std::pow(std::max(0.0f, Vector3::dot(n, halfway)), 24.0f);
         const float ang = clockAngle(p, c);
-        const bool grip = angleGap(ang, 300.0f) < 28.0f || angleGap(ang, 60.0f) < 28.0f;
-        Color base = grip ? Color{0.20f, 0.17f, 0.15f, 1} : Color{0.14f, 0.14f, 0.15f, 1};
-        float k = 0.55f + 0.55f * height + 0.35f * std::max(0.0f, facing);
+        const bool grip = angleGap(ang, 300.0f) < 26.0f || angleGap(ang, 60.0f) < 26.0f;
+        const Color base = grip ? Color{0.24f, 0.19f, 0.16f, 1} : Color{0.16f, 0.16f, 0.17f, 1};
+        float k = 0.35f + 0.95f * diffuse;
         if (grip) {
             // Finger ridges across the grip, every four degrees.
             const float ridge = std::fabs(std::fmod(ang, 4.0f) - 2.0f) / 2.0f;
-            k *= 0.78f + 0.22f * math::clamp01(ridge * 1.6f);
+            k *= 0.75f + 0.25f * math::clamp01(ridge * 1.6f);
         }
-        return scaled(base, k);
+        const float shine = sheen * (grip ? 0.18f : 0.3f);
+        return Color{base.r * k + shine, base.g * k + shine, base.b * k + shine, 1};
     });
     // Stitching along the grips.
     pt.fill([=](Vector2 p) {
+        const float line = std::fabs(len(p - c) - (rimIn + rimHalf * 0.55f)) - s * 0.0035f;
+        if (line > 2.0f) return line;
         const float ang = clockAngle(p, c);
-        if (angleGap(ang, 300.0f) >= 27.0f && angleGap(ang, 60.0f) >= 27.0f) return 1e6f;
+        if (angleGap(ang, 300.0f) >= 25.0f && angleGap(ang, 60.0f) >= 25.0f) return 1e6f;
         const float dash = std::fabs(std::fmod(ang, 2.0f) - 1.0f) - 0.45f;  // degrees off a stitch
         const float along = dash * kDeg2Rad * rimMid;
-        return std::max(std::fabs(len(p - c) - (rimIn + rimHalf * 0.55f)) - s * 0.0035f, along);
+        return std::max(line, along);
     }, Color{0.75f, 0.72f, 0.66f, 0.9f});
     // The top mark, so a turn can be seen.
     pt.fill([=](Vector2 p) {
         const float ang = clockAngle(p, c);
         const float off = angleGap(ang, 0.0f) * kDeg2Rad * len(p - c) - s * 0.018f;
         return std::max(ring(p, c, rimIn + s * 0.004f, rimOut - s * 0.004f), off);
-    }, Color{0.98f, 0.55f, 0.12f, 1});
+    }, Color{0.98f, 0.55f, 0.12f, 1}, 1.0f, Rect{c.x - s * 0.05f, c.y + rimIn - 2.0f, s * 0.1f, rimOut - rimIn + 4.0f});
 
     // The hub: a dark cap with a bevelled edge and a metal badge.
+    const Rect hub = around(c, hubR);
     pt.fill([=](Vector2 p) { return circle(p, c, hubR); }, [=](Vector2 p) {
         const float t = (p.y - (c.y - hubR)) / (2.0f * hubR);
         return mix(Color{0.08f, 0.08f, 0.09f, 1}, Color{0.26f, 0.26f, 0.28f, 1}, t);
-    });
+    }, 1.0f, hub);
     pt.fill([=](Vector2 p) { return std::fabs(circle(p, c, hubR - s * 0.008f)) - s * 0.005f; },
-            Color{0.55f, 0.56f, 0.6f, 1});
+            Color{0.55f, 0.56f, 0.6f, 1}, 1.0f, hub);
     pt.fill([=](Vector2 p) { return std::fabs(circle(p, c, s * 0.05f)) - s * 0.008f; },
-            Color{0.78f, 0.80f, 0.84f, 1});
-    pt.fill([=](Vector2 p) { return circle(p, c, s * 0.022f); }, Color{0.98f, 0.55f, 0.12f, 1});
+            Color{0.78f, 0.80f, 0.84f, 1}, 1.0f, hub);
+    pt.fill([=](Vector2 p) { return circle(p, c, s * 0.022f); }, Color{0.98f, 0.55f, 0.12f, 1}, 1.0f, hub);
     return pt.texture("controls/setir");
 }
 
@@ -287,12 +305,15 @@ TexturePtr pedalTexture(bool brake, int width, int height) {
     const Vector2 padHalf{half.x - m * 0.1f, half.y - m * 0.1f};
     auto pad = [=](Vector2 p) { return roundBox(p, c, padHalf, m * 0.09f); };
     pt.fill(pad, Color{0.10f, 0.10f, 0.11f, 1});
+    // Ribs centred on the pad, whole ones only.
     const float period = m * (brake ? 0.13f : 0.12f);
+    const float ribsHalf = padHalf.y - m * 0.06f;
+    const float lastRib = std::floor((ribsHalf - period * 0.2f) / period) * period + period * 0.2f;
     pt.fill([=](Vector2 p) {
-        const float y = p.y - (c.y - padHalf.y) - period * 0.5f;
-        const float band = std::fabs(std::fmod(y + period * 100.0f, period) - period * 0.5f) - period * 0.2f;
-        const float inside = roundBox(p, c, {padHalf.x - m * 0.06f, padHalf.y - m * 0.05f}, m * 0.03f);
-        return std::max(band, inside);
+        const float y = p.y - c.y;
+        const float band = std::fabs(std::fmod(y + period * 1000.5f, period) - period * 0.5f) - period * 0.2f;
+        const float across = std::fabs(p.x - c.x) - (padHalf.x - m * 0.06f);
+        return std::max(std::max(band, std::fabs(y) - lastRib), across);
     }, Color{0.27f, 0.27f, 0.29f, 1});
     return pt.texture(brake ? "controls/brake-pedal" : "controls/gas-pedal");
 }
@@ -349,7 +370,7 @@ TexturePtr tiltHintTexture(int size) {
     const Vector2 c{s * 0.5f, s * 0.5f};
     Painter pt(size, size);
     const Color ink{1, 1, 1, 0.85f};
-    const float tiltA = -18.0f * kDeg2Rad, ca = std::cos(tiltA), sa = std::sin(tiltA);
+    const float tiltA = 18.0f * kDeg2Rad, ca = std::cos(tiltA), sa = std::sin(tiltA);
     // The phone, lying on its side as it is held to drive, tipped clockwise.
     auto phone = [=](Vector2 p) {
         const Vector2 d = p - c;
@@ -359,6 +380,7 @@ TexturePtr tiltHintTexture(int size) {
     pt.fill([=](Vector2 p) { return phone(p + Vector2{0, s * 0.015f}); }, Color{0, 0, 0, 0.4f}, s * 0.04f);
     pt.fill(phone, Color{0.12f, 0.13f, 0.16f, 0.8f});
     pt.fill([=](Vector2 p) { return std::fabs(phone(p)) - s * 0.018f; }, ink);
+    pt.fill([=](Vector2 p) { return phone(p) + s * 0.045f; }, Color{0.3f, 0.42f, 0.55f, 0.8f});  // its screen
     // Curved arrows over and under it, turning the same way.
     const float r = s * 0.4f, stroke = s * 0.022f;
     auto head = [=](Vector2 p, float a, float turn) {
