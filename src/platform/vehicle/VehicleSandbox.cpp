@@ -15,11 +15,11 @@ namespace ak::sandbox {
 
 namespace {
 
-struct WheelSpec {
+struct WheelSetup {
     float radius, travel, spring, damper, mass, topY;
 };
 
-void addWheel(World& world, SceneObject& body, const std::string& name, const Vector3& at, const WheelSpec& s) {
+void addWheel(World& world, SceneObject& body, const std::string& name, const Vector3& at, const WheelSetup& s) {
     SceneObject* w = world.createObject(name, &body.transform());
     w->transform().setLocalPosition({at.x, s.topY, at.z});
     auto* wc = w->addComponent<WheelCollider>();
@@ -51,12 +51,12 @@ SceneObject* createBus(World& world, const Vector3& position, float heading, boo
     // Engine, axles and floor low down; the passengers and roof above.
     rb->setCenterOfMass({0, 1.1f, -0.4f});
     // Wheel centres at rest on the road: top of the travel 0.15 m above that.
-    const WheelSpec spec{0.5f, 0.3f, 180000.0f, 12000.0f, 120.0f, 0.65f};
+    const WheelSetup setup{0.5f, 0.3f, 180000.0f, 12000.0f, 120.0f, 0.65f};
     const float axles[] = {3.6f, -2.2f, -3.6f};
     const char* names[] = {"Front", "Middle", "Rear"};
     for (int a = 0; a < 3; ++a) {
-        addWheel(world, *bus, std::string("Wheel") + names[a] + "Left", {-1.05f, 0, axles[a]}, spec);
-        addWheel(world, *bus, std::string("Wheel") + names[a] + "Right", {1.05f, 0, axles[a]}, spec);
+        addWheel(world, *bus, std::string("Wheel") + names[a] + "Left", {-1.05f, 0, axles[a]}, setup);
+        addWheel(world, *bus, std::string("Wheel") + names[a] + "Right", {1.05f, 0, axles[a]}, setup);
     }
     bus->addComponent<VehiclePhysics>();
     if (withSound) bus->addComponent<VehicleEngineSound>();
@@ -71,10 +71,10 @@ SceneObject* createCar(World& world, const Vector3& position, float heading, boo
     auto* rb = car->addComponent<Rigidbody>();
     rb->setMass(1300.0f);
     rb->setCenterOfMass({0, 0.5f, 0.1f});
-    const WheelSpec spec{0.32f, 0.2f, 38000.0f, 3800.0f, 18.0f, 0.42f};
+    const WheelSetup setup{0.32f, 0.2f, 38000.0f, 3800.0f, 18.0f, 0.42f};
     for (int i = 0; i < 4; ++i)
         addWheel(world, *car, std::string("Wheel") + (i < 2 ? "Front" : "Rear") + (i % 2 ? "Right" : "Left"),
-                 {i % 2 ? 0.78f : -0.78f, 0, i < 2 ? 1.35f : -1.35f}, spec);
+                 {i % 2 ? 0.78f : -0.78f, 0, i < 2 ? 1.35f : -1.35f}, setup);
     auto* vp = car->addComponent<VehiclePhysics>();
     vp->torqueCurve = {{800, 150}, {2500, 230}, {4500, 230}, {5800, 190}, {6300, 0}};
     vp->idleRpm = 800;
