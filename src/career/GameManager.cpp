@@ -93,11 +93,15 @@ void GameManager::awake() {
     PilihKemudi();
     PilihGraphic();
     PilihTraffic();
-    if (world().findWithTag(kPlayerTag)) return;
+    if (world().findWithTag(kPlayerTag)) {
+        Player.reset();
+        return;
+    }
     const int id = storedInt("CarID");
     if (id < 0 || id >= static_cast<int>(Vehicle.size()) || !Vehicle[id]) {
         log::error("GameManager: no vehicle template at CarID {} (the scene lists {}); the scene has no bus", id,
                    Vehicle.size());
+        Player.reset();
         return;
     }
     SceneObject* bus = world().instantiate(*Vehicle[id], transform().position(), transform().rotation());

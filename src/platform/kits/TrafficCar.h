@@ -48,6 +48,7 @@ private:
     float target_ = 0.0f;
     bool onRoad_ = false;
     bool leaveRoad_ = false;  // reached the end of a road that goes nowhere
+    bool waiting_ = false;    // found no place last time: looks again only now and then
 };
 
 }  // namespace ak

@@ -23,7 +23,7 @@ namespace ak {
 namespace {
 constexpr float kKmh = 1.0f / 3.6f;
 constexpr float kSpotSpacing = 8.0f;      // metres between the places a car may enter the road
-constexpr float kSpawnClearance = 25.0f;  // no car enters this close to another
+constexpr float kSpawnClearance = 15.0f;  // no car enters this close to another
 constexpr float kSampleStep = 1.0f;       // metres between look-ahead points
 constexpr float kRetrySeconds = 0.5f;     // how often a waiting car looks for a place again
 constexpr float kGroundClearance = 0.3f;
@@ -500,7 +500,7 @@ void TrafficSpawner::fixedUpdate() {
         for (TrafficCar* c : cars()) {
             const bool gone = c->onRoad_ && (c->leaveRoad_ || flatDistance(c->transform().position(), playerPos) >
                                                                  despawnDistance);
-            if (!gone && (c->onRoad_ || !retry)) continue;
+            if (!gone && (c->onRoad_ || (c->waiting_ && !retry))) continue;
             if (!viewKnown) {
                 viewKnown = true;
                 Camera* cam = Camera::main(world());
@@ -509,7 +509,10 @@ void TrafficSpawner::fixedUpdate() {
             }
             if (!place(*c, playerPos, viewProj ? &*viewProj : nullptr)) {
                 if (c->onRoad_) takeOffRoad(*c);
+                c->waiting_ = true;
                 roomless = true;
+            } else {
+                c->waiting_ = false;
             }
         }
         if (roomless && !spots_.empty() && !warnedNoRoom_)
