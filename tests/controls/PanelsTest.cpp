@@ -124,7 +124,11 @@ TEST_F(PanelsTest, TheWheelGoesToTheHandThePlayerChose) {
     const Rect rightWheel = boundsOf(p.setir);
     EXPECT_GT(rightWheel.x, 640.0f);
     EXPECT_NEAR(rightWheel.xMax(), 1280.0f - leftWheel.x, 0.5f);  // mirrored
-    EXPECT_LT(boundsOf(p.wheel.gas).xMax(), 640.0f);
+    for (const Rect& r : controlsOf(p.wheel)) {
+        EXPECT_TRUE(inside(r, 1280, 720));
+        EXPECT_LT(r.xMax(), 640.0f);
+        EXPECT_FALSE(overlap(r, rightWheel));
+    }
     // Still the gas pedal to the right of the brake: only the sides swap.
     EXPECT_GT(boundsOf(p.wheel.gas).x, boundsOf(p.wheel.brake).x);
 
