@@ -59,7 +59,15 @@ bool WaypointMover::effectiveSuspended() const {
     Component* manager = gameManager.get();
     if (!manager) return suspended;
     const TypeInfo* type = manager->typeInfo();
-    const FieldInfo* field = type ? type->field("suspended") : nullptr;
+    const FieldInfo* field = nullptr;
+    if (type && type == managerType_ && managerField_ < type->fields.size() &&
+        type->fields[managerField_].name == "suspended") {
+        field = &type->fields[managerField_];
+    } else if (type) {
+        field = type->field("suspended");
+        managerType_ = type;
+        managerField_ = field ? static_cast<size_t>(field - type->fields.data()) : 0;
+    }
     if (!field || field->kind != "bool") {
         warnOnce("field", std::string("the linked ") + manager->typeName() +
                               " has no boolean field \"suspended\"; the mover's own flag holds it");

@@ -14,6 +14,8 @@
 namespace ak {
 
 class SceneObject;
+struct FieldInfo;
+struct TypeInfo;
 template <typename T>
 class TypeBuilder;
 
@@ -52,6 +54,10 @@ private:
     void warnOnce(const std::string& key, const std::string& text) const;
 
     mutable std::vector<std::string> warned_;
+    // Where the linked manager's type keeps "suspended": looked up by name once per type, since a
+    // manager lists a hundred fields and movers ask every frame.
+    mutable const TypeInfo* managerType_ = nullptr;
+    mutable size_t managerField_ = 0;
 };
 
 }  // namespace ak
