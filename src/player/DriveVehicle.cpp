@@ -1,0 +1,459 @@
+// The boarding controller: finding the manager and animator, the pick-up from trigger volumes,
+// the switch of the character's own parts, the dispatcher, and the car sequence step by step.
+#include "player/DriveVehicle.h"
+
+#include <cmath>
+
+#include "career/GameManager.h"
+#include "controls/VehicleKeretaInput.h"
+#include "controls/VehicleTombolInput.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/kits/CharacterMotor.h"
+#include "platform/kits/CharacterUserControl.h"
+#include "platform/kits/NavMeshObstacle.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/World.h"
+#include "platform/vehicle/VehicleEngineSound.h"
+#include "platform/vehicle/VehiclePhysics.h"
+#include "player/BikeComponents.h"
+#include "player/BoatComponents.h"
+#include "player/CarComponents.h"
+#include "player/HelicopterComponents.h"
+#include "player/SholatComponents.h"
+#include "player/TrainComponents.h"
+
+namespace ak {
+
+namespace {
+
+// Controllers of kinds the game has no class for yet, found on a vehicle by registered name.
+constexpr const char* kHeliControllerType = "HeliController";
+constexpr const char* kBoatControllerType = "BoatController";
+constexpr const char* kBikeControllerType = "BikeController";
+
+// One bit per thing worth saying once.
+enum Warn : uint32_t {
+    kNoManager = 1u << 0,
+    kNoAnimator = 1u << 1,
+    kNoPlayer = 1u << 2,
+    kNoUserControl = 1u << 3,
+    kNoMotor = 1u << 4,
+    kNoObstacle = 1u << 5,
+    kNoBody = 1u << 6,
+    kNoCollider = 1u << 7,
+    kNoDoor = 1u << 8,
+    kNoInput = 1u << 9,
+    kNoPhysics = 1u << 10,
+    kNoSound = 1u << 11,
+    kNoVehicleBody = 1u << 12,
+    kNoDoorSound = 1u << 13,
+    kTrain = 1u << 14,
+    kHelicopter = 1u << 15,
+    kBoat = 1u << 16,
+    kBike = 1u << 17,
+    kSholat = 1u << 18,
+    kBadRecord = 1u << 19,
+};
+
+template <typename E>
+void next(E& status) {
+    status = static_cast<E>(static_cast<int>(status) + 1);
+}
+
+}  // namespace
+
+bool DriveVehicle::samePose(const Transform& a, const Transform& b) {
+    return Vector3::samePosition(a.position(), b.position()) && Quaternion::sameRotation(a.rotation(), b.rotation());
+}
+
+void DriveVehicle::warnOnce(uint32_t bit, std::string_view text) {
+    if (warned_ & bit) return;
+    warned_ |= bit;
+    log::warning("DriveVehicle on \"{}\": {}", object().name(), text);
+}
+
+void DriveVehicle::onEnable() {
+    if (firstEnabled_) return;
+    firstEnabled_ = true;
+    m_Animator = getComponent<Animator>();
+    if (SceneObject* m = world().findWithTag("Manager")) gameManager = m->getComponent<GameManager>();
+    if (!m_Animator) warnOnce(kNoAnimator, "no Animator on the character; nothing can be boarded");
+    if (!Player) {
+        warnOnce(kNoPlayer, "Player is not set; this object's tag is switched instead");
+        Player = &object();
+    }
+}
+
+GameManager* DriveVehicle::manager() {
+    // The manager may come into the scene after the character (a template copy, a later load).
+    if (!gameManager)
+        if (SceneObject* m = world().findWithTag("Manager")) gameManager = m->getComponent<GameManager>();
+    GameManager* gm = gameManager.get();
+    if (!gm) warnOnce(kNoManager, "no GameManager on an object tagged \"Manager\"; boarding stays off");
+    return gm;
+}
+
+bool DriveVehicle::drivingFlag() {
+    GameManager* gm = manager();
+    return gm && gm->driving;
+}
+
+bool DriveVehicle::seated() const {
+    return playerCarStatus == PlayerCarStatus::Sit || playerTrainStatus == PlayerTrainStatus::Sit ||
+           playerHelicopterStatus == PlayerHelicopterStatus::Sit || playerBoatStatus == PlayerBoatStatus::Sit ||
+           playerBikeStatus == PlayerBikeStatus::Sit || playerSholatStatus == PlayerSholatStatus::Sit;
+}
+
+bool DriveVehicle::boarding() const {
+    return gettingOnCar || gettingOnTrain || gettingOnHelicopter || gettingOnBoat || gettingOnBike || gettingOnSholat;
+}
+
+bool DriveVehicle::canBoardFrom(const Collider& volume) const {
+    if (!m_Animator || !volume.object().compareTag("CarTrigger")) return false;
+    const CarComponents* rec = volume.transform().root().object().getComponent<CarComponents>();
+    return rec && rec->handleTrigger && rec->sitPoint;
+}
+
+// ---- pick-up ----
+
+void DriveVehicle::onTriggerStay(Collider& other) {
+    // A volume has one tag, so at most one of the tests below can pass for it; the volume
+    // reported last in a step wins the shared anchors.
+    const std::string& tag = other.object().tag();
+    SceneObject& root = other.transform().root().object();
+    // The sequences time every step on the animator's clips, and stand the character on anchors.
+    auto usable = [&](Component* record, SceneObject* handle, SceneObject* seat) {
+        if (!record) return false;
+        if (!m_Animator) {
+            warnOnce(kNoAnimator, "no Animator on the character; nothing can be boarded");
+            return false;
+        }
+        if (!handle || !seat) {
+            if (!(warned_ & kBadRecord))
+                log::warning("DriveVehicle: {} on \"{}\" lacks its handleTrigger or sitPoint; it cannot be boarded",
+                             record->typeName(), root.name());
+            warned_ |= kBadRecord;
+            return false;
+        }
+        return true;
+    };
+
+    if (tag == "BikeTrigger" && drivingFlag()) {
+        auto* rec = root.getComponent<BikeComponents>();
+        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
+            bikeComponents = rec;
+            rb = root.getComponent<Rigidbody>();
+            m_BikeRider = root.getComponentByTypeName(kBikeControllerType);
+            handleTrigger = rec->handleTrigger;
+            sitPoint = rec->sitPoint;
+            gettingOnBike = true;
+        }
+    }
+    if (tag == "CarTrigger" && drivingFlag()) {
+        auto* rec = root.getComponent<CarComponents>();
+        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
+            carComponents = rec;
+            m_VehicleTombolInput = root.getComponent<VehicleTombolInput>();
+            m_VehiclePhysics = root.getComponent<VehiclePhysics>();
+            m_VehicleSound = root.getComponent<VehicleEngineSound>();
+            rb = root.getComponent<Rigidbody>();
+            door = rec->door;
+            handleTrigger = rec->handleTrigger;
+            sitPoint = rec->sitPoint;
+            gettingOnCar = true;
+        }
+    }
+    if (tag == "HelicopterTrigger" && drivingFlag()) {
+        auto* rec = root.getComponent<HelicopterComponents>();
+        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
+            helicopterComponents = rec;
+            m_HeliController = root.getComponentByTypeName(kHeliControllerType);
+            rb = root.getComponent<Rigidbody>();
+            door = rec->door;
+            handleTrigger = rec->handleTrigger;
+            sitPoint = rec->sitPoint;
+            gettingOnHelicopter = true;
+        }
+    }
+    if (tag == "TrainTrigger" && drivingFlag()) {
+        auto* rec = root.getComponent<TrainComponents>();
+        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
+            trainComponents = rec;
+            m_VehicleKeretaInput = root.getComponent<VehicleKeretaInput>();
+            m_VehiclePhysics = root.getComponent<VehiclePhysics>();
+            m_VehicleSound = root.getComponent<VehicleEngineSound>();
+            rb = root.getComponent<Rigidbody>();
+            door = rec->door;
+            handleTrigger = rec->handleTrigger;
+            sitPoint = rec->sitPoint;
+            gettingOnTrain = true;
+        }
+    }
+    if (tag == "BoatTrigger" && drivingFlag()) {
+        auto* rec = root.getComponent<BoatComponents>();
+        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
+            boatComponents = rec;
+            m_BoatController = root.getComponentByTypeName(kBoatControllerType);
+            door = rec->door;
+            handleTrigger = rec->handleTrigger;
+            sitPoint = rec->sitPoint;
+            gettingOnBoat = true;
+        }
+    }
+}
+
+// ---- the character's own parts ----
+
+void DriveVehicle::switchOptional(Component* c, bool enabled, uint32_t bit, const char* what) {
+    if (c) c->setEnabled(enabled);
+    else warnOnce(bit, fmt::format("characterComponents.{} is not set; it is left as it is", what));
+}
+
+void DriveVehicle::ComponentsStatus(bool active) {
+    CharacterComponents& cc = characterComponents;
+    switchOptional(cc.myCharacterUserControl.get(), active, kNoUserControl, "myCharacterUserControl");
+    switchOptional(cc.myCharacterMotor.get(), active, kNoMotor, "myCharacterMotor");
+    switchOptional(cc.myNavMeshObstacle.get(), active, kNoObstacle, "myNavMeshObstacle");
+    if (Rigidbody* body = cc.myRigidbody.get()) {
+        // The engine keeps a body whose colliders are all off in its world as a tiny sphere that
+        // still touches others: carried inside a vehicle it would shove the vehicle away. So while
+        // carried the body also leaves the physics world, and comes back at rest.
+        if (!active && body->enabled()) body->setVelocity({});
+        body->setKinematic(!active);
+        body->setEnabled(active);
+        if (active) body->setVelocity({});
+    } else {
+        warnOnce(kNoBody, "characterComponents.myRigidbody is not set; it is left as it is");
+    }
+    switchOptional(cc.myCollider.get(), active, kNoCollider, "myCollider");
+}
+
+// ---- the dispatcher ----
+
+void DriveVehicle::update() {
+    if (gettingOnCar) {
+        GetinCar();
+        return;
+    }
+    if (gettingOnTrain) GetinTrain();
+    else if (gettingOnHelicopter) GetinHelicopter();
+    else if (gettingOnBoat) GetinBoat();
+    else if (gettingOnBike) GetinBike();
+    else if (gettingOnSholat) GetinSholat();
+}
+
+void DriveVehicle::refuse(bool& flag, const char* kind) {
+    uint32_t bit = 0;
+    std::string_view k = kind;
+    if (k == "train") bit = kTrain;
+    else if (k == "helicopter") bit = kHelicopter;
+    else if (k == "boat") bit = kBoat;
+    else if (k == "bike") bit = kBike;
+    else bit = kSholat;
+    warnOnce(bit, fmt::format("boarding a {} is not in the game yet; the character stays on foot", kind));
+    flag = false;
+}
+
+void DriveVehicle::GetinTrain() { refuse(gettingOnTrain, "train"); }
+void DriveVehicle::GetinHelicopter() { refuse(gettingOnHelicopter, "helicopter"); }
+void DriveVehicle::GetinBoat() { refuse(gettingOnBoat, "boat"); }
+void DriveVehicle::GetinBike() { refuse(gettingOnBike, "bike"); }
+void DriveVehicle::GetinSholat() { refuse(gettingOnSholat, "prayer mat"); }
+
+// ---- movement and clip helpers ----
+
+void DriveVehicle::playSound(AudioSource* s) {
+    if (s) s->play();
+    else warnOnce(kNoDoorSound, "the vehicle's openDoor or closeDoor sound is not set; the door is silent");
+}
+
+float DriveVehicle::clipTime() const {
+    const Animator* a = m_Animator.get();
+    return a ? a->currentStateInfo(0).normalizedTime : 0.0f;
+}
+
+void DriveVehicle::restartClipTime() {
+    if (Animator* a = m_Animator.get()) a->setNormalizedTime(0, 0.0f);
+}
+
+void DriveVehicle::approach(const Transform& target) {
+    const float dt = world().clock().deltaTime();
+    Transform& self = transform();
+    self.setPosition(Vector3::moveTowards(self.position(), target.position(), kApproachSpeed * dt));
+    self.setRotation(Quaternion::rotateTowards(self.rotation(), target.rotation(), kApproachTurn * dt));
+}
+
+void DriveVehicle::turnDoor(SceneObject* leaf, float angle, float speed) {
+    if (!leaf) {
+        warnOnce(kNoDoor, "the vehicle has no door leaf; the door does not move");
+        return;
+    }
+    const float dt = world().clock().deltaTime();
+    Transform& t = leaf->transform();
+    t.setLocalRotation(Quaternion::rotateTowards(t.localRotation(), Quaternion::euler(0, angle, 0), speed * dt));
+}
+
+void DriveVehicle::abandonCar(std::string_view why) {
+    log::warning("DriveVehicle on \"{}\": {}; the character gets out where it is", object().name(), why);
+    Transform& self = transform();
+    self.setParent(nullptr);
+    self.setEulerAngles({0.0f, self.eulerAngles().y, 0.0f});
+    ComponentsStatus(true);
+    if (SceneObject* p = Player.get()) p->setTag("Player");
+    if (Animator* a = m_Animator.get()) {
+        a->setBool("DriveCar", false);
+        // Out of the middle of the chain, the figure goes straight back to its standing state.
+        if (a->controller && !a->controller->layers.empty()) {
+            const AnimatorLayer& base = a->controller->layers.front();
+            if (base.defaultState >= 0 && base.defaultState < static_cast<int>(base.states.size()))
+                a->play(base.states[static_cast<size_t>(base.defaultState)].name, 0, 0.0f);
+        }
+    }
+    gettingOnCar = false;
+    playerCarStatus = PlayerCarStatus::Idle;
+}
+
+// ---- the car sequence ----
+
+void DriveVehicle::GetinCar() {
+    CarComponents* car = carComponents.get();
+    SceneObject* handle = handleTrigger.get();
+    SceneObject* seat = sitPoint.get();
+    if (!car || !handle || !seat || !car->sitPoint) {
+        abandonCar("the car being boarded has lost its record or anchors");
+        return;
+    }
+    Transform& self = transform();
+    Animator* anim = m_Animator.get();
+    if (!anim) {
+        abandonCar("the character has no Animator to time the sequence");
+        return;
+    }
+    SceneObject* player = Player.get();
+    if (!player) warnOnce(kNoPlayer, "Player is not set; no tag is switched");
+
+    switch (playerCarStatus) {
+        case PlayerCarStatus::Idle: {
+            self.setParent(&car->sitPoint->transform());
+            ComponentsStatus(false);
+            const Vector3 before = self.position();
+            approach(handle->transform());
+            // The figure walks over to the handle rather than gliding there.
+            if (CharacterMotor* motor = characterComponents.myCharacterMotor.get()) {
+                const float dt = world().clock().deltaTime();
+                motor->showGait(dt > 0.0f ? Vector3::distance(before, self.position()) / dt : 0.0f);
+            }
+            if (samePose(self, handle->transform())) {
+                restartClipTime();
+                anim->setFloat("CarStatus", 1);
+                anim->setBool("DriveCar", true);
+                anim->play("Drive Car", 0);
+                playSound(car->openDoor.get());
+                next(playerCarStatus);
+            }
+            break;
+        }
+        case PlayerCarStatus::OpenDoor: {
+            const float t = clipTime();
+            if (t >= 1.0f) {
+                anim->setFloat("CarStatus", 2);
+                restartClipTime();
+                next(playerCarStatus);
+            } else if (t > 0.6f) {
+                turnDoor(door.get(), kDoorOpenAngle, 300.0f);
+            }
+            break;
+        }
+        case PlayerCarStatus::inCar: {
+            const float t = clipTime();
+            if (t >= 1.0f) {
+                anim->setFloat("CarStatus", 3);
+                restartClipTime();
+                next(playerCarStatus);
+            } else if (t > 0.3f) {
+                approach(seat->transform());
+            } else {
+                // First face the way the seat faces, then slide into it.
+                const float dt = world().clock().deltaTime();
+                self.setLocalRotation(
+                    Quaternion::rotateTowards(self.localRotation(), Quaternion::identity(), kFaceSeatTurn * dt));
+            }
+            break;
+        }
+        case PlayerCarStatus::RollDoor: {
+            const float t = clipTime();
+            if (t >= 1.0f) {
+                anim->setFloat("CarStatus", 4);
+                restartClipTime();
+                playSound(car->closeDoor.get());
+                next(playerCarStatus);
+            } else if (t > 0.5f) {
+                turnDoor(door.get(), 0.0f, 250.0f);
+            }
+            break;
+        }
+        case PlayerCarStatus::Sit: {
+            // Re-applied every frame, so the car stays the user's whatever else touches these.
+            if (Rigidbody* body = rb.get()) body->setKinematic(false);
+            else warnOnce(kNoVehicleBody, "the car has no Rigidbody; it cannot be driven");
+            if (Component* c = m_VehicleTombolInput.get()) c->setEnabled(true);
+            else warnOnce(kNoInput, "the car has no VehicleTombolInput; it takes no driving input");
+            if (Component* c = m_VehiclePhysics.get()) c->setEnabled(true);
+            else warnOnce(kNoPhysics, "the car has no VehiclePhysics");
+            if (Component* c = m_VehicleSound.get()) c->setEnabled(true);
+            else warnOnce(kNoSound, "the car has no VehicleEngineSound");
+            car->object().setTag("Player");
+            if (player) player->setTag("Untagged");
+            // Out only once the seated clip has played through and the get-off control was used.
+            if (clipTime() >= 1.0f && !drivingFlag()) {
+                anim->setFloat("CarStatus", 5);
+                restartClipTime();
+                playSound(car->openDoor.get());
+                next(playerCarStatus);
+            }
+            break;
+        }
+        case PlayerCarStatus::OutCar: {
+            if (Component* c = m_VehicleTombolInput.get()) c->setEnabled(false);
+            if (Component* c = m_VehiclePhysics.get()) c->setEnabled(false);
+            if (Component* c = m_VehicleSound.get()) c->setEnabled(false);
+            if (Rigidbody* body = rb.get()) body->setKinematic(true);
+            car->object().setTag("Untagged");
+            if (player) player->setTag("Player");
+            const float t = clipTime();
+            if (t >= 1.0f) {
+                anim->setFloat("CarStatus", 6);
+                restartClipTime();
+                next(playerCarStatus);
+            } else if (t > 0.3f) {
+                approach(handle->transform());
+            } else if (t > 0.1f) {
+                turnDoor(door.get(), kDoorOpenAngle, 250.0f);
+            }
+            break;
+        }
+        case PlayerCarStatus::CloseDoor: {
+            const float t = clipTime();
+            if (t > 0.5f) {
+                gettingOnCar = false;
+                self.setParent(nullptr);
+                ComponentsStatus(true);
+                playSound(car->closeDoor.get());
+                // Standing upright again: only the heading is kept.
+                self.setEulerAngles({0.0f, self.eulerAngles().y, 0.0f});
+                playerCarStatus = PlayerCarStatus::Idle;
+            } else if (t > 0.2f) {
+                // The door of the car whose handle the character stands at.
+                CarComponents* at = handle->transform().root().object().getComponent<CarComponents>();
+                turnDoor(at ? at->door.get() : nullptr, 0.0f, 250.0f);
+                anim->setBool("DriveCar", false);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace ak

@@ -1,0 +1,144 @@
+// The walking character's boarding controller: it notices through trigger volumes which vehicle
+// the character stands beside, keeps that vehicle's anchors and controllers, and once a frame
+// runs one boarding sequence: walk to the handle, open the door, climb in, sit and hand over
+// control and the "Player" tag, and later the way back out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+
+namespace ak {
+
+class Animator;
+class AudioSource;
+class BikeComponents;
+class BoatComponents;
+class CarComponents;
+class CharacterMotor;
+class CharacterUserControl;
+class Collider;
+class GameManager;
+class HelicopterComponents;
+class NavMeshObstacle;
+class Rigidbody;
+class SceneObject;
+class SholatComponents;
+class TrainComponents;
+class Transform;
+class VehicleEngineSound;
+class VehicleKeretaInput;
+class VehiclePhysics;
+class VehicleTombolInput;
+template <typename T>
+class TypeBuilder;
+
+class DriveVehicle : public Component {
+public:
+    enum class PlayerCarStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+    enum class PlayerTrainStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+    enum class PlayerHelicopterStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+    enum class PlayerBoatStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+    enum class PlayerBikeStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
+    enum class PlayerSholatStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
+
+    // The character's own parts, switched off while it boards; set in the scene.
+    struct CharacterComponents {
+        Ref<Rigidbody> myRigidbody;
+        Ref<Collider> myCollider;
+        Ref<NavMeshObstacle> myNavMeshObstacle;
+        Ref<CharacterMotor> myCharacterMotor;
+        Ref<CharacterUserControl> myCharacterUserControl;
+    };
+
+    CharacterComponents characterComponents;
+    Ref<GameManager> gameManager;  // found when first enabled, on the object tagged "Manager"
+    Ref<Animator> m_Animator;      // this object's, taken when first enabled
+    Ref<SceneObject> Player;       // the walking character's object, tagged "Player" while on foot
+    Ref<SceneObject> handleTrigger;  // transform, from the record of the vehicle being boarded
+    Ref<SceneObject> door;           // transform
+    Ref<SceneObject> sitPoint;       // transform
+    PlayerCarStatus playerCarStatus = PlayerCarStatus::Idle;
+    PlayerTrainStatus playerTrainStatus = PlayerTrainStatus::Idle;
+    PlayerHelicopterStatus playerHelicopterStatus = PlayerHelicopterStatus::Idle;
+    PlayerBoatStatus playerBoatStatus = PlayerBoatStatus::Idle;
+    PlayerBikeStatus playerBikeStatus = PlayerBikeStatus::Idle;
+    PlayerSholatStatus playerSholatStatus = PlayerSholatStatus::Idle;
+    bool gettingOnBike = false;
+    bool gettingOnCar = false;
+    bool gettingOnTrain = false;
+    bool gettingOnBoat = false;
+    bool gettingOnHelicopter = false;
+    bool gettingOnSholat = false;
+    Ref<CarComponents> carComponents;
+    Ref<TrainComponents> trainComponents;
+    Ref<HelicopterComponents> helicopterComponents;
+    Ref<BikeComponents> bikeComponents;
+    Ref<BoatComponents> boatComponents;
+    Ref<SholatComponents> sholatComponents;  // set in the scene; no pick-up fills it
+    Ref<Rigidbody> rb;                       // body of the vehicle picked up (a boat leaves it)
+    Ref<Component> m_HeliController;         // the helicopter's flight controller
+    Ref<Component> m_BoatController;         // the boat's controller
+    Ref<VehicleKeretaInput> m_VehicleKeretaInput;
+    Ref<VehicleTombolInput> m_VehicleTombolInput;
+    Ref<VehiclePhysics> m_VehiclePhysics;
+    Ref<VehicleEngineSound> m_VehicleSound;
+    Ref<Component> m_BikeRider;              // the bike's riding controller
+    Ref<SceneObject> Sopir;                  // the character's visible body; set in the scene
+
+    static void reflect(TypeBuilder<DriveVehicle>& t);
+
+    void onEnable() override;
+    void update() override;
+    void onTriggerStay(Collider& other) override;
+
+    // Switches the character's own parts: on foot (true) or carried by a sequence (false).
+    void ComponentsStatus(bool active);
+    // One step of each sequence per call.
+    void GetinCar();
+    void GetinTrain();
+    void GetinHelicopter();
+    void GetinBoat();
+    void GetinBike();
+    void GetinSholat();
+
+    // Seated in a vehicle and driving it (the step that waits for the get-off control).
+    bool seated() const;
+    // A sequence owns the character.
+    bool boarding() const;
+    // A volume this character could board from once the get-on control is used: a boarding tag,
+    // its record with anchors on the volume's root, and a kind whose sequence the game has.
+    bool canBoardFrom(const Collider& volume) const;
+
+    // Movement rules of the sequences, public for the other boarding steps and for tests.
+    static constexpr float kApproachSpeed = 3.0f;    // m/s
+    static constexpr float kApproachTurn = 250.0f;   // degrees per second
+    static constexpr float kFaceSeatTurn = 500.0f;   // degrees per second
+    static constexpr float kDoorOpenAngle = -45.0f;  // degrees about the leaf's local vertical
+    // Positions closer than 1e-5 m and rotations with a dot product above 0.999999.
+    static bool samePose(const Transform& a, const Transform& b);
+
+private:
+    GameManager* manager();
+    bool drivingFlag();
+    // The current base-layer state's normalized time, read afresh at each test.
+    float clipTime() const;
+    void restartClipTime();
+    void approach(const Transform& target);
+    void turnDoor(SceneObject* leaf, float angle, float speed);
+    void playSound(AudioSource* s);
+    // Ends a sequence that lost its vehicle: the character back on its feet where it stands.
+    void abandonCar(std::string_view why);
+    // Boarding of a kind whose sequence the game does not have yet: refused with a log line.
+    void refuse(bool& flag, const char* kind);
+    void warnOnce(uint32_t bit, std::string_view text);
+    void switchOptional(Component* c, bool enabled, uint32_t bit, const char* what);
+
+    bool firstEnabled_ = false;
+    uint32_t warned_ = 0;
+};
+
+}  // namespace ak

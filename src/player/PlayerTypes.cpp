@@ -1,0 +1,193 @@
+// Fields of the boarding controller and the vehicle records, with the codec of the character's
+// nested record and the names of the status values.
+#include "player/PlayerTypes.h"
+
+#include <string>
+#include <vector>
+
+#include "career/GameManager.h"
+#include "controls/VehicleKeretaInput.h"
+#include "controls/VehicleTombolInput.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/kits/CharacterMotor.h"
+#include "platform/kits/CharacterUserControl.h"
+#include "platform/kits/NavMeshObstacle.h"
+#include "platform/kits/WalkingCharacter.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Reflect.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/VehicleEngineSound.h"
+#include "platform/vehicle/VehiclePhysics.h"
+#include "player/BikeComponents.h"
+#include "player/BoardingButtons.h"
+#include "player/BoatComponents.h"
+#include "player/CarComponents.h"
+#include "player/DriveVehicle.h"
+#include "player/HelicopterComponents.h"
+#include "player/SholatComponents.h"
+#include "player/TrainComponents.h"
+
+namespace ak {
+
+namespace {
+const std::vector<std::string> kDoorSteps = {"Idle", "OpenDoor", "inCar", "RollDoor", "Sit", "OutCar", "CloseDoor"};
+const std::vector<std::string> kMountSteps = {"Idle", "GettingOn", "Sit", "GettingOff"};
+}  // namespace
+
+template <>
+struct EnumNames<DriveVehicle::PlayerCarStatus> {
+    static const std::vector<std::string>& names() { return kDoorSteps; }
+};
+template <>
+struct EnumNames<DriveVehicle::PlayerTrainStatus> {
+    static const std::vector<std::string>& names() { return kDoorSteps; }
+};
+template <>
+struct EnumNames<DriveVehicle::PlayerHelicopterStatus> {
+    static const std::vector<std::string>& names() { return kDoorSteps; }
+};
+template <>
+struct EnumNames<DriveVehicle::PlayerBoatStatus> {
+    static const std::vector<std::string>& names() { return kDoorSteps; }
+};
+template <>
+struct EnumNames<DriveVehicle::PlayerBikeStatus> {
+    static const std::vector<std::string>& names() { return kMountSteps; }
+};
+template <>
+struct EnumNames<DriveVehicle::PlayerSholatStatus> {
+    static const std::vector<std::string>& names() { return kMountSteps; }
+};
+
+// {"myRigidbody": reference, "myCollider": ..., ...}; parts left out keep their value, and the
+// references follow a copied template like single ones.
+template <>
+struct FieldCodec<DriveVehicle::CharacterComponents> {
+    using CC = DriveVehicle::CharacterComponents;
+    static constexpr const char* kind = "characterComponents";
+
+    static bool read(const nlohmann::json& j, CC& cc, FieldContext& ctx) {
+        if (!j.is_object()) return false;
+        CC out = cc;
+        bool ok = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            bool known = true, good = true;
+            if (key == "myRigidbody") good = FieldCodec<Ref<Rigidbody>>::read(*it, out.myRigidbody, ctx);
+            else if (key == "myCollider") good = FieldCodec<Ref<Collider>>::read(*it, out.myCollider, ctx);
+            else if (key == "myNavMeshObstacle") good = FieldCodec<Ref<NavMeshObstacle>>::read(*it, out.myNavMeshObstacle, ctx);
+            else if (key == "myCharacterMotor") good = FieldCodec<Ref<CharacterMotor>>::read(*it, out.myCharacterMotor, ctx);
+            else if (key == "myCharacterUserControl")
+                good = FieldCodec<Ref<CharacterUserControl>>::read(*it, out.myCharacterUserControl, ctx);
+            else known = false;
+            if (!known) ctx.fault("characterComponents has no part \"" + key + "\"; ignored");
+            else if (!good) {
+                ctx.fault("characterComponents." + key + " does not lead to a part of that kind");
+                ok = false;
+            }
+        }
+        cc = out;
+        return ok;
+    }
+    static void write(const CC&, nlohmann::json& j) { j = nlohmann::json::object(); }
+    static void remap(CC& cc, const RemapTable& t) {
+        FieldCodec<Ref<Rigidbody>>::remap(cc.myRigidbody, t);
+        FieldCodec<Ref<Collider>>::remap(cc.myCollider, t);
+        FieldCodec<Ref<NavMeshObstacle>>::remap(cc.myNavMeshObstacle, t);
+        FieldCodec<Ref<CharacterMotor>>::remap(cc.myCharacterMotor, t);
+        FieldCodec<Ref<CharacterUserControl>>::remap(cc.myCharacterUserControl, t);
+    }
+};
+
+void DriveVehicle::reflect(TypeBuilder<DriveVehicle>& t) {
+    t.field("characterComponents", &DriveVehicle::characterComponents)
+        .field("gameManager", &DriveVehicle::gameManager)
+        .field("m_Animator", &DriveVehicle::m_Animator)
+        .field("Player", &DriveVehicle::Player)
+        .field("handleTrigger", &DriveVehicle::handleTrigger)
+        .field("door", &DriveVehicle::door)
+        .field("sitPoint", &DriveVehicle::sitPoint)
+        .field("playerCarStatus", &DriveVehicle::playerCarStatus)
+        .field("playerTrainStatus", &DriveVehicle::playerTrainStatus)
+        .field("playerHelicopterStatus", &DriveVehicle::playerHelicopterStatus)
+        .field("playerBoatStatus", &DriveVehicle::playerBoatStatus)
+        .field("playerBikeStatus", &DriveVehicle::playerBikeStatus)
+        .field("playerSholatStatus", &DriveVehicle::playerSholatStatus)
+        .field("gettingOnBike", &DriveVehicle::gettingOnBike)
+        .field("gettingOnCar", &DriveVehicle::gettingOnCar)
+        .field("gettingOnTrain", &DriveVehicle::gettingOnTrain)
+        .field("gettingOnBoat", &DriveVehicle::gettingOnBoat)
+        .field("gettingOnHelicopter", &DriveVehicle::gettingOnHelicopter)
+        .field("gettingOnSholat", &DriveVehicle::gettingOnSholat)
+        .field("carComponents", &DriveVehicle::carComponents)
+        .field("trainComponents", &DriveVehicle::trainComponents)
+        .field("helicopterComponents", &DriveVehicle::helicopterComponents)
+        .field("bikeComponents", &DriveVehicle::bikeComponents)
+        .field("boatComponents", &DriveVehicle::boatComponents)
+        .field("sholatComponents", &DriveVehicle::sholatComponents)
+        .field("rb", &DriveVehicle::rb)
+        .field("m_HeliController", &DriveVehicle::m_HeliController)
+        .field("m_BoatController", &DriveVehicle::m_BoatController)
+        .field("m_VehicleKeretaInput", &DriveVehicle::m_VehicleKeretaInput)
+        .field("m_VehicleTombolInput", &DriveVehicle::m_VehicleTombolInput)
+        .field("m_VehiclePhysics", &DriveVehicle::m_VehiclePhysics)
+        .field("m_VehicleSound", &DriveVehicle::m_VehicleSound)
+        .field("m_BikeRider", &DriveVehicle::m_BikeRider)
+        .field("Sopir", &DriveVehicle::Sopir);
+}
+
+namespace {
+// The four door records share their fields.
+template <typename R>
+void reflectDoorRecord(TypeBuilder<R>& t) {
+    t.field("handleTrigger", &R::handleTrigger)
+        .field("door", &R::door)
+        .field("sitPoint", &R::sitPoint)
+        .field("driver", &R::driver)
+        .field("closeDoor", &R::closeDoor)
+        .field("openDoor", &R::openDoor);
+}
+}  // namespace
+
+void CarComponents::reflect(TypeBuilder<CarComponents>& t) { reflectDoorRecord(t); }
+void TrainComponents::reflect(TypeBuilder<TrainComponents>& t) { reflectDoorRecord(t); }
+void HelicopterComponents::reflect(TypeBuilder<HelicopterComponents>& t) { reflectDoorRecord(t); }
+void BoatComponents::reflect(TypeBuilder<BoatComponents>& t) { reflectDoorRecord(t); }
+
+void BikeComponents::reflect(TypeBuilder<BikeComponents>& t) {
+    t.field("handleTrigger", &BikeComponents::handleTrigger)
+        .field("sitPoint", &BikeComponents::sitPoint)
+        .field("driver", &BikeComponents::driver)
+        .field("Supir", &BikeComponents::Supir)
+        .field("Suara", &BikeComponents::Suara);
+}
+
+void SholatComponents::reflect(TypeBuilder<SholatComponents>& t) {
+    t.field("handleTrigger", &SholatComponents::handleTrigger)
+        .field("sitPoint", &SholatComponents::sitPoint)
+        .field("driver", &SholatComponents::driver)
+        .field("driving", &SholatComponents::driving);
+}
+
+void BoardingButtons::reflect(TypeBuilder<BoardingButtons>& t) {
+    t.field("driveVehicle", &BoardingButtons::driveVehicle)
+        .field("getOnButton", &BoardingButtons::getOnButton)
+        .field("getOffButton", &BoardingButtons::getOffButton)
+        .field("key", &BoardingButtons::key);
+}
+
+void registerPlayerTypes() {
+    walking::registerWalkingCharacterTypes();
+    registerComponent<DriveVehicle>("DriveVehicle");
+    registerComponent<CarComponents>("CarComponents");
+    registerComponent<TrainComponents>("TrainComponents");
+    registerComponent<HelicopterComponents>("HelicopterComponents");
+    registerComponent<BoatComponents>("BoatComponents");
+    registerComponent<BikeComponents>("BikeComponents");
+    registerComponent<SholatComponents>("SholatComponents");
+    registerComponent<BoardingButtons>("BoardingButtons");
+}
+
+}  // namespace ak
