@@ -1,5 +1,7 @@
 #include "app/Engine.h"
 
+#include "career/Keuangan.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -52,6 +54,8 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     auto settings = std::make_shared<SettingsStore>();
     settings->open(o.dataDir.empty() ? SettingsStore::defaultDataDir() : o.dataDir);
     world.provide(settings);
+    // The wallet is class-wide: it keeps to the store of the game that runs.
+    Keuangan::bind(settings.get());
     world.provide(std::make_shared<NumberLocale>(o.locale.empty() ? NumberLocale::fromEnvironment()
                                                                   : NumberLocale::byName(o.locale)));
     const std::filesystem::path assets = o.assetDir.empty() ? defaultAssetDir() : o.assetDir;

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Engine.h"
+#include "app/GameScenes.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
 #include "platform/input/InputSystem.h"
@@ -42,18 +43,19 @@ int main(int argc, char** argv) {
     Engine engine = setUpEngine(world, eo);
     auto* input = world.system<InputSystem>();
 
-    world.registerScene("Empty", [](World&) {});
-    const std::string first = opt.scene.empty() ? "Empty" : opt.scene;
+    registerGameScenes(world);
+    const std::string first = opt.scene.empty() ? "GameMenu" : opt.scene;
     if (!world.loadSceneNow(first)) return 1;
     world.clock().setTargetFrameRate(60);
     log::message("antarkota started in scene \"{}\"{}", world.activeSceneName(), opt.headless ? " (headless)" : "");
 
-    // With nothing to play yet, a run without a frame count stops after a few seconds of frames.
-    const int frames = opt.frames >= 0 ? opt.frames : 300;
+    // A headless run without a frame count shows ten seconds of the game and stops; a window
+    // runs until it is closed.
+    const int frames = opt.frames >= 0 ? opt.frames : (opt.headless ? 600 : -1);
     using clock = std::chrono::steady_clock;
     const bool realTime = !opt.headless && opt.fixedDt <= 0;
     auto last = clock::now();
-    for (int i = 0; i < frames && !world.quitRequested(); ++i) {
+    for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
         if (!engine.display->pollEvents([&](const SDL_Event& e) { input->handleEvent(e); })) break;
         double dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
         auto frameStart = clock::now();

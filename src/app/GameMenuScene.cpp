@@ -1,0 +1,165 @@
+// "GameMenu": the garage showroom with the bus on its turntable, the wallet, and the four panels
+// (garage, destinations, options, loading) wired to the menu manager's operations by name.
+#include <memory>
+
+#include "app/GameScenes.h"
+#include "app/UiKit.h"
+#include "content/GarageBuilder.h"
+#include "menu/MenuManager.h"
+#include "menu/Turntable.h"
+#include "platform/render/Camera.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/Log.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+
+namespace ak {
+
+using namespace uikit;
+
+namespace {
+
+const Color kPanel{0.03f, 0.05f, 0.08f, 0.82f};
+const Color kGreen{0.16f, 0.62f, 0.30f, 0.95f};
+const Color kAmber{0.92f, 0.62f, 0.08f, 0.95f};
+const Color kRed{0.78f, 0.18f, 0.16f, 0.95f};
+const Color kGrey{0.22f, 0.26f, 0.32f, 0.92f};
+
+SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
+                   Color c = kPanel) {
+    return &image(w, parent, name, a, pos, size, c, roundedPicture(64, 64, 16))->object();
+}
+
+void buildMenu(World& w) {
+    const auto& layout = GameContent::of(w).layout;
+    content::GarageScene garage = content::buildGarage(w);
+    if (garage.camera) garage.camera->object().addComponent<AudioListener>();
+    if (garage.stand && !garage.stand->getComponent<Turntable>()) garage.stand->addComponent<Turntable>();
+
+    SceneObject* mgrObj = w.createObject("MenuManager");
+    auto* click = mgrObj->addComponent<AudioSource>();
+    click->setSpatialBlend(0.0f);
+    click->setPlayOnAwake(false);
+    auto* mm = mgrObj->addComponent<MenuManager>();
+    mm->kliksound = Synth::buttonClick();
+    mm->RespawnPoint = garage.displayPoint;
+    // City names and the garage's list, in the driving scene's order.
+    std::string* names[] = {&mm->kotaSatu, &mm->kotaDua, &mm->kotaTiga, &mm->kotaEmpat,
+                            &mm->kotaLima, &mm->kotaEnam, &mm->kotaTujuh};
+    const char* codes[] = {"satu", "dua", "tiga", "empat", "lima", "enam", "tujuh"};
+    for (int i = 0; i < 7; ++i) {
+        const auto* town = layout.town(codes[i]);
+        *names[i] = town ? town->name : codes[i];
+    }
+    for (const VehicleEntry& v : vehicleTemplates(w)) {
+        mm->vehicles.push_back(v.root);
+        mm->vehicleNames.push_back(v.name);
+        mm->Values.push_back(v.price);
+    }
+
+    SceneObject* ui = canvas(w, "MenuCanvas", 0);
+    // Title and wallet.
+    SceneObject* top = panel(w, ui, "TopBar", Anchor::Top, {0, -6}, {1268, 70});
+    label(w, top, "Title", Anchor::Left, {18, 0}, {420, 50}, "ANTARKOTA", 40, Style{}.accent, 3);
+    label(w, top, "SaldoCaption", Anchor::Right, {-300, 12}, {200, 22}, "SALDO", 15, Style{}.accent, 5);
+    mm->Uang = label(w, top, "Uang", Anchor::Right, {-20, -10}, {420, 34}, "", 28, Color::white(), 5);
+    label(w, top, "TujuanCaption", Anchor::Left, {460, 12}, {300, 22}, "TUJUAN", 15, Style{}.accent, 3);
+    mm->KotaText = label(w, top, "KotaText", Anchor::Left, {460, -10}, {340, 34}, "", 26, Color::white(), 3);
+
+    // Garage: browse, buy or select, play.
+    SceneObject* g = fill(w, ui, "CanvasGarage");
+    mm->CanvasGarage = g;
+    SceneObject* info = panel(w, g, "CarInfo", Anchor::BottomLeft, {20, 110}, {420, 130});
+    mm->vehicleNameText = label(w, info, "CarName", Anchor::Top, {0, -14}, {400, 44}, "", 32, Color::white(), 4);
+    mm->vehiclePriceText = label(w, info, "CarPrice", Anchor::Bottom, {0, 14}, {400, 40}, "", 26, Style{}.accent, 4);
+    button(w, g, "Prev", Anchor::Left, {20, 0}, {90, 120}, "<", mm, "PrevCar", {}, kGrey);
+    button(w, g, "Next", Anchor::Right, {-20, 0}, {90, 120}, ">", mm, "NextCar", {}, kGrey);
+    mm->Play = &button(w, g, "Play", Anchor::BottomRight, {-20, 20}, {260, 80}, "MAIN", mm, "TombolPlay", {}, kGreen)
+                    ->object();
+    mm->Buy = &button(w, g, "Buy", Anchor::BottomRight, {-20, 20}, {260, 80}, "BELI", mm, "BuyCar", {}, kAmber)
+                   ->object();
+    button(w, g, "Select", Anchor::BottomRight, {-300, 20}, {200, 80}, "PILIH", mm, "SelectCar", {}, kGrey);
+    button(w, g, "ToMap", Anchor::BottomLeft, {20, 20}, {200, 70}, "Tujuan", mm, "TombolMap");
+    button(w, g, "ToSettings", Anchor::BottomLeft, {240, 20}, {200, 70}, "Pilihan", mm, "TombolSettings", {}, kGrey);
+    button(w, g, "Livery", Anchor::BottomLeft, {460, 20}, {200, 70}, "Cat Bus", mm, "CariGambarBody", {}, kGrey);
+    SceneObject* shop = panel(w, g, "Shop", Anchor::Center, {0, 60}, {520, 200}, {0.25f, 0.05f, 0.05f, 0.94f});
+    label(w, shop, "ShopText", Anchor::Top, {0, -30}, {480, 80}, "Uang tidak cukup!", 34, Color::white(), 4);
+    button(w, shop, "ShopOk", Anchor::Bottom, {0, 20}, {200, 60}, "OK", mm, "TombolGarage", {}, kGrey);
+    shop->setActive(false);
+    mm->Shop = shop;
+
+    // Livery preview.
+    SceneObject* preview = panel(w, g, "ImageOnPanel", Anchor::Center, {0, 40}, {560, 400});
+    mm->preview = rect(w, preview, "Preview", Anchor::Stretch, {0, 30}, {-30, -110})->addComponent<RawImage>();
+    mm->urlGambar = label(w, preview, "urlGambar", Anchor::Bottom, {0, 64}, {520, 28}, "", 16, Color::white(), 4);
+    button(w, preview, "Pasang", Anchor::Bottom, {-110, 12}, {200, 50}, "Pasang", mm, "PasangBody", {}, kGreen);
+    button(w, preview, "Batal", Anchor::Bottom, {110, 12}, {200, 50}, "Batal", mm, "TombolGarage", {}, kRed);
+    preview->setActive(false);
+    mm->ImageOnPanel = preview;
+
+    // Destinations: seven towns with their fares.
+    SceneObject* map = panel(w, ui, "CanvasMap", Anchor::Stretch, {0, -30}, {-120, -170});
+    mm->CanvasMap = map;
+    label(w, map, "MapTitle", Anchor::Top, {0, -16}, {600, 44}, "Pilih Tujuan", 32, Style{}.accent, 4);
+    const char* ops[] = {"KeSatu", "KeDua", "KeTiga", "KeEmpat", "KeLima", "KeEnam", "KeTujuh"};
+    const int fares[] = {200000, 300000, 300000, 400000, 500000, 600000, 700000};
+    for (int i = 0; i < 7; ++i) {
+        float x = (i % 4) * 270.0f - 405.0f, y = i < 4 ? 60.0f : -80.0f;
+        std::string text = *names[i] + "\nRp " + std::to_string(fares[i] / 1000) + " rb";
+        button(w, map, std::string("Tujuan") + codes[i], Anchor::Center, {x, y}, {250, 110}, text, mm, ops[i]);
+    }
+    button(w, map, "MapBack", Anchor::Bottom, {0, 20}, {220, 60}, "Garasi", mm, "TombolGarage", {}, kGrey);
+    map->setActive(false);
+
+    // Options.
+    SceneObject* set = panel(w, ui, "CanvasSettings", Anchor::Stretch, {0, -30}, {-120, -170});
+    mm->CanvasSettings = set;
+    label(w, set, "SetTitle", Anchor::Top, {0, -16}, {600, 44}, "Pilihan", 32, Style{}.accent, 4);
+    struct Row {
+        const char* caption;
+        std::vector<std::pair<const char*, const char*>> items;
+    } rows[] = {{"Kemudi", {{"Tombol", "SetirTombol"}, {"Miring", "SetirTilt"}, {"Setir Kiri", "SetirKiri"},
+                            {"Setir Kanan", "SetirKanan"}}},
+                {"Grafis", {{"Rendah", "GraphicLow"}, {"Sedang", "GraphicMedium"}, {"Tinggi", "GraphicHigh"}}},
+                {"Lalu lintas", {{"Sepi", "TrafficLow"}, {"Sedang", "TrafficMedium"}, {"Ramai", "TrafficHigh"}}}};
+    float y = 110;
+    for (const Row& r : rows) {
+        label(w, set, std::string("Cap") + r.caption, Anchor::Center, {-420, y}, {200, 40}, r.caption, 24,
+              Color::white(), 5);
+        float x = -240;
+        for (const auto& [text, op] : r.items) {
+            button(w, set, op, Anchor::Center, {x, y}, {170, 56}, text, mm, op, {}, kGrey);
+            x += 185;
+        }
+        y -= 90;
+    }
+    button(w, set, "Instagram", Anchor::Bottom, {-330, 20}, {200, 56}, "Instagram", mm, "TombolInstagram", {}, kGrey);
+    button(w, set, "More", Anchor::Bottom, {-110, 20}, {200, 56}, "Game Lain", mm, "TombolMore", {}, kGrey);
+    button(w, set, "Rate", Anchor::Bottom, {110, 20}, {200, 56}, "Beri Nilai", mm, "TombolRate", {}, kGrey);
+    button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "Hapus", {}, kRed);
+    button(w, set, "SetBack", Anchor::TopRight, {-16, -12}, {160, 52}, "Garasi", mm, "TombolGarage", {}, kGrey);
+    set->setActive(false);
+
+    // Loading.
+    SceneObject* load = panel(w, ui, "CanvasLoading", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f});
+    mm->CanvasLoading = load;
+    label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32, Color::white(), 4);
+    image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f}, roundedPicture(64, 64, 16));
+    Image* bar = image(w, load, "Bar", Anchor::Center, {0, -20}, {712, 28}, Style{}.accent);
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->fillAmount = 0.0f;
+    mm->loadingBar = bar;
+    load->setActive(false);
+}
+
+}  // namespace
+
+void registerGameMenuScene(World& world) { world.registerScene("GameMenu", buildMenu); }
+
+}  // namespace ak

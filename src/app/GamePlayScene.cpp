@@ -1,0 +1,320 @@
+// "GamePlay": the generated world, the chosen route's stops, cargo and destination markers, the
+// walking character at the depot, the manager that makes the bus, the display and its controls,
+// cameras and maps, traffic and the time of day. Built in stages so the loading bar moves.
+#include <memory>
+
+#include "app/Engine.h"
+#include "app/GameScenes.h"
+#include "app/Hud.h"
+#include "app/StartOnFoot.h"
+#include "app/UiKit.h"
+#include "career/CarManager.h"
+#include "career/GameManager.h"
+#include "career/LampuKota.h"
+#include "career/OngkosManager.h"
+#include "career/RouteBuilders.h"
+#include "content/BusBuilder.h"
+#include "content/MapPictures.h"
+#include "content/WorldBuilder.h"
+#include "controls/CameraController.h"
+#include "controls/ControlPanels.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/kits/MapMarker.h"
+#include "platform/kits/SkyTime.h"
+#include "platform/kits/TrafficSpawner.h"
+#include "platform/kits/CharacterMotor.h"
+#include "platform/kits/CharacterUserControl.h"
+#include "platform/kits/NavMeshObstacle.h"
+#include "platform/kits/WalkingCharacter.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/AssetRegistry.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/scene/World.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/RawImage.h"
+#include "player/BoardingButtons.h"
+#include "player/DriveVehicle.h"
+#include "render/CamMap.h"
+#include "render/MiniMapCam.h"
+
+namespace ak {
+
+namespace {
+
+constexpr int kMapGroundLayer = 21;  // the route map laid under the world, seen only by map cameras
+constexpr uint32_t kMapMask = (1u << kMapGroundLayer) | MapMarker::kLayerMask;
+
+RoadsidePlace place(const content::RoadsidePoint& p) { return {p.position, p.facing, p.stopPoint, p.stopHeading}; }
+
+std::string storedRoute(World& w) {
+    auto* s = w.service<SettingsStore>();
+    return s ? s->getString("Kota") : std::string();
+}
+
+const char* const kMarkerNames[] = {"FinishSatu", "FinishDua",  "FinishTiga", "FinishEmpat",
+                                    "FinishLima", "FinishEnam", "FinishTujuh"};
+
+// A destination marker: a glowing ring on the road and a trigger tagged "Finish", off until the
+// manager picks the route's.
+SceneObject* destinationMarker(World& w, const char* name, const Vector3& at, float heading) {
+    SceneObject* m = w.createObject(name);
+    m->setTag("Finish");
+    m->transform().setPositionAndRotation(at, Quaternion::euler(0, heading, 0));
+    auto* zone = m->addComponent<BoxCollider>();
+    zone->setIsTrigger(true);
+    zone->setSize({8.0f, 5.0f, 10.0f});
+    zone->setCenter({0, 2.5f, 0});
+    SceneObject* look = w.createObject("Beacon", &m->transform());
+    auto glow = Material::create("Lamp", {1.0f, 0.35f, 0.15f, 1.0f}, "finish beacon");
+    glow->emissionColor = {1.0f, 0.3f, 0.1f, 1.0f};
+    look->addComponent<MeshRenderer>(MeshBuilder::cylinder(3.6f, 0.15f, 24), glow);
+    look->transform().setLocalPosition({0, 0.08f, 0});
+    SceneObject* post = w.createObject("Post", &m->transform());
+    post->addComponent<MeshRenderer>(MeshBuilder::cylinder(0.25f, 7.0f, 8), glow);
+    post->transform().setLocalPosition({4.2f, 3.5f, 0});
+    auto* icon = m->addComponent<MapMarker>();
+    icon->color = {0.95f, 0.15f, 0.1f, 1.0f};
+    icon->size = 14.0f;
+    m->setActive(false);
+    return m;
+}
+
+// An orthographic camera looking down that draws only the map layers into a picture.
+Camera* mapCamera(World& w, const std::string& name, float height, float halfSize, int px,
+                  std::shared_ptr<RenderTexture>& target) {
+    SceneObject* o = w.createObject(name);
+    o->transform().setPositionAndRotation({0, height, 0}, Quaternion::euler(90, 0, 0));
+    auto* cam = o->addComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = halfSize;
+    cam->nearClipPlane = 1.0f;
+    cam->farClipPlane = height + 200.0f;
+    cam->cullingMask = kMapMask;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.1f, 0.3f, 0.5f, 1.0f};
+    cam->depth = -10.0f;
+    target = RenderTexture::create(px, px, 24, name);
+    cam->targetTexture = target;
+    return cam;
+}
+
+class GamePlaySource : public SceneSource {
+public:
+    int stageCount() const override { return 5; }
+
+    void build(World& w, int stage) override {
+        switch (stage) {
+            case 0:
+                GameContent::of(w);
+                vehicleTemplates(w);
+                break;
+            case 1: world_ = content::buildWorld(w, GameContent::of(w).layout); break;
+            case 2: buildRoute(w); break;
+            case 3: buildPeople(w); break;
+            default: buildManager(w); break;
+        }
+    }
+
+private:
+    content::BuiltWorld world_;
+    std::vector<SceneObject*> markers_;
+    SceneObject* character_ = nullptr;
+
+    void buildRoute(World& w) {
+        markers_.clear();
+        const std::string code = storedRoute(w);
+        const auto& layout = GameContent::of(w).layout;
+        for (size_t i = 0; i < world_.routes.size() && i < 7; ++i) {
+            const content::BuiltRoute& r = world_.routes[i];
+            markers_.push_back(destinationMarker(w, kMarkerNames[i], r.destination, r.destinationHeading));
+        }
+        // Only the chosen route's stops and jobs take part (an empty code drives the first).
+        const content::Route* route = layout.route(code.empty() ? "satu" : code);
+        const content::BuiltRoute* built = nullptr;
+        for (const auto& r : world_.routes)
+            if (route && r.code == route->code) built = &r;
+        if (!built) {
+            log::warning("Route \"{}\" is not in the world; no stops or cargo are placed", code);
+            return;
+        }
+        uint32_t seed = 11;
+        for (const content::BuiltStop& s : built->stops) {
+            // The route's stop brings its own shelter with the waiting walkers.
+            if (s.shelter) s.shelter->setActive(false);
+            PassengerStopLook look;
+            look.walkers = 3 + static_cast<int>(seed % 3);
+            look.seed = seed++;
+            look.shelterTexture = content::WorldTextures::of(w).get("tex/shelter");
+            buildPassengerStop(w, place(s.point), look);
+        }
+        for (const content::CargoJob& job : built->cargo) {
+            CargoJobLook look;
+            look.crateTexture = content::WorldTextures::of(w).get("tex/crate");
+            buildCargoJob(w, place(job.pickup), place(job.delivery), look);
+        }
+    }
+
+    void buildPeople(World& w) {
+        walking::CharacterSpec spec;
+        spec.controller = AssetRegistry::of(w).get<AnimatorController>("animatorController", "animation/character.json");
+        character_ = walking::createCharacter(w, "Sopir", world_.characterPosition,
+                                              world_.characterRotation.eulerAngles().y, spec);
+        // The bus is made by the manager; the walker takes the "Player" tag once the bus is there.
+        character_->setTag("Untagged");
+        auto* drive = character_->getComponent<DriveVehicle>();
+        if (!drive) drive = character_->addComponent<DriveVehicle>();
+        drive->Player = character_;
+        drive->Sopir = character_;
+        DriveVehicle::CharacterComponents& cc = drive->characterComponents;
+        cc.myRigidbody = character_->getComponent<Rigidbody>();
+        cc.myCollider = character_->getComponent<Collider>();
+        cc.myNavMeshObstacle = character_->getComponent<NavMeshObstacle>();
+        cc.myCharacterMotor = character_->getComponent<CharacterMotor>();
+        cc.myCharacterUserControl = character_->getComponent<CharacterUserControl>();
+        character_->addComponent<BoardingButtons>();
+
+        // Street lamps follow the sky's hour.
+        for (const auto& shape : world_.lampShapes) {
+            if (!shape || !shape->transform().parent()) continue;
+            auto* lamp = shape->transform().parent()->object().addComponent<LampuKota>();
+            lamp->Shape = shape;
+        }
+    }
+
+    void buildManager(World& w) {
+        const auto& layout = GameContent::of(w).layout;
+        // Sky and sun.
+        SceneObject* sky = w.createObject("Sky");
+        auto* time = sky->addComponent<SkyTime>();
+        time->sun = world_.sun;
+        time->startHour = 15.5f;
+        time->dayLengthMinutes = 24.0f;
+
+        // Main camera with the vehicle camera and the listener.
+        SceneObject* camObj = w.createObject("Main Camera");
+        camObj->setTag("MainCamera");
+        camObj->transform().setPositionAndRotation(world_.spawnPosition + Vector3{0, 4, -10},
+                                                   world_.spawnRotation);
+        auto* cam = camObj->addComponent<Camera>();
+        cam->farClipPlane = 1400.0f;
+        cam->cullingMask &= ~kMapMask;
+        camObj->addComponent<AudioListener>();
+        auto* camera = camObj->addComponent<CameraController>();
+
+        // Map cameras and the route map under the world.
+        std::shared_ptr<RenderTexture> miniTex, largeTex;
+        SceneObject* miniRig = &mapCamera(w, "MiniMapCamera", 400.0f, 160.0f, 256, miniTex)->object();
+        miniRig->addComponent<MiniMapCam>();
+        SceneObject* largeRig = w.createObject("LargeMapRig");
+        largeRig->transform().setPosition({0, 600.0f, 0});
+        Camera* largeCam = mapCamera(w, "LargeMapCamera", 600.0f, 700.0f, 512, largeTex);
+        largeCam->object().transform().setParent(&largeRig->transform(), false);
+        largeCam->object().transform().setLocalPosition({0, 0, 0});
+        auto* pan = largeRig->addComponent<CamMap>();
+        pan->targetPanCam = &largeCam->object();
+        pan->PanLimitsLeftRight = {-600, 600};
+        pan->PanLimitsUpDown = {-600, 600};
+        SceneObject* gps = w.createObject("gps");
+        gps->setLayer(kMapGroundLayer);
+        gps->transform().setPositionAndRotation({0, -40.0f, 0}, Quaternion::identity());
+        auto gpsMat = Material::create("Unlit", Color::white(), "gps");
+        gps->addComponent<MeshRenderer>(MeshBuilder::plane(2.0f * content::kWorldHalfSize, 2.0f * content::kWorldHalfSize, 1),
+                                        gpsMat);
+
+        // The manager, standing where the bus will be made.
+        SceneObject* mgrObj = w.createObject("GameManager");
+        mgrObj->setTag("Manager");
+        mgrObj->transform().setPositionAndRotation(world_.spawnPosition, world_.spawnRotation);
+        auto* gm = mgrObj->addComponent<GameManager>();
+        for (const VehicleEntry& v : vehicleTemplates(w)) gm->Vehicle.push_back(v.root);
+        gm->gps = gps;
+        Ref<SceneObject>* markerFields[] = {&gm->FinishSatu, &gm->FinishDua,  &gm->FinishTiga, &gm->FinishEmpat,
+                                            &gm->FinishLima, &gm->FinishEnam, &gm->FinishTujuh};
+        for (size_t i = 0; i < markers_.size() && i < 7; ++i) *markerFields[i] = markers_[i];
+
+        Hud hud = buildHud(w, *gm);
+        gm->PanelTopMenu = hud.PanelTopMenu;
+        gm->PanelKontrol = hud.PanelKontrol;
+        gm->PanelFinish = hud.PanelFinish;
+        gm->PanelMap = hud.PanelMap;
+        gm->Minimap = hud.Minimap;
+        gm->ButtonPenumpang = hud.ButtonPenumpang;
+        gm->ButtonPickup = hud.ButtonPickup;
+        gm->ButtonPut = hud.ButtonPut;
+        gm->kecepatan = hud.kecepatan;
+        gm->Tiket = hud.Tiket;
+        gm->TiketFinish = hud.TiketFinish;
+        gm->PenumpangFinish = hud.PenumpangFinish;
+        gm->TotalFinish = hud.TotalFinish;
+        gm->PanelSembunyi = hud.PanelSembunyi;
+        gm->playerCurrency = hud.playerCurrency;
+        gm->PanelTutorial = hud.PanelTutorial;
+        gm->screenFade = hud.screenFade;
+        hud.miniMap->texture = miniTex;
+        hud.largeMap->texture = largeTex;
+        // The route bonus is paid once, when the arrival panel first shows.
+        hud.PanelFinish->addComponent<OngkosManager>();
+        // Camera buttons.
+        uikit::button(w, hud.cameraBar, "ButtonKamera", uikit::Anchor::TopRight, {0, 0}, {140, 48}, "Kamera (C)",
+                      camera, "NextCameraMode");
+        uikit::button(w, hud.cameraBar, "ButtonSopir", uikit::Anchor::TopRight, {-150, 0}, {140, 48}, "Sopir", camera,
+                      "CameraSopir");
+
+        ControlPanels panels = buildControlPanels(*hud.controlsRoot);
+        gm->KontrolSetirKiri = panels.wheel.root;
+        gm->KontrolTombol = panels.buttons.root;
+        gm->KontrolTilt = panels.tilt.root;
+
+        if (character_) {
+            auto* buttons = character_->getComponent<BoardingButtons>();
+            if (buttons) {
+                buttons->getOnButton = hud.boardButton->getComponent<Button>();
+                buttons->getOffButton = hud.leaveButton->getComponent<Button>();
+            }
+        }
+
+        // Traffic on the network's lanes.
+        SceneObject* trafficObj = w.createObject("Traffic");
+        auto* traffic = trafficObj->addComponent<TrafficSpawner>();
+        std::vector<TrafficLanePath> lanes;
+        for (const auto& lane : layout.roads.lanes) lanes.push_back({lane.points, lane.next});
+        traffic->setLanes(std::move(lanes));
+        gm->spawner = traffic;
+
+        // After the manager's start: the walker takes the tag, the bus waits, frozen.
+        SceneObject* startObj = w.createObject("DriveStart");
+        auto* startOnFoot = startObj->addComponent<StartOnFoot>();
+        startOnFoot->character = character_;
+        startOnFoot->manager = gm;
+    }
+};
+
+}  // namespace
+
+GameContent& GameContent::of(World& world) {
+    if (auto* c = world.service<GameContent>()) return *c;
+    auto content = std::make_shared<GameContent>();
+    content->layout = content::WorldLayout::generate();
+    auto table = world.service<TextureTable>();
+    if (!table) table = &world.provide(std::make_shared<TextureTable>());
+    for (const auto& t : content::WorldTextures::of(world).all()) table->byName[t.name] = t.texture;
+    for (auto& [name, tex] : content::routeMapPictures(content->layout)) table->byName[name] = tex;
+    table->byName["map/world"] = content::minimapPicture(content->layout);
+    return world.provide(content);
+}
+
+void registerGamePlayScene(World& world) { world.registerScene("GamePlay", std::make_shared<GamePlaySource>()); }
+
+}  // namespace ak

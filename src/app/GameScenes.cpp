@@ -1,0 +1,53 @@
+#include "app/GameScenes.h"
+
+#include <mutex>
+
+#include "app/StartOnFoot.h"
+#include "career/CareerTypes.h"
+#include "career/GameManager.h"
+#include "career/LoadingTypes.h"
+#include "career/RouteTypes.h"
+#include "controls/CameraTypes.h"
+#include "controls/ControlsTypes.h"
+#include "menu/MenuTypes.h"
+#include "platform/kits/SkyTime.h"
+#include "platform/kits/TrafficSpawner.h"
+#include "platform/kits/WalkingCharacter.h"
+#include "platform/scene/Reflect.h"
+#include "platform/vehicle/VehiclePhysics.h"
+#include "player/PlayerTypes.h"
+#include "render/MapTypes.h"
+#include "world/WorldTypes.h"
+
+namespace ak {
+
+void registerGamePlayScene(World& world);
+void registerGameMenuScene(World& world);
+
+void registerGameTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerVehicleTypes();
+        registerSkyTypes();
+        registerTrafficTypes();
+        walking::registerWalkingCharacterTypes();
+        registerCareerTypes();
+        registerRouteTypes();
+        registerLoadingTypes();
+        registerControlsTypes();
+        registerCameraTypes();
+        registerPlayerTypes();
+        registerMenuTypes();
+        registerMapTypes();
+        registerWorldTypes();
+        registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
+    });
+}
+
+void registerGameScenes(World& world) {
+    registerGameTypes();
+    registerGamePlayScene(world);
+    registerGameMenuScene(world);
+}
+
+}  // namespace ak
