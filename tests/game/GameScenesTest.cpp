@@ -1,0 +1,108 @@
+// Both scenes load headless with no error line, and hold what the game's components look up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Engine.h"
+#include "app/GameScenes.h"
+#include "career/GameManager.h"
+#include "career/Keuangan.h"
+#include "content/BusBuilder.h"
+#include "controls/CameraController.h"
+#include "menu/MenuManager.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Display.h"
+#include "platform/scene/World.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Text.h"
+#include "player/CarComponents.h"
+#include "player/DriveVehicle.h"
+
+using namespace ak;
+
+namespace {
+struct GameFixture : ::testing::Test {
+    std::filesystem::path dir;
+    World world;
+    Engine engine;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("ak_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dir;
+        o.assetDir = AK_ASSET_DIR;
+        engine = setUpEngine(world, o);
+        registerGameScenes(world);
+    }
+    void TearDown() override {
+        Keuangan::bind(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    SettingsStore& settings() { return *world.service<SettingsStore>(); }
+};
+}  // namespace
+
+TEST_F(GameFixture, MenuLoadsCleanAndShowsTheFirstBus) {
+    log::Capture cap;
+    ASSERT_TRUE(world.loadSceneNow("GameMenu"));
+    world.runFrames(10, 1.0 / 60.0);
+    EXPECT_EQ(cap.count(log::Level::Error), 0) << (cap.entries().empty() ? "" : cap.entries().front().text);
+    auto* mm = world.findObjectOfType<MenuManager>();
+    ASSERT_NE(mm, nullptr);
+    EXPECT_GE(mm->vehicles.size(), 4u);
+    EXPECT_EQ(mm->Values.front(), 0);
+    EXPECT_EQ(settings().getInt("Currency"), 1000000);
+    EXPECT_EQ(settings().getInt("Car0"), 3);
+    EXPECT_EQ(settings().getString("Kota"), "satu");
+}
+
+TEST_F(GameFixture, DrivingSceneLoadsCleanWithTheBusAndTheWalker) {
+    settings().setString("Kota", "tujuh");
+    settings().setInt("Tiket", 700000);
+    settings().setInt("Currency", 1000000);
+    log::Capture cap;
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(10, 1.0 / 60.0);
+    for (const auto& e : cap.entries())
+        EXPECT_NE(e.level, log::Level::Error) << e.text;
+    auto* gm = world.findObjectOfType<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(gm->target);
+    EXPECT_TRUE(gm->target->getComponent<CarComponents>() != nullptr);
+    EXPECT_TRUE(gm->carManager);
+    EXPECT_TRUE(gm->pickupManager);
+    EXPECT_TRUE(gm->penumpangManager);
+    EXPECT_TRUE(gm->FinishTujuh && gm->FinishTujuh->activeSelf());
+    EXPECT_FALSE(gm->FinishSatu->activeSelf());
+    // On foot: the walker is the player, the bus waits frozen.
+    SceneObject* player = world.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->getComponent<DriveVehicle>(), nullptr);
+    EXPECT_TRUE(gm->target->getComponent<Rigidbody>()->isKinematic());
+    EXPECT_LT(Vector3::distance(player->transform().position(), gm->target->transform().position()), 12.0f);
+    auto* cam = world.findObjectOfType<CameraController>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->target.get(), player);
+    EXPECT_EQ(gm->Tiket->text, "700,000");
+}
+
+TEST_F(GameFixture, EveryVehicleTemplateHasWhatTheGameLooksUp) {
+    const auto& list = vehicleTemplates(world);
+    ASSERT_GE(list.size(), 4u);
+    int previous = -1;
+    for (const VehicleEntry& v : list) {
+        ASSERT_TRUE(v.root);
+        EXPECT_EQ(v.root->tag(), "Player");
+        content::BusParts parts = content::findBusParts(*v.root);
+        EXPECT_TRUE(parts.missing().empty()) << v.name;
+        auto* record = v.root->getComponent<CarComponents>();
+        ASSERT_NE(record, nullptr) << v.name;
+        EXPECT_TRUE(record->handleTrigger && record->door && record->sitPoint && record->openDoor && record->closeDoor);
+        EXPECT_GT(v.price, previous) << "prices rise through the garage";
+        previous = v.price;
+    }
+    EXPECT_EQ(list.front().price, 0);
+}
