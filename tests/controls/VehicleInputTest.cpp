@@ -210,6 +210,28 @@ TEST_F(VehicleInputTest, TheResetKeyAsksOnlyWithATargetAndAPendingResetDiesWithT
     EXPECT_EQ(cap.countContaining("hapus"), 1);
 }
 
+TEST(VehicleInputNoStore, WithoutStoredSettingsTheWheelSteersAndTheLogSaysWhy) {
+    World world;
+    world.addSystem(std::make_unique<InputSystem>());
+    registerControlsTypes();
+    log::Capture cap;
+    SceneObject* w = world.createObject("Wheel");
+    w->addComponent<Image>();
+    Setir* wheel = w->addComponent<Setir>();
+    wheel->wheelAngle = 100.0f;
+    wheel->wheelFreeSpeed = 0.0f;
+    SceneObject* bus = world.createObject("Bus");
+    bus->addComponent<BoxCollider>();
+    bus->addComponent<Rigidbody>()->setUseGravity(false);
+    world.createObject("Wheel", &bus->transform())->addComponent<WheelCollider>();
+    VehiclePhysics* vp = bus->addComponent<VehiclePhysics>();
+    bus->addComponent<VehicleTombolInput>();
+    world.runFrames(3, 0.02);
+    EXPECT_FLOAT_EQ(vp->steering(), 0.2f);
+    EXPECT_EQ(cap.countContaining("no settings store"), 1);
+    EXPECT_EQ(world.faultCount(), 0u);
+}
+
 TEST(CarInputTest, TheGearButtonSwapsPicturesAndPedalSetsAndBack) {
     World world;
     registerControlsTypes();
