@@ -18,6 +18,7 @@
 #include "content/WorldBuilder.h"
 #include "controls/CameraController.h"
 #include "controls/ControlPanels.h"
+#include "controls/VehicleViewConfig.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/kits/MapMarker.h"
@@ -53,7 +54,9 @@ namespace ak {
 
 namespace {
 
-constexpr int kMapGroundLayer = 21;  // the route map laid under the world, seen only by map cameras
+// The route map lies under the world on its own layer, seen only by the map cameras. They fly low
+// (fog is by distance, and the map must stay clear) above every hill and icon.
+constexpr int kMapGroundLayer = 21;
 constexpr uint32_t kMapMask = (1u << kMapGroundLayer) | MapMarker::kLayerMask;
 
 RoadsidePlace place(const content::RoadsidePoint& p) { return {p.position, p.facing, p.stopPoint, p.stopHeading}; }
@@ -184,6 +187,10 @@ private:
         cc.myCharacterMotor = character_->getComponent<CharacterMotor>();
         cc.myCharacterUserControl = character_->getComponent<CharacterUserControl>();
         character_->addComponent<BoardingButtons>();
+        // A walker is framed closer than a bus.
+        auto* view = character_->addComponent<VehicleViewConfig>();
+        view->viewDistance = 4.5f;
+        view->viewHeight = 2.0f;
 
         // Street lamps follow the sky's hour.
         for (const auto& shape : world_.lampShapes) {
@@ -215,11 +222,11 @@ private:
 
         // Map cameras and the route map under the world.
         std::shared_ptr<RenderTexture> miniTex, largeTex;
-        SceneObject* miniRig = &mapCamera(w, "MiniMapCamera", 400.0f, 160.0f, 256, miniTex)->object();
+        SceneObject* miniRig = &mapCamera(w, "MiniMapCamera", 130.0f, 160.0f, 256, miniTex)->object();
         miniRig->addComponent<MiniMapCam>();
         SceneObject* largeRig = w.createObject("LargeMapRig");
-        largeRig->transform().setPosition({0, 600.0f, 0});
-        Camera* largeCam = mapCamera(w, "LargeMapCamera", 600.0f, 700.0f, 512, largeTex);
+        largeRig->transform().setPosition({0, 135.0f, 0});
+        Camera* largeCam = mapCamera(w, "LargeMapCamera", 135.0f, 700.0f, 512, largeTex);
         largeCam->object().transform().setParent(&largeRig->transform(), false);
         largeCam->object().transform().setLocalPosition({0, 0, 0});
         auto* pan = largeRig->addComponent<CamMap>();
@@ -228,8 +235,9 @@ private:
         pan->PanLimitsUpDown = {-600, 600};
         SceneObject* gps = w.createObject("gps");
         gps->setLayer(kMapGroundLayer);
-        gps->transform().setPositionAndRotation({0, -40.0f, 0}, Quaternion::identity());
+        gps->transform().setPositionAndRotation({0, -10.0f, 0}, Quaternion::identity());
         auto gpsMat = Material::create("Unlit", Color::white(), "gps");
+        if (auto* table = w.service<TextureTable>()) gpsMat->mainTexture = table->byName["map/world"];
         gps->addComponent<MeshRenderer>(MeshBuilder::plane(2.0f * content::kWorldHalfSize, 2.0f * content::kWorldHalfSize, 1),
                                         gpsMat);
 

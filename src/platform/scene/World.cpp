@@ -94,7 +94,12 @@ SceneObject* World::createTemplateChild(SceneObject& parent, std::string name) {
 
 void World::attachComponent(SceneObject& o, Component& c) {
     if (!o.scene_ || !o.scene_->live_) return;
-    if (batchDepth_ > 0) return;  // awakened when the batch ends
+    if (batchDepth_ > 0) {
+        // Objects of the batch wake as a whole when it ends; a component added in a batch to an
+        // object already running wakes then too.
+        if (o.activeInHierarchy_) batchComponents_.push_back(c.weak_from_this());
+        return;
+    }
     if (o.activeInHierarchy_) awaken(c);
 }
 
@@ -168,6 +173,8 @@ World::Batch::~Batch() {
 void World::endBatch() {
     std::vector<SceneObject*> objs;
     objs.swap(batchObjects_);
+    std::vector<std::weak_ptr<Component>> comps;
+    comps.swap(batchComponents_);
     // Creation order, then activation down each tree.
     std::sort(objs.begin(), objs.end(), [](auto* a, auto* b) { return a->order_ < b->order_; });
     for (SceneObject* o : objs) {
@@ -180,6 +187,8 @@ void World::endBatch() {
             objectActivated(*o);
         }
     }
+    for (auto& weak : comps)
+        if (auto c = weak.lock(); c && !c->destroyed_ && c->object_->activeInHierarchy_) awaken(*c);
 }
 
 // ---- templates and copies ----

@@ -235,6 +235,7 @@ private:
     std::vector<Component*> startQueue_;
     int batchDepth_ = 0;
     std::vector<SceneObject*> batchObjects_;
+    std::vector<std::weak_ptr<Component>> batchComponents_;
 
     struct PendingDestroy {
         std::weak_ptr<SceneObject> object;

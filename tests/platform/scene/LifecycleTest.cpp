@@ -262,3 +262,14 @@ TEST(Transforms, ParentingKeepsWorldPoseAndVersionsBump) {
     p->transform().setParent(&c->transform());
     EXPECT_EQ(p->transform().parent(), nullptr);
 }
+
+TEST_F(TraceTest, AComponentAddedInABatchToARunningObjectWakesWhenTheBatchEnds) {
+    World w;
+    SceneObject* running = w.createObject("Running");
+    {
+        World::Batch batch(w);
+        running->addComponent<Recorder>()->label = "late";
+        EXPECT_TRUE(trace.empty());
+    }
+    EXPECT_EQ(trace, (std::vector<std::string>{"late.awake", "late.enable"}));
+}
