@@ -331,7 +331,7 @@ void RenderSystem::prepareFrameLighting() {
     L.ground = sky.ground;
     const float ai = settings_.ambientIntensity;
     if (settings_.ambientMode == AmbientMode::Sky) {
-        L.ambientSky = Color::lerp(sky.zenith, sky.horizon, 0.35f) * (0.75f * ai);
+        L.ambientSky = Color::lerp(sky.zenith, sky.horizon, 0.35f) * (0.65f * ai);
         L.ambientEquator = sky.horizon * (0.55f * ai);
         L.ambientGround = sky.ground * (0.6f * ai);
     } else {
@@ -452,7 +452,7 @@ void RenderSystem::renderShadows(Camera* ref) {
     // The moving casters, in a map fitted around them in the still map's light space.
     const Frustum frustum(lightViewProj);
     std::vector<DrawItem> moving;
-    Vector3 lo{1e30f, 1e30f, 0}, hi{-1e30f, -1e30f, 0};
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (RendererEntry& e : entries_) {
         MeshRenderer* r = e.renderer;
         if (!r || !r->castShadows || !r->mesh || !r->object().activeInHierarchy()) continue;
@@ -461,6 +461,8 @@ void RenderSystem::renderShadows(Camera* ref) {
         const Bounds lb = transformBounds(e.bounds, F.lightView);
         lo = Vector3::min(lo, lb.min());
         hi = Vector3::max(hi, lb.max());
+        if (moving.empty()) L.movingWorld = e.bounds;
+        else L.movingWorld.encapsulate(e.bounds);
         addCasters(e, moving);
     }
     for (const RendererEntry& e : entries_)
@@ -484,8 +486,8 @@ void RenderSystem::renderShadows(Camera* ref) {
             lo.y = std::floor(lo.y / texel) * texel;
             const Matrix4x4 mProj = Matrix4x4::ortho(lo.x, lo.x + size, lo.y, lo.y + size, -R - behind, R);
             if (gl_) gl_->renderShadowMap(1, mres, s->shadows == LightShadows::Soft, mProj * F.lightView, moving);
-            L.movingMin = {lo.x, lo.y};
-            L.movingMax = {lo.x + size, lo.y + size};
+            L.movingMin = {lo.x, lo.y, lo.z};
+            L.movingMax = {lo.x + size, lo.y + size, hi.z};
             // Where the moving map sits inside the still map's 0..1 square.
             const float u0 = (lo.x + R) / (2 * R), v0 = (lo.y + R) / (2 * R), span = size / (2 * R);
             L.movingShadows = true;
@@ -662,6 +664,8 @@ void RenderSystem::renderCamera(Camera& cam) {
 
         static const auto defaultMaterial = std::make_shared<Material>();
         const LightingParams& LP = lighting_->params;
+        Vector3 movingLo{1e30f, 1e30f, 0}, movingHi{-1e30f, -1e30f, 0};
+        bool movingAreaFull = false;
         std::vector<DrawItem> opaque, transparent;
         struct Cand {
             float score;
@@ -684,9 +688,59 @@ void RenderSystem::renderCamera(Camera& cam) {
                 const Bounds lb = transformBounds(e.bounds, LP.lightView);
                 const float R = LP.stillRadius;
                 base.receiveShadows = lb.max().x > -R && lb.min().x < R && lb.max().y > -R && lb.min().y < R;
-                base.receiveMovingShadows = LP.movingShadows && lb.max().x > LP.movingMin.x &&
-                                            lb.min().x < LP.movingMax.x && lb.max().y > LP.movingMin.y &&
-                                            lb.min().y < LP.movingMax.y;
+                // Shadows of moving casters fall on what lies farther from the sun than they do
+                // (lower light-space z), inside their box seen along the sun.
+                base.receiveMovingShadows = LP.movingShadows && base.receiveShadows &&
+                                            lb.max().x > LP.movingMin.x && lb.min().x < LP.movingMax.x &&
+                                            lb.max().y > LP.movingMin.y && lb.min().y < LP.movingMax.y &&
+                                            lb.min().z < LP.movingMax.z;
+                if (base.receiveMovingShadows) {
+                    // Where the moving casters' shadows reach within this receiver's heights: their
+                    // box, and its corners slid along the sun's rays down to the receiver's lowest
+                    // and highest level; on screen, cut to the receiver's own rectangle.
+                    const Bounds& mb = LP.movingWorld;
+                    const Vector3 down = -LP.sunDir;
+                    Vector3 slo{1e30f, 1e30f, 0}, shi{-1e30f, -1e30f, 0}, rlo = slo, rhi = shi;
+                    bool behind = false, receiverBehind = false;
+                    auto addPoint = [&](const Vector3& q, Vector3& lo, Vector3& hi, bool& past) {
+                        const Vector4 c = viewProj * Vector4(q.x, q.y, q.z, 1);
+                        if (c.w <= 1e-4f) {
+                            past = true;
+                            return;
+                        }
+                        lo = Vector3::min(lo, {c.x / c.w, c.y / c.w, 0});
+                        hi = Vector3::max(hi, {c.x / c.w, c.y / c.w, 0});
+                    };
+                    for (int k = 0; k < 8; ++k) {
+                        const Vector3 c{(k & 1) ? mb.max().x : mb.min().x, (k & 2) ? mb.max().y : mb.min().y,
+                                        (k & 4) ? mb.max().z : mb.min().z};
+                        addPoint(c, slo, shi, behind);
+                        for (float y : {e.bounds.min().y, e.bounds.max().y}) {
+                            if (y >= c.y || down.y > -1e-3f) continue;
+                            addPoint(c + down * ((y - c.y) / down.y), slo, shi, behind);
+                        }
+                        addPoint({(k & 1) ? e.bounds.max().x : e.bounds.min().x, (k & 2) ? e.bounds.max().y : e.bounds.min().y,
+                                  (k & 4) ? e.bounds.max().z : e.bounds.min().z},
+                                 rlo, rhi, receiverBehind);
+                    }
+                    // A receiver reaching behind the camera may cover the whole view.
+                    if (receiverBehind) {
+                        rlo = {-1, -1, 0};
+                        rhi = {1, 1, 0};
+                    }
+                    if (behind || down.y > -1e-3f) {
+                        movingAreaFull = true;
+                    } else {
+                        slo = Vector3::max(slo, rlo);
+                        shi = Vector3::min(shi, rhi);
+                        if (slo.x < shi.x && slo.y < shi.y) {
+                            movingLo = Vector3::min(movingLo, slo);
+                            movingHi = Vector3::max(movingHi, shi);
+                        } else {
+                            base.receiveMovingShadows = false;
+                        }
+                    }
+                }
             }
             // The brightest lights that reach this renderer, per pixel first, the rest per vertex.
             cands.clear();
@@ -724,6 +778,18 @@ void RenderSystem::renderCamera(Camera& cam) {
                 }
                 (m->blend == BlendMode::Opaque ? opaque : transparent).push_back(d);
             }
+        }
+
+        // The moving shadows' area in the viewport's pixels, a pixel wider for rounding.
+        if (movingAreaFull) {
+            vp.movingShadowArea = vp.viewport;
+        } else if (movingHi.x >= movingLo.x) {
+            const Rect& r = vp.viewport;
+            const float x0 = std::floor(r.x + (math::clamp(movingLo.x, -1, 1) + 1) * 0.5f * r.width) - 1;
+            const float y0 = std::floor(r.y + (math::clamp(movingLo.y, -1, 1) + 1) * 0.5f * r.height) - 1;
+            const float x1 = std::ceil(r.x + (math::clamp(movingHi.x, -1, 1) + 1) * 0.5f * r.width) + 1;
+            const float y1 = std::ceil(r.y + (math::clamp(movingHi.y, -1, 1) + 1) * 0.5f * r.height) + 1;
+            vp.movingShadowArea = {x0, y0, x1 - x0, y1 - y0};
         }
 
         // Particles as quads facing this camera.

@@ -243,6 +243,20 @@ TEST_F(SceneRender, SkyFollowsTheSunFromDayToNight) {
     EXPECT_GT(brightness(dusk), brightness(night));
 }
 
+TEST_F(SceneRender, TheSunShinesWhereItIsAndNowhereElse) {
+    // The sun shines along its forward: pitched 30 degrees down, heading +z. Facing back up its
+    // rays, the camera looks straight at it.
+    addSun({30, 0, 0});
+    Camera* cam = addCamera({0, 1, 0}, {-30, 180, 0})->getComponent<Camera>();
+    frame();
+    save("sun");
+    EXPECT_GT(brightness(pixel(80, 60)), 700);
+    EXPECT_LT(brightness(pixel(5, 5)), 600) << "the glow fades well inside the view";
+    cam->transform().setRotation(Quaternion::euler(-30, 120, 0));
+    frame();
+    EXPECT_LT(brightness(pixel(80, 60)), 600);
+}
+
 TEST_F(SceneRender, FogTurnsFarThingsToTheFogColour) {
     Camera* cam = addCamera({0, 1, 0}, {0, 0, 0})->getComponent<Camera>();
     cam->farClipPlane = 2000;

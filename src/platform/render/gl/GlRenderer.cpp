@@ -72,6 +72,12 @@ struct UiVertex {
     float clip[4];
 };
 
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 uint32_t packColor(const Color& c) {
     auto b = [](float v) { return static_cast<uint32_t>(math::clamp01(v) * 255.0f + 0.5f); };
     return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
@@ -140,7 +146,7 @@ struct GlRenderer::Impl {
     GLuint instanceVbo = 0, streamVbo = 0, streamIbo = 0, emptyVao = 0, streamVao = 0, uiVao = 0;
     // Two shadow maps: what stands still (drawn again only when needed) and what moves.
     struct ShadowMap {
-        GLuint tex = 0, fbo = 0;
+        GLuint tex = 0, fbo = 0, depth = 0;
         int res = 0;
     } shadow[2];
     uint64_t viewSerial = 0;
@@ -268,6 +274,7 @@ void GlRenderer::Impl::destroyAll() {
     for (ShadowMap& m : shadow) {
         if (m.tex) glDeleteTextures(1, &m.tex);
         if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+        if (m.depth) glDeleteRenderbuffers(1, &m.depth);
     }
     dropAll();
 }
@@ -464,6 +471,8 @@ GLuint GlRenderer::Impl::targetFramebuffer(RenderTexture* rt) {
     return g ? g->fbo : 0;
 }
 
+// Shadow maps are depth textures read through a comparison sampler: with linear filtering one
+// look gives a smooth edge from four texels (soft shadows), with nearest a hard one.
 void GlRenderer::Impl::ensureShadowMap(ShadowMap& m, int res) {
     if (m.tex && m.res == res) return;
     if (!m.tex) glGenTextures(1, &m.tex);
@@ -472,8 +481,6 @@ void GlRenderer::Impl::ensureShadowMap(ShadowMap& m, int res) {
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, m.tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -506,7 +513,6 @@ void GlRenderer::renderShadowMap(int which, int res, bool soft, const Matrix4x4&
     Impl& d = *impl_;
     Impl::ShadowMap& map = d.shadow[which ? 1 : 0];
     d.ensureShadowMap(map, res);
-    // Soft: the comparison filtered over four texels (one look, smooth edges); hard: one texel.
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, map.tex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
@@ -594,8 +600,10 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
                                  const Matrix4x4& viewProj) {
     if (items.empty()) return;
     auto variantOf = [&](const DrawItem& it) {
-        if (!glsl::isLitProgram(programFor(*it.material))) return 0;
-        return (l.shadows && it.receiveShadows ? glsl::kVariantShadows : 0) |
+        const Program pr = programFor(*it.material);
+        const int textured = it.material->mainTexture ? glsl::kVariantTextured : 0;
+        if (!glsl::isLitProgram(pr)) return textured;
+        return textured | (l.shadows && it.receiveShadows ? glsl::kVariantShadows : 0) |
                (l.shadows && l.movingShadows && it.receiveShadows && it.receiveMovingShadows
                     ? glsl::kVariantMovingShadows
                     : 0) |
@@ -657,12 +665,12 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
     uploadInstances(items);
     const Material* lastMat = nullptr;
     const Prog* lastProg = nullptr;
-    for (const Run& run : runs) {
+    auto issue = [&](const Run& run, int variant) {
         const DrawItem& it = items[run.first];
         const Material& m = *it.material;
         GpuMesh* g = mesh(*it.mesh);
-        if (!g) continue;
-        Prog& p = prog(programFor(m), variantOf(it));
+        if (!g) return;
+        Prog& p = prog(programFor(m), variant);
         if (&p != lastProg) {
             glUseProgram(p.id);
             applyViewUniforms(p, v, l, viewProj);
@@ -736,27 +744,60 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
             ++stats->drawCalls;
             stats->triangles += static_cast<int64_t>(sm.indexCount / 3) * static_cast<int64_t>(run.count);
         }
+    };
+    // Receivers under the moving casters' map look it up only inside the area their shadows
+    // can reach; the rest of such a receiver is drawn around it, in up to four pieces.
+    const Rect& vpr = v.viewport;
+    const Rect area = intersect(v.movingShadowArea, vpr);
+    auto scissor = [](const Rect& r) {
+        glScissor(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height));
+    };
+    // Two passes: first everything that does not read the moving casters' map (this frame's,
+    // drawn just before), then the parts that do. By the time the second pass starts, the
+    // software rasteriser has long finished that map, so binning never waits for it.
+    const bool haveArea = area.width > 0 && area.height > 0;
+    for (const Run& run : runs) {
+        const int variant = variantOf(items[run.first]);
+        if (!(variant & glsl::kVariantMovingShadows)) {
+            issue(run, variant);
+            continue;
+        }
+        const int plain = variant & ~glsl::kVariantMovingShadows;
+        if (!haveArea) {
+            issue(run, plain);
+            continue;
+        }
+        const Rect around[4] = {{vpr.x, area.yMax(), vpr.width, vpr.yMax() - area.yMax()},
+                                {vpr.x, vpr.y, vpr.width, area.y - vpr.y},
+                                {vpr.x, area.y, area.x - vpr.x, area.height},
+                                {area.xMax(), area.y, vpr.xMax() - area.xMax(), area.height}};
+        for (const Rect& r : around) {
+            if (r.width <= 0 || r.height <= 0) continue;
+            scissor(r);
+            issue(run, plain);
+        }
+        scissor(vpr);
+    }
+    if (haveArea) {
+        scissor(area);
+        for (const Run& run : runs) {
+            const int variant = variantOf(items[run.first]);
+            if (variant & glsl::kVariantMovingShadows) issue(run, variant);
+        }
+        scissor(vpr);
     }
     glBindVertexArray(0);
     glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::drawSky(const ViewParams& v, const LightingParams& l) {
-    Prog& p = prog(Program::Sky);
-    if (!p.id) return;
-    glUseProgram(p.id);
     const Matrix4x4& P = v.proj;
     const bool ortho = P.at(3, 3) != 0.0f;
-    if (p.loc[uSkyProj] >= 0) glUniform4f(p.loc[uSkyProj], P.at(0, 0), P.at(1, 1), P.at(0, 2), P.at(1, 2));
-    setInt(p.loc[uSkyOrtho], ortho ? 1 : 0);
     // Directions only: the inverse view without translation.
     const Matrix4x4 inv = v.view.inverse();
     const float r[9] = {inv.at(0, 0), inv.at(1, 0), inv.at(2, 0), inv.at(0, 1), inv.at(1, 1),
                         inv.at(2, 1), inv.at(0, 2), inv.at(1, 2), inv.at(2, 2)};
-    if (p.loc[uViewToWorld] >= 0) glUniformMatrix3fv(p.loc[uViewToWorld], 1, GL_FALSE, r);
-    setVec3(p.loc[uSunDir], l.sunDir);
-    setRgb(p.loc[uSunColor], l.sunColor);
-    Color zenith = l.zenith, horizon = l.horizon, ground = l.ground, tint = Color::white();
+    Color ground = l.ground, tint = Color::white();
     float exposure = 1.0f, sunSize = 0.0015f;
     if (v.sky) {
         tint = v.sky->getColor("_SkyTint");
@@ -766,18 +807,71 @@ void GlRenderer::Impl::drawSky(const ViewParams& v, const LightingParams& l) {
         exposure = v.sky->getFloat("_Exposure", 1.0f);
         sunSize = v.sky->getFloat("_SunSize", sunSize);
     }
-    setRgb(p.loc[uZenith], zenith);
-    setRgb(p.loc[uHorizon], horizon);
-    setRgb(p.loc[uGround], ground);
-    setRgb(p.loc[uTint], tint);
-    setFloat(p.loc[uExposure], exposure);
-    setFloat(p.loc[uSunSize], sunSize);
+    auto setUp = [&](Prog& p) {
+        glUseProgram(p.id);
+        if (p.loc[uSkyProj] >= 0) glUniform4f(p.loc[uSkyProj], P.at(0, 0), P.at(1, 1), P.at(0, 2), P.at(1, 2));
+        setInt(p.loc[uSkyOrtho], ortho ? 1 : 0);
+        if (p.loc[uViewToWorld] >= 0) glUniformMatrix3fv(p.loc[uViewToWorld], 1, GL_FALSE, r);
+        setVec3(p.loc[uSunDir], l.sunDir);
+        setRgb(p.loc[uSunColor], l.sunColor * exposure);
+        setRgb(p.loc[uZenith], l.zenith);
+        setRgb(p.loc[uHorizon], l.horizon);
+        setRgb(p.loc[uGround], ground);
+        setRgb(p.loc[uTint], tint);
+        setFloat(p.loc[uExposure], exposure);
+        setFloat(p.loc[uSunSize], sunSize);
+    };
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats->drawCalls;
+    Prog& grid = prog(Program::Sky, 0);
+    if (grid.id) {
+        setUp(grid);
+        glDrawArrays(GL_TRIANGLES, 0, 16 * 16 * 6);
+        ++stats->drawCalls;
+    }
+    // The sun: only where it can be seen, within about 15 degrees of it.
+    Prog& sun = prog(Program::Sky, glsl::kVariantSkySun);
+    const Vector3 dv = v.view.multiplyVector(l.sunDir);
+    if (sun.id && l.sunDir.y > -0.1f && !(l.sunColor == Color::black()) && (ortho || dv.z < 0)) {
+        Vector3 side = Vector3::cross(dv, {0, 1, 0}).normalized();
+        if (side == Vector3::zero()) side = {1, 0, 0};
+        const Vector3 up = Vector3::cross(side, dv).normalized();
+        const float t = std::tan(15.0f * kDeg2Rad);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        bool whole = ortho;
+        for (int k = 0; k < 4 && !whole; ++k) {
+            const Vector3 q = dv + (k < 2 ? side : up) * ((k % 2) ? t : -t);
+            const Vector4 c = P * Vector4(q.x, q.y, q.z, 1);
+            if (c.w <= 1e-4f) {
+                whole = true;
+                break;
+            }
+            x0 = std::min(x0, c.x / c.w);
+            x1 = std::max(x1, c.x / c.w);
+            y0 = std::min(y0, c.y / c.w);
+            y1 = std::max(y1, c.y / c.w);
+        }
+        const Rect& vp = v.viewport;
+        Rect area = vp;
+        if (!whole)
+            area = intersect({vp.x + (x0 + 1) * 0.5f * vp.width - 1, vp.y + (y0 + 1) * 0.5f * vp.height - 1,
+                              (x1 - x0) * 0.5f * vp.width + 2, (y1 - y0) * 0.5f * vp.height + 2},
+                             vp);
+        if (area.width > 0 && area.height > 0) {
+            setUp(sun);
+            glScissor(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(std::ceil(area.width)),
+                      static_cast<int>(std::ceil(area.height)));
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats->drawCalls;
+            glDisable(GL_BLEND);
+            glScissor(static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.width),
+                      static_cast<int>(vp.height));
+        }
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

@@ -40,6 +40,9 @@ struct ViewParams {
     Color background;
     const Material* sky = nullptr;    // none: the built-in sky
     bool invertCulling = false;
+    // Where on the target the moving casters' shadows can fall (pixels); receivers under the
+    // moving map look it up only there. Empty: nowhere.
+    Rect movingShadowArea;
 };
 
 struct LightingParams {
@@ -55,7 +58,8 @@ struct LightingParams {
     // casters' box, both in that view's x and y; the shadow distance from the eye.
     Matrix4x4 lightView;
     float stillRadius = 0;
-    Vector2 movingMin, movingMax;
+    Vector3 movingMin, movingMax;  // z: the moving casters' own depth range
+    Bounds movingWorld;            // the moving casters, in the world
     Vector3 shadowEye;
     float shadowDistance = 0;
     float shadowStrength = 1;

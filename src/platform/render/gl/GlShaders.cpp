@@ -179,7 +179,12 @@ uniform int uHasReflection;
 out vec4 fragColor;
 
 void main() {
+#if defined(TEXTURED)
     vec4 tex = texture(uMainTex, vUV) * uColor;
+#else
+    // Flat-coloured surfaces (most of a low-poly world) skip the texture look-up altogether.
+    vec4 tex = uColor;
+#endif
 #if defined(LIT)
     float sh = 1.0;
 #if defined(SHADOWS)
@@ -238,46 +243,62 @@ void main() {
 }
 )";
 
-// The view ray is affine in screen position, so it is worked out at the three corners and
-// interpolated; the pixel only normalises it. Using the projection's own numbers keeps
-// overridden and oblique projections (mirrors) showing the right piece of sky.
+// The sky is a grid over the viewport with its colours worked out per vertex, so its pixels
+// cost no more than a flat clear; the sun's disc and glow are a second, additive pass kept to a
+// rectangle around the sun. The view ray is affine in screen position and comes from the
+// projection's own numbers, so overridden and oblique projections (mirrors) show the right sky.
 const char* kSkyVS = R"(
 uniform vec4 uSkyProj;   // P00, P11, P02, P12
 uniform int uSkyOrtho;
 uniform mat3 uViewToWorld;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uTint;
+uniform float uExposure;
 out vec3 vDir;
+out vec3 vColor;
+const int kColumns = 16;
+const int kRows = 16;
 void main() {
-    // One triangle over the whole viewport, at the far plane.
+#if defined(SUN)
+    // One triangle over the whole viewport, kept to the sun by the scissor.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+#else
+    int quad = gl_VertexID / 6, corner = gl_VertexID - quad * 6;
+    ivec2 cell = ivec2(quad - (quad / kColumns) * kColumns, quad / kColumns);
+    const ivec2 offsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    vec2 p = vec2(cell + offsets[corner]) / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
+#endif
     vec3 dv = uSkyOrtho != 0 ? vec3(0.0, 0.0, -1.0)
                              : vec3((p.x + uSkyProj.z) / uSkyProj.x, (p.y + uSkyProj.w) / uSkyProj.y, -1.0);
     vDir = uViewToWorld * dv;
+    vec3 d = normalize(vDir);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, clamp(sqrt(-d.y) * 1.6, 0.0, 1.0));
+    vColor = c * uTint * uExposure;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(
 in vec3 vDir;
+in vec3 vColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uTint;
-uniform float uExposure;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
+#if defined(SUN)
     vec3 d = normalize(vDir);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, clamp(sqrt(-d.y) * 1.6, 0.0, 1.0));
     float cs = dot(d, uSunDir);
-    if (cs > 0.9 && d.y > -0.02) {
-        float disc = smoothstep(1.0 - uSunSize, 1.0 - uSunSize * 0.6, cs);
-        float g = (cs - 0.9) * 10.0;
-        g *= g; g *= g; g *= g;
-        c += uSunColor * (disc * 4.0 + g * 0.5) * smoothstep(-0.1, 0.05, uSunDir.y);
-    }
-    fragColor = vec4(c * uTint * uExposure, 1.0);
+    float disc = smoothstep(1.0 - uSunSize, 1.0 - uSunSize * 0.6, cs);
+    float g = max(cs - 0.9, 0.0) * 10.0;
+    g *= g; g *= g; g *= g;
+    float up = smoothstep(-0.1, 0.05, uSunDir.y) * step(-0.02, d.y);
+    fragColor = vec4(uSunColor * ((disc * 4.0 + g * 0.5) * up), 1.0);
+#else
+    fragColor = vec4(vColor, 1.0);
+#endif
 }
 )";
 
@@ -382,6 +403,8 @@ std::string define(Program p, int variant) {
         case Program::Mirror: d = "#define MIRROR 1\n"; break;
         default: break;
     }
+    if (isSurfaceProgram(p) && (variant & kVariantTextured)) d += "#define TEXTURED 1\n";
+    if (p == Program::Sky && (variant & kVariantSkySun)) d += "#define SUN 1\n";
     if (isLitProgram(p)) {
         if (variant & kVariantShadows) d += "#define SHADOWS 1\n";
         if (variant & kVariantPixelLights) d += "#define PIXEL_LIGHTS 1\n";
