@@ -16,15 +16,14 @@ TEST_F(MenuButtons, PanelSwitchesShowOnePanelAndClick) {
     begin();
     const struct {
         const char* op;
-        void (MenuManager::*fn)();
         bool settings, garage, map;
     } cases[] = {
-        {"TombolSettings", &MenuManager::TombolSettings, true, false, false},
-        {"TombolMap", &MenuManager::TombolMap, false, false, true},
-        {"TombolGarage", &MenuManager::TombolGarage, false, true, false},
+        {"TombolSettings", true, false, false},
+        {"TombolMap", false, false, true},
+        {"TombolGarage", false, true, false},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(clicks([&] { (menu->*c.fn)(); })) << c.op;
+        EXPECT_TRUE(clicks([&] { EXPECT_TRUE(menu->call(c.op)); })) << c.op;
         EXPECT_EQ(settingsPanel->activeSelf(), c.settings) << c.op;
         EXPECT_EQ(garage->activeSelf(), c.garage) << c.op;
         EXPECT_EQ(map->activeSelf(), c.map) << c.op;
@@ -49,16 +48,16 @@ TEST_F(MenuButtons, DestinationsFixTheFareTheRouteAndTheLabel) {
     EXPECT_EQ(store->getString("Tujuan"), "Kota Tiga");
     EXPECT_EQ(kota->text, "Kota Tiga");
 
+    // By the names buttons use.
     const struct {
-        void (MenuManager::*fn)();
+        const char* op;
         const char* code;
         int fare;
-    } routes[] = {{&MenuManager::KeSatu, "satu", 200000},  {&MenuManager::KeDua, "dua", 300000},
-                  {&MenuManager::KeTiga, "tiga", 300000},  {&MenuManager::KeEmpat, "empat", 400000},
-                  {&MenuManager::KeLima, "lima", 500000},  {&MenuManager::KeEnam, "enam", 600000},
-                  {&MenuManager::KeTujuh, "tujuh", 700000}};
+    } routes[] = {{"KeSatu", "satu", 200000},  {"KeDua", "dua", 300000},   {"KeTiga", "tiga", 300000},
+                  {"KeEmpat", "empat", 400000}, {"KeLima", "lima", 500000}, {"KeEnam", "enam", 600000},
+                  {"KeTujuh", "tujuh", 700000}};
     for (int i = 0; i < 7; ++i) {
-        EXPECT_TRUE(clicks([&] { (menu->*routes[i].fn)(); })) << routes[i].code;
+        EXPECT_TRUE(clicks([&] { EXPECT_TRUE(menu->call(routes[i].op)); })) << routes[i].code;
         EXPECT_EQ(store->getString("Kota"), routes[i].code);
         EXPECT_EQ(store->getInt("Tiket"), routes[i].fare) << routes[i].code;
         EXPECT_EQ(store->getString("Tujuan"), kCities[i]);
@@ -72,17 +71,17 @@ TEST_F(MenuButtons, DestinationsFixTheFareTheRouteAndTheLabel) {
 TEST_F(MenuButtons, OptionButtonsWriteTheirWordEveryTimeAndClick) {
     begin();
     const struct {
-        void (MenuManager::*fn)();
+        const char* op;
         const char* key;
         const char* value;
-    } options[] = {{&MenuManager::SetirTombol, "Setir", "Tombol"},   {&MenuManager::SetirTilt, "Setir", "Tilt"},
-                   {&MenuManager::SetirKiri, "Setir", "Kiri"},       {&MenuManager::SetirKanan, "Setir", "Kanan"},
-                   {&MenuManager::GraphicLow, "Graphic", "Low"},     {&MenuManager::GraphicMedium, "Graphic", "Medium"},
-                   {&MenuManager::GraphicHigh, "Graphic", "High"},   {&MenuManager::TrafficLow, "Traffic", "Low"},
-                   {&MenuManager::TrafficMedium, "Traffic", "Medium"}, {&MenuManager::TrafficHigh, "Traffic", "High"}};
+    } options[] = {{"SetirTombol", "Setir", "Tombol"},   {"SetirTilt", "Setir", "Tilt"},
+                   {"SetirKiri", "Setir", "Kiri"},       {"SetirKanan", "Setir", "Kanan"},
+                   {"GraphicLow", "Graphic", "Low"},     {"GraphicMedium", "Graphic", "Medium"},
+                   {"GraphicHigh", "Graphic", "High"},   {"TrafficLow", "Traffic", "Low"},
+                   {"TrafficMedium", "Traffic", "Medium"}, {"TrafficHigh", "Traffic", "High"}};
     for (const auto& o : options) {
         for (int press = 0; press < 2; ++press) {
-            EXPECT_TRUE(clicks([&] { (menu->*o.fn)(); })) << o.value;
+            EXPECT_TRUE(clicks([&] { EXPECT_TRUE(menu->call(o.op)); })) << o.value;
             EXPECT_EQ(store->getString(o.key), o.value) << "pressed twice, nothing toggles";
         }
     }
@@ -94,14 +93,12 @@ TEST_F(MenuButtons, LinksComeFromTheBuildSettingsAndTheRatingLinkCarriesTheGameI
     world->provide(std::make_shared<LinkOpener>(LinkOpener::Mode::Headless));
     const std::string rate = std::string(menu_links::kStoreApp) + "bus%20game%3B%20rm%20-rf%20%2F";
     const struct {
-        void (MenuManager::*fn)();
+        const char* op;
         std::string link;
-    } links[] = {{&MenuManager::TombolInstagram, menu_links::kSocial},
-                 {&MenuManager::TombolMore, menu_links::kDeveloper},
-                 {&MenuManager::TombolRate, rate}};
+    } links[] = {{"TombolInstagram", menu_links::kSocial}, {"TombolMore", menu_links::kDeveloper}, {"TombolRate", rate}};
     for (const auto& l : links) {
         log::Capture logs;
-        EXPECT_FALSE(clicks([&] { (menu->*l.fn)(); })) << "links play no click";
+        EXPECT_FALSE(clicks([&] { EXPECT_TRUE(menu->call(l.op)); })) << "links play no click";
         EXPECT_TRUE(logs.contains("headless): " + l.link)) << l.link;
     }
 
