@@ -578,6 +578,12 @@ bool RenderSystem::requestScreenshot(const std::string& path) {
 
 bool RenderSystem::readPixels(RenderTexture& t) { return gl_ && gl_->readPixels(t); }
 
+int RenderSystem::warmUp() {
+    if (!ensureGL()) return 0;
+    gl_->buildAllPrograms();
+    return gl_->failedPrograms();
+}
+
 void RenderSystem::renderCamera(Camera& cam) {
     if (renderDepth_ >= kMaxRenderDepth) {
         log::warning("Camera '{}': cameras nested {} deep; not drawn", cam.name(), renderDepth_);

@@ -66,6 +66,9 @@ public:
     const UiBatch& lastOverlay() const { return ui_; }
     DebugGui& debugGui() { return *debugGui_; }
 
+    // Compiles every shader variant now rather than when first drawn (a loading screen's job);
+    // returns how many failed and fell back to magenta.
+    int warmUp();
     // Reads a render texture into its CPU pixels; false without GL.
     bool readPixels(RenderTexture& texture);
     // Saves the screen at the end of this frame (after the overlay); false without GL.

@@ -100,6 +100,39 @@ TEST(DisplayNull, ResizeReachesListenersAndCameraAspect) {
     EXPECT_TRUE(d->quitRequested());
 }
 
+TEST(DisplayOffscreen, EveryShaderBuildsForDesktopGLAndForGLES) {
+    for (bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "GLES 3" : "GL 3.3 core");
+        DisplayOptions o;
+        o.headless = true;
+        o.offscreen = true;
+        o.gles = gles;
+        o.width = 32;
+        o.height = 32;
+        auto d = Display::create(o);
+        if (!d->hasGL()) GTEST_SKIP() << "no EGL on this machine";
+        EXPECT_EQ(d->isGles(), gles);
+        log::Capture capture;
+        World world;
+        RenderSystem& rs = world.addSystem(std::make_unique<RenderSystem>(world, d.get()));
+        EXPECT_EQ(rs.warmUp(), 0);
+        EXPECT_EQ(capture.count(log::Level::Error), 0);
+        // And something drawn on it comes out.
+        Camera* cam = world.createObject("Cam")->addComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::black();
+        cam->transform().setPosition({0, 0, -2});
+        world.createObject("Box")->addComponent<MeshRenderer>(MeshBuilder::box(), Material::create("Unlit", Color::red()));
+        world.frame(0.02);
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(d->readFrame(px, w, h));
+        const uint8_t* c = &px[(16 * 32 + 16) * 4];
+        EXPECT_GT(c[0], 200);
+        EXPECT_LT(c[1], 50);
+    }
+}
+
 TEST(DisplayOffscreen, TheDisplayMayGoBeforeTheRenderer) {
     World world;
     DisplayOptions o;

@@ -226,6 +226,56 @@ TEST_F(SceneRender, PointLightsCountAgainstThePixelBudget) {
     }
 }
 
+TEST_F(SceneRender, AtNightHeadLampsLightTheRoadAndLampsGlow) {
+    addSun({-40, 0, 0});  // below the horizon
+    Camera* cam = addCamera({0, 4, -6}, {30, 0, 0})->getComponent<Camera>();
+    SceneObject* road = world->createObject("Road");
+    road->addComponent<MeshRenderer>(MeshBuilder::plane(20, 40, 20, 40), Material::create("Lit", Color(0.5f, 0.5f, 0.5f)));
+    SceneObject* lamp = world->createObject("HeadLamp");
+    lamp->transform().setPosition({0, 1, -2});
+    lamp->transform().setRotation(Quaternion::euler(20, 0, 0));
+    Light* l = lamp->addComponent<Light>();
+    l->type = LightType::Spot;
+    l->range = 15;
+    l->spotAngle = 40;
+    l->intensity = 2;
+    auto glow = Material::create("Lamp", Color(0.2f, 0.2f, 0.2f));
+    glow->emissionColor = Color(1.0f, 0.9f, 0.6f);
+    SceneObject* bulb = world->createObject("Bulb");
+    bulb->transform().setPosition({3, 1, 1});
+    bulb->addComponent<MeshRenderer>(MeshBuilder::sphere(0.3f), glow);
+    frame();
+    save("night");
+    const int inBeam = brightness(pixelAt(*cam, {0, 0, 3})), aside = brightness(pixelAt(*cam, {-6, 0, 3}));
+    EXPECT_GT(inBeam, aside + 120) << "beam " << inBeam << " aside " << aside;
+    EXPECT_LT(aside, 60) << "night";
+    const Rgba bulbPx = pixelAt(*cam, {3, 1, 1});
+    EXPECT_GT(bulbPx.r, 230);
+    EXPECT_GT(bulbPx.g, 200);
+    // Past its range the lamp lights nothing.
+    EXPECT_LT(brightness(pixelAt(*cam, {0, 0, 16})), 60);
+}
+
+TEST_F(SceneRender, TextureOffsetAndScaleMoveThePicture) {
+    Camera* cam = addCamera({0, 0, -2}, {0, 0, 0})->getComponent<Camera>();
+    auto halves = Texture::generate(2, 1, [](int x, int) { return x == 0 ? Color::red() : Color::blue(); });
+    halves->filterMode = FilterMode::Point;
+    auto m = Material::create("Unlit");
+    m->mainTexture = halves;
+    addQuad({0, 0, 0}, 2, m);
+    struct Case {
+        Vector2 offset, scale;
+        bool leftRed;
+    } cases[] = {{{0, 0}, {1, 1}, true}, {{0.5f, 0}, {1, 1}, false}, {{0, 0}, {-1, 1}, false}};
+    for (const Case& c : cases) {
+        m->setTextureOffset("_MainTex", c.offset);
+        m->setTextureScale("_MainTex", c.scale);
+        frame();
+        EXPECT_EQ(isRed(pixelAt(*cam, {-0.5f, 0, 0})), c.leftRed) << c.offset.x << " " << c.scale.x;
+        EXPECT_EQ(isBlue(pixelAt(*cam, {0.5f, 0, 0})), c.leftRed) << c.offset.x << " " << c.scale.x;
+    }
+}
+
 TEST_F(SceneRender, SkyFollowsTheSunFromDayToNight) {
     addCamera({0, 1, 0}, {-60, 0, 0});
     SceneObject* sun = addSun({50, 0, 0});

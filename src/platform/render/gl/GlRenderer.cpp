@@ -230,6 +230,19 @@ void GlRenderer::abandon() {
     impl_->ctx = nullptr;
 }
 
+void GlRenderer::buildAllPrograms() {
+    for (int i = 0; i < static_cast<int>(Program::Count); ++i) {
+        const Program p = static_cast<Program>(i);
+        const int variants = glsl::isLitProgram(p) ? glsl::kVariantCount
+                             : glsl::isSurfaceProgram(p) ? glsl::kVariantTextured + 1
+                             : p == Program::Sky ? 2 : 1;
+        for (int v = 0; v < variants; ++v) {
+            if (glsl::isSurfaceProgram(p) && !glsl::isLitProgram(p) && v != 0 && v != glsl::kVariantTextured) continue;
+            impl_->prog(p, v);
+        }
+    }
+}
+
 void GlRenderer::clearScreen() {
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->ctx->screenFramebuffer(impl_->screenW, impl_->screenH));
     glDisable(GL_SCISSOR_TEST);

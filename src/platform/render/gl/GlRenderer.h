@@ -126,6 +126,8 @@ public:
     bool readPixels(RenderTexture& texture);
     const GlStats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
+    // Builds every program now instead of on first use (behind a loading screen).
+    void buildAllPrograms();
     // Programs that failed to build and were replaced by the magenta fallback.
     int failedPrograms() const { return failedPrograms_; }
 
