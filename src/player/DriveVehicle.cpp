@@ -341,10 +341,13 @@ void DriveVehicle::GetinCar() {
             ComponentsStatus(false);
             const Vector3 before = self.position();
             approach(handle->transform());
-            // The figure walks over to the handle rather than gliding there.
+            // The figure walks over to the handle rather than gliding there, and is standing by
+            // the time it arrives, so that the door clip does not start from the middle of a stride.
             if (CharacterMotor* motor = characterComponents.myCharacterMotor.get()) {
                 const float dt = world().clock().deltaTime();
-                motor->showGait(dt > 0.0f ? Vector3::distance(before, self.position()) / dt : 0.0f);
+                const float left = Vector3::distance(self.position(), handle->transform().position());
+                const float speed = dt > 0.0f ? Vector3::distance(before, self.position()) / dt : 0.0f;
+                motor->showWalking(left > kApproachSpeed * kStandBlend ? speed : 0.0f);
             }
             if (samePose(self, handle->transform())) {
                 restartClipTime();

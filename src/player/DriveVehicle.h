@@ -118,6 +118,9 @@ public:
     static constexpr float kApproachTurn = 250.0f;   // degrees per second
     static constexpr float kFaceSeatTurn = 500.0f;   // degrees per second
     static constexpr float kDoorOpenAngle = -45.0f;  // degrees about the leaf's local vertical
+    // Seconds before reaching the handle that the figure stops walking: the character's
+    // controller blends from walking to standing in 0.2 s, and a frame or two may start it late.
+    static constexpr float kStandBlend = 0.25f;
     // Positions closer than 1e-5 m and rotations with a dot product above 0.999999.
     static bool samePose(const Transform& a, const Transform& b);
 

@@ -61,8 +61,8 @@ struct EnumNames<DriveVehicle::PlayerSholatStatus> {
     static const std::vector<std::string>& names() { return kMountSteps; }
 };
 
-// {"myRigidbody": reference, "myCollider": ..., ...}; parts left out keep their value, and the
-// references follow a copied template like single ones.
+// {"myRigidbody": reference, "myCollider": ..., ...}; parts left out or unusable keep their value,
+// and the references follow a copied template like single ones.
 template <>
 struct FieldCodec<DriveVehicle::CharacterComponents> {
     using CC = DriveVehicle::CharacterComponents;
@@ -70,26 +70,21 @@ struct FieldCodec<DriveVehicle::CharacterComponents> {
 
     static bool read(const nlohmann::json& j, CC& cc, FieldContext& ctx) {
         if (!j.is_object()) return false;
-        CC out = cc;
-        bool ok = true;
+        // Each bad part is reported on its own; the good ones are kept.
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             bool known = true, good = true;
-            if (key == "myRigidbody") good = FieldCodec<Ref<Rigidbody>>::read(*it, out.myRigidbody, ctx);
-            else if (key == "myCollider") good = FieldCodec<Ref<Collider>>::read(*it, out.myCollider, ctx);
-            else if (key == "myNavMeshObstacle") good = FieldCodec<Ref<NavMeshObstacle>>::read(*it, out.myNavMeshObstacle, ctx);
-            else if (key == "myCharacterMotor") good = FieldCodec<Ref<CharacterMotor>>::read(*it, out.myCharacterMotor, ctx);
+            if (key == "myRigidbody") good = FieldCodec<Ref<Rigidbody>>::read(*it, cc.myRigidbody, ctx);
+            else if (key == "myCollider") good = FieldCodec<Ref<Collider>>::read(*it, cc.myCollider, ctx);
+            else if (key == "myNavMeshObstacle") good = FieldCodec<Ref<NavMeshObstacle>>::read(*it, cc.myNavMeshObstacle, ctx);
+            else if (key == "myCharacterMotor") good = FieldCodec<Ref<CharacterMotor>>::read(*it, cc.myCharacterMotor, ctx);
             else if (key == "myCharacterUserControl")
-                good = FieldCodec<Ref<CharacterUserControl>>::read(*it, out.myCharacterUserControl, ctx);
+                good = FieldCodec<Ref<CharacterUserControl>>::read(*it, cc.myCharacterUserControl, ctx);
             else known = false;
             if (!known) ctx.fault("characterComponents has no part \"" + key + "\"; ignored");
-            else if (!good) {
-                ctx.fault("characterComponents." + key + " does not lead to a part of that kind");
-                ok = false;
-            }
+            else if (!good) ctx.fault("characterComponents." + key + " does not lead to a part of that kind; left out");
         }
-        cc = out;
-        return ok;
+        return true;
     }
     static void write(const CC&, nlohmann::json& j) { j = nlohmann::json::object(); }
     static void remap(CC& cc, const RemapTable& t) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BoardingScene.h"
+#include "platform/animation/HumanFigure.h"
 
 namespace ak::test {
 namespace {
@@ -114,6 +115,59 @@ TEST_F(CarBoarding, InAndOutAgainAnywhereInTheWorld) {
         s.frames(60);
         EXPECT_NEAR(me.position().y, bus.handle->transform().position().y, 0.02f);
         EXPECT_TRUE(s.anim->currentStateInfo(0).isName("idle1"));
+    }
+}
+
+TEST_F(CarBoarding, TheFigureWalksToTheDoorAndNeverSnapsBetweenPoses) {
+    ParkedBus bus = scene();
+    // A level handle: the upright end then turns nothing.
+    bus.handle->transform().setLocalRotation(Quaternion::euler(0, -90, 0));
+    auto* body = dv->characterComponents.myRigidbody.get();
+    body->setPosition(bus.root->transform().transformPoint({3.2f, 0, 3.1f}));
+    frames(10);
+    Transform& root = character->transform();
+    std::vector<Transform*> joints;
+    for (int i = 0; i < human::kJointCount; ++i) joints.push_back(root.find(human::path(static_cast<HumanJoint>(i))));
+    std::vector<Vector3> last(joints.size());
+    std::vector<float> moved;  // the most any joint moved against the figure, per frame
+    std::vector<std::string> where;
+    bool walkedOver = false;
+    std::string stateOnArrival;
+    const double dt = 1.0 / 60.0;  // a display's frames, some without a physics step
+    auto frame = [&] {
+        const bool approaching = dv->gettingOnCar && status(Status::Idle);
+        const std::string before = anim->currentStateInfo(0).name;
+        world.runFrames(1, dt);
+        if (approaching) {
+            walkedOver = walkedOver || anim->currentStateInfo(0).isName("walk");
+            if (status(Status::OpenDoor)) stateOnArrival = before;
+        }
+        float most = 0.0f;
+        for (size_t j = 0; j < joints.size(); ++j) {
+            const Vector3 p = root.inverseTransformPoint(joints[j]->position());
+            most = std::max(most, Vector3::distance(p, last[j]));
+            last[j] = p;
+        }
+        moved.push_back(most);
+        where.push_back(anim->currentStateInfo(0).name + " in step " + std::to_string(int(dv->playerCarStatus)));
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    gm->naikKendaraan();
+    for (int i = 0; i < 1200 && !status(Status::Sit); ++i) frame();
+    ASSERT_TRUE(status(Status::Sit));
+    for (int i = 0; i < 60; ++i) frame();
+    gm->turunKendaraan();
+    for (int i = 0; i < 1200 && dv->gettingOnCar; ++i) frame();
+    ASSERT_FALSE(dv->gettingOnCar);
+    for (int i = 0; i < 60; ++i) frame();
+
+    EXPECT_TRUE(walkedOver) << "the figure walks to the handle";
+    EXPECT_EQ(stateOnArrival, "idle1") << "and stands when it gets there";
+    // A snap is one frame that moves a joint far more than the frames either side of it do.
+    for (size_t i = 6; i + 1 < moved.size(); ++i) {
+        const float around = std::max(moved[i - 1], moved[i + 1]);
+        EXPECT_FALSE(moved[i] > 0.04f && moved[i] > 2.0f * around)
+            << "frame " << i << ": " << moved[i] << " m against " << around << " m, " << where[i];
     }
 }
 

@@ -62,6 +62,17 @@ void CharacterMotor::showGait(float speed) {
     a->setFloat("WalkSpeed", walkClipSpeed > 0.0f ? math::clamp(speed / walkClipSpeed, 0.5f, 2.5f) : 1.0f);
 }
 
+void CharacterMotor::showWalking(float speed) {
+    Animator* a = animator.get();
+    if (!a) return;
+    if (!(speed > 0.0f) || !std::isfinite(speed)) {
+        showGait(0.0f);
+        return;
+    }
+    a->setFloat("Forward", runSpeed > 0.0f ? math::clamp01(walkSpeed / runSpeed) : 0.0f);
+    a->setFloat("WalkSpeed", walkClipSpeed > 0.0f ? math::clamp(speed / walkClipSpeed, 0.5f, 2.5f) : 1.0f);
+}
+
 void CharacterMotor::awake() {
     body_ = getComponent<Rigidbody>();
     if (!animator) animator = getComponent<Animator>();

@@ -47,6 +47,8 @@ public:
     // (the controller walks above 0.1 and runs above 0.6), "WalkSpeed" the stride rate that keeps
     // the walking feet still on the ground. For whoever moves the figure (a boarding approach).
     void showGait(float speed);
+    // The walking gait whatever the speed, its stride rate matched to the speed; zero stands.
+    void showWalking(float speed);
 
     void awake() override;
     void onEnable() override;
