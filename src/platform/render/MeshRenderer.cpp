@@ -2,13 +2,11 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/render/RenderCodecs.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderFrame.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
 namespace ak {
-
-Bounds transformBounds(const Bounds& local, const Matrix4x4& m);
 
 MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr mat) : mesh(std::move(m)) {
     if (mat) sharedMaterials.push_back(std::move(mat));
