@@ -10,6 +10,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Format.h"
+#include "platform/device/LinkOpener.h"
+#include "platform/device/Screen.h"
+#include "platform/kits/GalleryPicker.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/InputTypes.h"
@@ -96,6 +99,11 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
         return Texture::load(path.string());
     });
     AnimationSystem::install(world);
+    // The player's gallery and the outward links: real ones with a window, logged ones headless.
+    world.provide(std::make_shared<LinkOpener>(o.headless ? LinkOpener::Mode::Headless : LinkOpener::Mode::Desktop));
+    world.addSystem(std::make_unique<GalleryPicker>(
+        world, o.headless ? GalleryPickerMode::Scripted : GalleryPickerMode::Browser));
+    world.provide(std::make_shared<Screen>(Screen{engine.display->width(), engine.display->height(), 96.0f}));
     registerAudioAssets(world);
     registerAnimationAssets(world);
     return engine;

@@ -170,7 +170,7 @@ private:
     }
 
     void buildPeople(World& w) {
-        walking::CharacterSpec spec;
+        walking::CharacterOptions spec;
         spec.controller = AssetRegistry::of(w).get<AnimatorController>("animatorController", "animation/character.json");
         character_ = walking::createCharacter(w, "Sopir", world_.characterPosition,
                                               world_.characterRotation.eulerAngles().y, spec);
