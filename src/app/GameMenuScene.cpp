@@ -32,7 +32,7 @@ const Color kGrey{0.22f, 0.26f, 0.32f, 0.92f};
 
 SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
                    Color c = kPanel) {
-    return &image(w, parent, name, a, pos, size, c, roundedPicture(64, 64, 16))->object();
+    return &image(w, parent, name, a, pos, size, c, roundedFor(size))->object();
 }
 
 void buildMenu(World& w) {
@@ -149,7 +149,7 @@ void buildMenu(World& w) {
     SceneObject* load = panel(w, ui, "CanvasLoading", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f});
     mm->CanvasLoading = load;
     label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32, Color::white(), 4);
-    image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f}, roundedPicture(64, 64, 16));
+    image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f}, roundedFor({720, 36}));
     Image* bar = image(w, load, "Bar", Anchor::Center, {0, -20}, {712, 28}, Style{}.accent);
     bar->type = Image::Type::Filled;
     bar->fillMethod = Image::FillMethod::Horizontal;

@@ -23,7 +23,7 @@ const Color kGrey{0.22f, 0.26f, 0.32f, 0.92f};
 
 SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
                    Color c = kBar) {
-    return &image(w, parent, name, a, pos, size, c, roundedPicture(64, 64, 16))->object();
+    return &image(w, parent, name, a, pos, size, c, roundedFor(size))->object();
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "platform/render/Texture.h"
 #include "platform/scene/World.h"
@@ -30,9 +32,9 @@ Vector2 anchorPoint(Anchor a) {
     return {0.5f, 0.5f};
 }
 
-std::shared_ptr<Texture>& cachedRounded() {
-    static std::shared_ptr<Texture> t;
-    return t;
+std::map<std::tuple<int, int, int>, std::shared_ptr<Texture>>& roundedCache() {
+    static std::map<std::tuple<int, int, int>, std::shared_ptr<Texture>> cache;
+    return cache;
 }
 }  // namespace
 
@@ -92,8 +94,7 @@ Text* label(World& w, SceneObject* parent, const std::string& name, Anchor a, Ve
 
 Button* button(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
                const std::string& text, Component* target, const std::string& op, Value arg, Color color) {
-    Image* bg = image(w, parent, name, a, pos, size, color,
-                      roundedPicture(64, 64, 16));
+    Image* bg = image(w, parent, name, a, pos, size, color, roundedFor(size));
     Button* b = bg->object().addComponent<Button>();
     if (target && !op.empty()) b->onClick.emplace_back(Ref<Component>(target), op, std::move(arg));
     if (!text.empty()) {
@@ -105,8 +106,11 @@ Button* button(World& w, SceneObject* parent, const std::string& name, Anchor a,
 }
 
 std::shared_ptr<Texture> roundedPicture(int w, int h, int radius) {
-    auto& cache = cachedRounded();
-    if (cache && cache->width() == w && cache->height() == h) return cache;
+    w = std::clamp(w, 4, 1024);
+    h = std::clamp(h, 4, 1024);
+    radius = std::clamp(radius, 1, std::min(w, h) / 2);
+    auto& cache = roundedCache()[{w, h, radius}];
+    if (cache) return cache;
     cache = Texture::generate(w, h, [=](int x, int y) {
         float cx = std::clamp(float(x) + 0.5f, float(radius), float(w - radius));
         float cy = std::clamp(float(y) + 0.5f, float(radius), float(h - radius));
@@ -117,6 +121,12 @@ std::shared_ptr<Texture> roundedPicture(int w, int h, int radius) {
         return Color{shade, shade, shade, a};
     });
     return cache;
+}
+
+// Half-resolution pictures of the widget's own proportions, so corners stay round, not stretched.
+std::shared_ptr<Texture> roundedFor(Vector2 size) {
+    int w = static_cast<int>(std::max(8.0f, size.x * 0.5f)), h = static_cast<int>(std::max(8.0f, size.y * 0.5f));
+    return roundedPicture(w, h, std::max(3, std::min(w, h) / 4));
 }
 
 std::shared_ptr<Texture> discPicture(int size) {

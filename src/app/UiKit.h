@@ -46,6 +46,8 @@ Button* button(World& w, SceneObject* parent, const std::string& name, Anchor a,
                Color color = Style{}.button);
 // A plain rounded rectangle picture (white, so images tint it).
 std::shared_ptr<Texture> roundedPicture(int w, int h, int radius);
+// A rounded rectangle made for a widget of this size (corners keep their shape).
+std::shared_ptr<Texture> roundedFor(Vector2 size);
 // A filled disc with a soft edge.
 std::shared_ptr<Texture> discPicture(int size);
 
