@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/HudKeys.h"
 #include "app/StartOnFoot.h"
 #include "career/CareerTypes.h"
 #include "career/GameManager.h"
@@ -41,6 +42,7 @@ void registerGameTypes() {
         registerMapTypes();
         registerWorldTypes();
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
+        registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
     });
 }
 

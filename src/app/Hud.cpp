@@ -2,6 +2,7 @@
 // thumbs (pedals right, steering left), so route buttons sit above them and lights along the top.
 #include "app/Hud.h"
 
+#include "app/HudKeys.h"
 #include "app/UiKit.h"
 #include "career/GameManager.h"
 #include "platform/ui/Button.h"
@@ -41,9 +42,10 @@ Hud buildHud(World& w, GameManager& gm) {
     h.Tiket = label(w, h.PanelTopMenu, "Tiket", Anchor::Left, {300, -10}, {220, 30}, "", 24, Color::white(), 3);
     button(w, h.PanelTopMenu, "ButtonMenu", Anchor::Right, {-12, 0}, {110, 48}, "Menu", &gm, "GantiScene",
            Value{std::string("GameMenu")}, kGrey);
-    button(w, h.PanelTopMenu, "ButtonMap", Anchor::Right, {-132, 0}, {110, 48}, "Peta", &gm, "TampilMap");
-    button(w, h.PanelTopMenu, "ButtonSembunyi", Anchor::Right, {-252, 0}, {110, 48}, "Sembunyi", &gm,
-           "SembunyiKontrol", {}, kGrey);
+    Button* mapButton =
+        button(w, h.PanelTopMenu, "ButtonMap", Anchor::Right, {-132, 0}, {110, 48}, "Peta", &gm, "TampilMap");
+    Button* hideButton = button(w, h.PanelTopMenu, "ButtonSembunyi", Anchor::Right, {-252, 0}, {110, 48},
+                                "Sembunyi", &gm, "SembunyiKontrol", {}, kGrey);
 
     // Lights and wipers: a row under the top bar.
     h.lightsBar = rect(w, h.canvas, "Lights", Anchor::TopLeft, {8, -80}, {760, 56});
@@ -61,8 +63,9 @@ Hud buildHud(World& w, GameManager& gm) {
                   {"ButtonStrobo", "Strobo", "TombolLampuStrobo", kGrey},
                   {"ButtonWiper", "Wiper", "TombolWiper", kGrey}};
     float x = 0;
+    std::vector<Button*> lightButtons;
     for (const L& l : lights) {
-        button(w, h.lightsBar, l.name, Anchor::TopLeft, {x, 0}, {88, 48}, l.text, &gm, l.op, {}, l.c);
+        lightButtons.push_back(button(w, h.lightsBar, l.name, Anchor::TopLeft, {x, 0}, {88, 48}, l.text, &gm, l.op, {}, l.c));
         x += 94;
     }
     // Camera buttons are bound by the scene once the camera controller exists.
@@ -108,7 +111,8 @@ Hud buildHud(World& w, GameManager& gm) {
     // Large map.
     h.PanelMap = panel(w, h.canvas, "PanelMap", Anchor::Stretch, {0, 0}, {-80, -60}, {0.03f, 0.05f, 0.08f, 0.94f});
     h.largeMap = rect(w, h.PanelMap, "LargeMapView", Anchor::Stretch, {0, -20}, {-40, -100})->addComponent<RawImage>();
-    button(w, h.PanelMap, "ButtonTutupMap", Anchor::TopRight, {-16, -12}, {140, 52}, "Tutup", &gm, "TutupMap", {}, kRed);
+    Button* closeMap = button(w, h.PanelMap, "ButtonTutupMap", Anchor::TopRight, {-16, -12}, {140, 52}, "Tutup", &gm,
+                              "TutupMap", {}, kRed);
     h.PanelMap->setActive(false);
 
     // Arrival panel.
@@ -118,8 +122,8 @@ Hud buildHud(World& w, GameManager& gm) {
     h.TiketFinish = label(w, h.PanelFinish, "TiketFinish", Anchor::Top, {0, -96}, {500, 36}, "", 24);
     h.PenumpangFinish = label(w, h.PanelFinish, "PenumpangFinish", Anchor::Top, {0, -140}, {500, 36}, "", 24);
     h.TotalFinish = label(w, h.PanelFinish, "TotalFinish", Anchor::Top, {0, -184}, {500, 36}, "", 24);
-    button(w, h.PanelFinish, "ButtonFinish", Anchor::Bottom, {0, 28}, {280, 70}, "Selesai", &gm, "TotalOngkos", {},
-           kGreen);
+    Button* finish = button(w, h.PanelFinish, "ButtonFinish", Anchor::Bottom, {0, 28}, {280, 70}, "Selesai (Enter)",
+                            &gm, "TotalOngkos", {}, kGreen);
     h.PanelFinish->setActive(false);
 
     // Tutorial, shown once.
@@ -134,11 +138,23 @@ Hud buildHud(World& w, GameManager& gm) {
     h.helpPanel = panel(w, h.canvas, "HelpKeys", Anchor::Center, {0, 0}, {620, 420}, {0.02f, 0.03f, 0.05f, 0.94f});
     label(w, h.helpPanel, "HelpText", Anchor::Stretch, {0, 0}, {-40, -30},
           "W / Up: gas    S / Down: rem, mundur\nA D / Left Right: setir    Space: rem tangan\n"
-          "E: naik / turun    Return: reset bus    C: kamera\nL: lampu    Q / R: sein kiri / kanan    H: hazard\n"
-          "J: lampu jauh    K: strobo    I: wiper\nP: penumpang    B: muat / bongkar\n"
-          "M: peta    Esc: kembali ke menu    F1: tutup",
+          "E: naik / turun    Return: reset bus / selesai    C: kamera\n"
+          "L: lampu    J / N: lampu jauh / dekat    Q / R: sein kiri / kanan\n"
+          "H: hazard    K: strobo    I: wiper    T: sembunyikan kontrol\n"
+          "P: penumpang    B: muat / bongkar barang    M: peta\nEsc: kembali ke menu    F1: tutup",
           20, Color::white(), 0);
     h.helpPanel->setActive(false);
+
+    // Every on-screen control has a key on the desktop.
+    auto* keys = h.canvas->addComponent<HudKeys>();
+    keys->helpPanel = h.helpPanel;
+    const char* lightKeys[] = {"l", "j", "n", "q", "r", "h", "k", "i"};
+    for (size_t i = 0; i < lightButtons.size(); ++i) keys->bind(lightKeys[i], {lightButtons[i]});
+    keys->bind("m", {closeMap, mapButton});
+    keys->bind("t", {hideButton});
+    keys->bind("p", {h.ButtonPenumpang->getComponent<Button>()});
+    keys->bind("b", {h.ButtonPickup->getComponent<Button>(), h.ButtonPut->getComponent<Button>()});
+    keys->bind("return", {finish});
 
     // The fade image covers everything, and takes no clicks.
     SceneObject* fadeCanvas = canvas(w, "FadeCanvas", 100);
