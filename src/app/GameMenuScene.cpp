@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/GameScenes.h"
+#include "app/HudKeys.h"
 #include "app/UiKit.h"
 #include "content/GarageBuilder.h"
 #include "menu/MenuManager.h"
@@ -77,16 +78,21 @@ void buildMenu(World& w) {
     SceneObject* info = panel(w, g, "CarInfo", Anchor::BottomLeft, {20, 110}, {420, 130});
     mm->vehicleNameText = label(w, info, "CarName", Anchor::Top, {0, -14}, {400, 44}, "", 32, Color::white(), 4);
     mm->vehiclePriceText = label(w, info, "CarPrice", Anchor::Bottom, {0, 14}, {400, 40}, "", 26, Style{}.accent, 4);
-    button(w, g, "Prev", Anchor::Left, {20, 0}, {90, 120}, "<", mm, "PrevCar", {}, kGrey);
-    button(w, g, "Next", Anchor::Right, {-20, 0}, {90, 120}, ">", mm, "NextCar", {}, kGrey);
+    auto* keys = ui->addComponent<HudKeys>();
+    keys->bind("left", {button(w, g, "Prev", Anchor::Left, {20, 0}, {90, 120}, "<", mm, "PrevCar", {}, kGrey)});
+    keys->bind("right", {button(w, g, "Next", Anchor::Right, {-20, 0}, {90, 120}, ">", mm, "NextCar", {}, kGrey)});
     mm->Play = &button(w, g, "Play", Anchor::BottomRight, {-20, 20}, {260, 80}, "MAIN", mm, "TombolPlay", {}, kGreen)
                     ->object();
     mm->Buy = &button(w, g, "Buy", Anchor::BottomRight, {-20, 20}, {260, 80}, "BELI", mm, "BuyCar", {}, kAmber)
                    ->object();
-    button(w, g, "Select", Anchor::BottomRight, {-300, 20}, {200, 80}, "PILIH", mm, "SelectCar", {}, kGrey);
-    button(w, g, "ToMap", Anchor::BottomLeft, {20, 20}, {200, 70}, "Tujuan", mm, "TombolMap");
-    button(w, g, "ToSettings", Anchor::BottomLeft, {240, 20}, {200, 70}, "Pilihan", mm, "TombolSettings", {}, kGrey);
-    button(w, g, "Livery", Anchor::BottomLeft, {460, 20}, {200, 70}, "Cat Bus", mm, "CariGambarBody", {}, kGrey);
+    keys->bind("return", {mm->Play->getComponent<Button>(), mm->Buy->getComponent<Button>()});
+    keys->bind("space", {button(w, g, "Select", Anchor::BottomRight, {-300, 20}, {200, 80}, "PILIH", mm, "SelectCar", {},
+                                kGrey)});
+    keys->bind("t", {button(w, g, "ToMap", Anchor::BottomLeft, {20, 20}, {200, 70}, "Tujuan (T)", mm, "TombolMap")});
+    keys->bind("o", {button(w, g, "ToSettings", Anchor::BottomLeft, {240, 20}, {200, 70}, "Pilihan (O)", mm,
+                            "TombolSettings", {}, kGrey)});
+    keys->bind("g", {button(w, g, "Livery", Anchor::BottomLeft, {460, 20}, {200, 70}, "Cat Bus (G)", mm,
+                            "CariGambarBody", {}, kGrey)});
     SceneObject* shop = panel(w, g, "Shop", Anchor::Center, {0, 60}, {520, 200}, {0.25f, 0.05f, 0.05f, 0.94f});
     label(w, shop, "ShopText", Anchor::Top, {0, -30}, {480, 80}, "Uang tidak cukup!", 34, Color::white(), 4);
     button(w, shop, "ShopOk", Anchor::Bottom, {0, 20}, {200, 60}, "OK", mm, "TombolGarage", {}, kGrey);
@@ -111,9 +117,10 @@ void buildMenu(World& w) {
     for (int i = 0; i < 7; ++i) {
         float x = (i % 4) * 270.0f - 405.0f, y = i < 4 ? 60.0f : -80.0f;
         std::string text = *names[i] + "\nRp " + std::to_string(fares[i] / 1000) + " rb";
-        button(w, map, std::string("Tujuan") + codes[i], Anchor::Center, {x, y}, {250, 110}, text, mm, ops[i]);
+        keys->bind(std::to_string(i + 1), {button(w, map, std::string("Tujuan") + codes[i], Anchor::Center, {x, y},
+                                                  {250, 110}, std::to_string(i + 1) + ". " + text, mm, ops[i])});
     }
-    button(w, map, "MapBack", Anchor::Bottom, {0, 20}, {220, 60}, "Garasi", mm, "TombolGarage", {}, kGrey);
+    Button* mapBack = button(w, map, "MapBack", Anchor::Bottom, {0, 20}, {220, 60}, "Garasi (Esc)", mm, "TombolGarage", {}, kGrey);
     map->setActive(false);
 
     // Options.
@@ -142,7 +149,9 @@ void buildMenu(World& w) {
     button(w, set, "More", Anchor::Bottom, {-110, 20}, {200, 56}, "Game Lain", mm, "TombolMore", {}, kGrey);
     button(w, set, "Rate", Anchor::Bottom, {110, 20}, {200, 56}, "Beri Nilai", mm, "TombolRate", {}, kGrey);
     button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "Hapus", {}, kRed);
-    button(w, set, "SetBack", Anchor::TopRight, {-16, -12}, {160, 52}, "Garasi", mm, "TombolGarage", {}, kGrey);
+    Button* setBack = button(w, set, "SetBack", Anchor::TopRight, {-16, -12}, {160, 52}, "Garasi (Esc)", mm,
+                             "TombolGarage", {}, kGrey);
+    keys->bind("escape", {mapBack, setBack, shop->getComponent<Button>() ? shop->getComponent<Button>() : nullptr});
     set->setActive(false);
 
     // Loading.
