@@ -56,7 +56,11 @@ void BM_DrivingScene(benchmark::State& state) {
     scene.build(world);
     for (int i = 0; i < 3; ++i) world.frame(1.0 / 60);
     if (const char* shot = std::getenv("AK_BENCH_SCREENSHOT")) {
-        world.frame(1.0 / 60);
+        // A picture of the scene as benchmarked: the bus on the move.
+        for (int i = 0; i < 40; ++i) {
+            scene.drive(0.1f);
+            world.frame(1.0 / 60);
+        }
         d.saveFrame(shot);
     }
     int64_t frame = 0;

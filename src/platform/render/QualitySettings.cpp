@@ -1,5 +1,6 @@
 // The four quality levels. Shadow distance grows with resolution so texel size stays near
-// 7 to 10 cm, which keeps a bus's shadow crisp without costing the software rasteriser much.
+// 10 cm, which keeps a bus's shadow crisp without costing the software rasteriser much; only the
+// highest level pays for filtered (soft) edges.
 #include "platform/render/QualitySettings.h"
 
 #include "platform/core/Math.h"
@@ -8,10 +9,10 @@ namespace ak {
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
     static const std::vector<QualityLevel> l = {
-        {"Low", 0, 0, 0.0f},
-        {"Medium", 1, 512, 40.0f},
-        {"Good", 2, 1024, 70.0f},
-        {"High", 4, 2048, 120.0f},
+        {"Low", 0, 0, 0.0f, false},
+        {"Medium", 1, 512, 40.0f, false},
+        {"Good", 2, 1024, 70.0f, false},
+        {"High", 4, 2048, 120.0f, true},
     };
     return l;
 }
@@ -22,6 +23,7 @@ void QualitySettings::setLevel(int level) {
     pixelLightCount = q.pixelLightCount;
     shadowResolution = q.shadowResolution;
     shadowDistance = q.shadowDistance;
+    softShadows = q.softShadows;
 }
 
 }  // namespace ak

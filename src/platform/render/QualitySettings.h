@@ -13,6 +13,7 @@ struct QualityLevel {
     int pixelLightCount;    // point and spot lights per object drawn per pixel
     int shadowResolution;   // shadow map edge in texels; 0: no shadows
     float shadowDistance;   // metres from the camera that get shadows
+    bool softShadows;       // soft lights filter their shadow edges; otherwise all are hard
 };
 
 class QualitySettings {
@@ -29,6 +30,7 @@ public:
     int pixelLightCount = 0;
     int shadowResolution = 0;
     float shadowDistance = 0.0f;
+    bool softShadows = false;
     // Lights past the pixel budget are added per vertex, up to this many.
     int vertexLightCount = 4;
 

@@ -40,6 +40,8 @@ void RenderSystem::renderShadows(Camera* ref) {
     radius = std::ceil(radius);
 
     const int res = quality_.shadowResolution;
+    // Soft edges only where the quality level allows them (as "hard only" levels do).
+    const bool soft = s->shadows == LightShadows::Soft && quality_.softShadows;
     const bool sunTurned = !F.stillValid || Vector3::dot(F.stillSun, L.sunDir) < std::cos(0.25f * kDeg2Rad);
     const bool viewLeft = !F.stillValid || Vector3::distance(centre, F.stillCentre) + radius > F.stillRadius;
     const bool settingsChanged = F.stillRes != res || F.stillDistance != quality_.shadowDistance;
@@ -104,7 +106,7 @@ void RenderSystem::renderShadows(Camera* ref) {
             e.inStillShadow = true;
             addCasters(e, F.casters);
         }
-        if (gl_) gl_->renderShadowMap(0, res, s->shadows == LightShadows::Soft, F.lightProj * F.lightView, F.casters);
+        if (gl_) gl_->renderShadowMap(0, res, soft, F.lightProj * F.lightView, F.casters);
         ++stats_.stillShadowRedraws;
     }
     const Matrix4x4 lightViewProj = F.lightProj * F.lightView;
@@ -140,12 +142,14 @@ void RenderSystem::renderShadows(Camera* ref) {
         if (hi.x > lo.x && hi.y > lo.y) {
             const float size = std::max(hi.x - lo.x, hi.y - lo.y);
             int mres = 256;
-            while (mres < res && static_cast<float>(mres) < 1.5f * res * size / (2 * R)) mres *= 2;
+            // Three times the still map's texel density, so the bus's own shadow stays sharp.
+            while (mres < res && static_cast<float>(mres) < 3.0f * res * size / (2 * R)) mres *= 2;
             const float texel = size / mres;
             lo.x = std::floor(lo.x / texel) * texel;
             lo.y = std::floor(lo.y / texel) * texel;
             const Matrix4x4 mProj = Matrix4x4::ortho(lo.x, lo.x + size, lo.y, lo.y + size, -R - behind, R);
-            if (gl_) gl_->renderShadowMap(1, mres, s->shadows == LightShadows::Soft, mProj * F.lightView, moving);
+            // Filtered always: it covers a few metres, so its edges are cheap to smooth.
+            if (gl_) gl_->renderShadowMap(1, mres, true, mProj * F.lightView, moving);
             L.movingMin = {lo.x, lo.y, lo.z};
             L.movingMax = {lo.x + size, lo.y + size, hi.z};
             // Where the moving map sits inside the still map's 0..1 square.
