@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
+#include "app/Replay.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
 #include "platform/input/InputSystem.h"
@@ -49,11 +50,18 @@ int main(int argc, char** argv) {
     world.clock().setTargetFrameRate(60);
     log::message("antarkota started in scene \"{}\"{}", world.activeSceneName(), opt.headless ? " (headless)" : "");
 
+    if (!opt.replay.empty() && !app::startReplay(*input, opt.replay)) return 1;
+    if (!opt.record.empty()) input->startRecording();
+
     // A headless run without a frame count shows ten seconds of the game and stops; a window
     // runs until it is closed.
     const int frames = opt.frames >= 0 ? opt.frames : (opt.headless ? 600 : -1);
     using clock = std::chrono::steady_clock;
-    const bool realTime = !opt.headless && opt.fixedDt <= 0;
+    // A recording or replay steps fixed frames (still paced to the clock in a window): the same
+    // input only gives the same drive with the same frame lengths.
+    const bool fixedFrames = opt.fixedDt > 0 || !opt.record.empty() || !opt.replay.empty();
+    const bool realTime = !opt.headless && !fixedFrames;
+    const bool paced = !opt.headless && opt.fixedDt <= 0;
     auto last = clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
         if (!engine.display->pollEvents([&](const SDL_Event& e) { input->handleEvent(e); })) break;
@@ -65,11 +73,12 @@ int main(int argc, char** argv) {
         }
         world.frame(dt);
         engine.display->present();
-        if (realTime) {
+        if (paced) {
             int fps = world.clock().targetFrameRate();
             if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
         }
     }
     log::message("antarkota ran {} frames", world.clock().frameCount());
+    if (!opt.record.empty() && !app::finishRecording(*input, opt.record)) return 1;
     return 0;
 }
