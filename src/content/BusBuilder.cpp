@@ -229,7 +229,7 @@ BusTemplate assemble(World& world, const BusModel& model, WorldTextures& tex, co
         r->castShadows = false;
 
     // The steering wheel's axis runs down the column, 55 degrees below level; it turns about z.
-    SceneObject* wheel = a.at("SteeringWheel", {b.seatX, b.floor + 0.86f, b.zf - 0.82f}, nullptr, Quaternion::euler(55, 0, 0));
+    SceneObject* wheel = a.at("SteeringWheel", {b.seatX, b.floor + 0.95f, b.zf - 0.82f}, nullptr, Quaternion::euler(55, 0, 0));
     addMesh(*wheel, steeringWheelMesh(), {sm.trim}, false);
 
     SceneObject* door = a.at("Door", {b.xl, b.y0, b.doorRear});
@@ -238,7 +238,8 @@ BusTemplate assemble(World& world, const BusModel& model, WorldTextures& tex, co
 
     a.at("DoorHandle", {b.xl - 0.08f, 1.1f, b.doorFront - 0.12f});
     a.at("Seat", {b.seatX, b.floor + 0.51f, b.seatZ});
-    a.at("DriverView", {b.seatX, b.floor + 1.3f, b.seatZ + 0.08f}, nullptr, Quaternion::euler(6, 0, 0));
+    // Looking a little down, the top of the steering wheel shows at the bottom of the view.
+    a.at("DriverView", {b.seatX, b.floor + 1.3f, b.seatZ + 0.08f}, nullptr, Quaternion::euler(8, 0, 0));
     a.at("KenekView", {b.xl + 0.6f, b.floor + 1.25f, b.doorRear - 0.3f});
     a.at("CargoSeat", {0, b.floor + 0.02f, b.zr + 0.7f});
 

@@ -122,7 +122,7 @@ BusShape::BusShape(const BusModel& s) : model(s) {
     }
     doorTop = winHi;
     seatX = xr - 0.55f;
-    seatZ = zf - 1.25f;
+    seatZ = zf - 1.4f;
     wheelTop = s.wheelRadius + s.travel * 0.5f;
 }
 
@@ -217,7 +217,7 @@ MeshParts busInterior(const BusShape& b) {
     for (float dx : {-0.13f, 0.13f})
         g.box({b.seatX + dx, b.floor + 0.95f, b.zf - 0.665f}, Quaternion::euler(-30, 0, 0), {0.14f, 0.14f, 0.01f},
               Color(0.85f, 0.86f, 0.8f));
-    g.box({b.seatX, b.floor + 0.75f, b.zf - 0.7f}, Quaternion::euler(55, 0, 0), {0.07f, 0.07f, 0.36f}, kDark);
+    g.box({b.seatX, b.floor + 0.82f, b.zf - 0.68f}, Quaternion::euler(55, 0, 0), {0.07f, 0.07f, 0.34f}, kDark);
     const Color driverSeat(0.2f, 0.2f, 0.22f);
     g.box({b.seatX, b.floor + 0.2f, b.seatZ}, kNone, {0.3f, 0.4f, 0.3f}, kDark);
     g.box({b.seatX, b.floor + 0.45f, b.seatZ}, kNone, {0.52f, 0.12f, 0.5f}, driverSeat);
@@ -275,7 +275,7 @@ MeshPtr busWheel(const BusShape& b) {
 MeshPtr steeringWheelMesh() {
     Geometry g;
     constexpr int kSegments = 14;
-    constexpr float kRadius = 0.22f;
+    constexpr float kRadius = 0.24f;
     const Color c(0.07f, 0.07f, 0.08f);
     for (int i = 0; i < kSegments; ++i) {
         const float a = 2 * kPi * (i + 0.5f) / kSegments;

@@ -38,6 +38,14 @@ GroundKind classify(float meanHeight, float maxHeight, float normalY) {
 struct ChunkBuilder {
     const WorldLayout& layout;
     const HeightGrid& g;
+    std::vector<Color> tints;  // per grid vertex, worked out once for every level
+
+    ChunkBuilder(const WorldLayout& l, const HeightGrid& grid) : layout(l), g(grid) {
+        tints.resize(static_cast<size_t>(g.countX) * g.countZ);
+        for (int iz = 0; iz < g.countZ; ++iz)
+            for (int ix = 0; ix < g.countX; ++ix)
+                tints[static_cast<size_t>(iz) * g.countX + ix] = tint(g.worldX(ix), g.worldZ(iz), g.at(ix, iz));
+    }
 
     Vector3 gridNormal(int ix, int iz) const {
         const float dx = g.at(ix + 1, iz) - g.at(ix - 1, iz), dz = g.at(ix, iz + 1) - g.at(ix, iz - 1);
@@ -50,7 +58,8 @@ struct ChunkBuilder {
         const float x = g.worldX(ix), z = g.worldZ(iz);
         float h = g.at(ix, iz);
         const int reach = step / 2;
-        if (layout.roads.edges.empty() || layout.distanceToRoad(x, z) > 25.0f + 10.0f * step) return h;
+        const float near = 25.0f + 10.0f * step;
+        if (layout.roads.edges.empty() || layout.roads.distanceToCentre(x, z, near + 1.0f) > near) return h;
         for (int dz = -reach; dz <= reach; ++dz)
             for (int dx = -reach; dx <= reach; ++dx) h = std::min(h, g.at(ix + dx, iz + dz));
         return h;
@@ -79,7 +88,7 @@ struct ChunkBuilder {
                 const float x = g.worldX(ix), z = g.worldZ(iz);
                 const float h = step > 1 ? coarseHeight(ix, iz, step) : g.at(ix, iz);
                 verts[static_cast<size_t>(j) * nx + i] = {{x, h, z}, gridNormal(ix, iz), {x / kGroundRepeat, z / kGroundRepeat},
-                                                          tint(x, z, h)};
+                                                          tints[static_cast<size_t>(iz) * g.countX + ix]};
             }
         // Each kind keeps its own copy of the vertices it uses.
         std::vector<std::vector<int>> remap(kGroundKinds, std::vector<int>(verts.size(), -1));
@@ -135,7 +144,7 @@ struct ChunkBuilder {
 
 // The land beyond the grid, out past the far plane, so no town near the edge looks over the end of
 // the world: the edge's height carried outward and eased into low far hills, in coarse cells.
-void outerLand(BuildContext& ctx, Transform* parent, const std::vector<MaterialPtr>& bySlot) {
+void outerLand(BuildContext& ctx, Transform* parent, const std::vector<MaterialPtr>& bySlot, const ChunkBuilder& builder) {
     const HeightGrid& g = ctx.layout.terrain;
     constexpr float kCell = 80.0f;
     constexpr int kRing = 9;  // cells beyond each edge: past where the fog is whole
@@ -158,7 +167,7 @@ void outerLand(BuildContext& ctx, Transform* parent, const std::vector<MaterialP
         const float w = smoothstep(0.0f, 700.0f, out) * smoothstep(2.0f, 12.0f, edge);
         return edge + (far - edge) * w - 0.02f * out * (edge < 2.0f ? 1.0f : 0.0f);
     };
-    const ChunkBuilder tinter{ctx.layout, g};
+    const ChunkBuilder& tinter = builder;
     MeshParts pieces[9];
     for (auto& p : pieces) p = MeshParts(kGroundKinds);
     const float ox = x0 - kRing * kCell, oz = z0 - kRing * kCell;
@@ -212,27 +221,28 @@ void edgeWalls(BuildContext& ctx, Transform* parent) {
 TexturePtr evenedTexture(const Texture& src, int radius, const std::string& name) {
     const int w = src.width(), h = src.height();
     if (w < 2 || h < 2 || radius < 1) return nullptr;
-    // A wrapped box blur of each channel, twice for a smoother kernel.
+    // A wrapped box blur of each channel, twice for a smoother kernel, by running sums.
     std::vector<float> ch[3], blur[3];
+    auto pass = [&](std::vector<float>& v, int count, int stride, int lines, int lineStride) {
+        std::vector<float> line(static_cast<size_t>(count));
+        for (int l = 0; l < lines; ++l) {
+            const size_t base = static_cast<size_t>(l) * lineStride;
+            for (int i = 0; i < count; ++i) line[i] = v[base + static_cast<size_t>(i) * stride];
+            float sum = 0;
+            for (int k = -radius; k <= radius; ++k) sum += line[((k % count) + count) % count];
+            for (int i = 0; i < count; ++i) {
+                v[base + static_cast<size_t>(i) * stride] = sum / (2 * radius + 1);
+                sum += line[(i + radius + 1) % count] - line[((i - radius) % count + count) % count];
+            }
+        }
+    };
     for (int c = 0; c < 3; ++c) {
         ch[c].resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) ch[c][static_cast<size_t>(y) * w + x] = src.pixels()[(static_cast<size_t>(y) * w + x) * 4 + c] / 255.0f;
+        for (size_t i = 0; i < ch[c].size(); ++i) ch[c][i] = src.pixels()[i * 4 + c] / 255.0f;
         blur[c] = ch[c];
-        std::vector<float> tmp(blur[c].size());
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    float sum = 0;
-                    for (int k = -radius; k <= radius; ++k) sum += blur[c][static_cast<size_t>(y) * w + ((x + k) % w + w) % w];
-                    tmp[static_cast<size_t>(y) * w + x] = sum / (2 * radius + 1);
-                }
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    float sum = 0;
-                    for (int k = -radius; k <= radius; ++k) sum += tmp[static_cast<size_t>(((y + k) % h + h) % h) * w + x];
-                    blur[c][static_cast<size_t>(y) * w + x] = sum / (2 * radius + 1);
-                }
+        for (int k = 0; k < 2; ++k) {
+            pass(blur[c], w, 1, h, w);
+            pass(blur[c], h, w, w, 1);
         }
     }
     double mean[3] = {0, 0, 0};
@@ -262,7 +272,7 @@ void buildTerrain(BuildContext& ctx) {
         ctx.out.terrainCollider = tc;
     }
     const std::vector<MaterialPtr> bySlot(std::begin(ctx.mats.ground), std::end(ctx.mats.ground));
-    const ChunkBuilder builder{ctx.layout, g};
+    const ChunkBuilder builder(ctx.layout, g);
     const int cells = ctx.options.chunkCells;
     for (int z0 = 0; z0 < g.countZ - 1; z0 += cells)
         for (int x0 = 0; x0 < g.countX - 1; x0 += cells) {
@@ -288,7 +298,7 @@ void buildTerrain(BuildContext& ctx) {
             chunk->addComponent<DistanceLod>()->levels = std::move(levels);
             ++ctx.out.terrainChunks;
         }
-    outerLand(ctx, &terrain->transform(), bySlot);
+    outerLand(ctx, &terrain->transform(), bySlot, builder);
     if (ctx.options.colliders) edgeWalls(ctx, &terrain->transform());
 }
 

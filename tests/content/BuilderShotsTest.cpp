@@ -131,6 +131,18 @@ TEST_F(BuilderShots, DepotChaseViewStaysInItsTriangleBudget) {
     EXPECT_GT(s.groundBottom, 0.95f);
 }
 
+TEST_F(BuilderShots, DepotFromTheBussOwnChaseDistance) {
+    const BusTemplate& t = buses_->back();
+    const Vector3 fwd = built_->spawnRotation * Vector3::forward();
+    camera_->transform().setPosition(bus_->transform().position() - fwd * t.viewDistance + Vector3(0, t.viewHeight, 0));
+    camera_->transform().lookAt(bus_->transform().position() + fwd * 6.0f + Vector3(0, 1.2f, 0));
+    const Shot s = take(*world_, *rs_, "depot_behind");
+    EXPECT_LT(s.viewTriangles, kChaseBudget);
+    EXPECT_EQ(s.magenta, 0);
+    EXPECT_GT(s.skyTop, 0.9f);
+    EXPECT_GT(s.groundBottom, 0.95f);
+}
+
 TEST_F(BuilderShots, TownStreet) {
     const Route& r = defaultLayout().routes.front();
     const Vector3 fwd = directionOf(r.destinationHeading);
