@@ -140,7 +140,7 @@ void DrivingScene::build(World& world) {
     // Trees: one mesh, one material, so they draw instanced.
     MeshPtr tree = treeMesh();
     auto leafMat = Material::create("Lit", Color::white(), "Tree");
-    for (int i = 0; i < 320; ++i) {
+    for (int i = 0; i < 360; ++i) {
         const float side = (i % 2) ? 1.0f : -1.0f;
         const float x = side * (9 + rnd() * 60), z = -10 + rnd() * 380;
         SceneObject* o = world.createObject("Tree");
