@@ -1,8 +1,10 @@
 // antarkota: reads the command line, sets up the engine, and runs the frame loop.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
@@ -55,11 +57,14 @@ int main(int argc, char** argv) {
 
     // A headless run without a frame count shows ten seconds of the game and stops; a window
     // runs until it is closed.
-    const int frames = opt.frames >= 0 ? opt.frames : (opt.headless ? 600 : -1);
+    // An autoplay runs until its drive ends.
+    std::unique_ptr<app::Autoplay> autoplay;
+    if (!opt.autoplay.empty()) autoplay = std::make_unique<app::Autoplay>(world, opt.autoplay);
+    const int frames = opt.frames >= 0 ? opt.frames : (opt.headless && !autoplay ? 600 : -1);
     using clock = std::chrono::steady_clock;
     // A recording or replay steps fixed frames (still paced to the clock in a window): the same
     // input only gives the same drive with the same frame lengths.
-    const bool fixedFrames = opt.fixedDt > 0 || !opt.record.empty() || !opt.replay.empty();
+    const bool fixedFrames = opt.fixedDt > 0 || !opt.record.empty() || !opt.replay.empty() || autoplay;
     const bool realTime = !opt.headless && !fixedFrames;
     const bool paced = !opt.headless && opt.fixedDt <= 0;
     auto last = clock::now();
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
             dt = std::chrono::duration<double>(frameStart - last).count();
             last = frameStart;
         }
+        if (autoplay && autoplay->step(dt) != app::Autoplay::State::Running) break;
         world.frame(dt);
         engine.display->present();
         if (paced) {
@@ -80,5 +86,11 @@ int main(int argc, char** argv) {
     }
     log::message("antarkota ran {} frames", world.clock().frameCount());
     if (!opt.record.empty() && !app::finishRecording(*input, opt.record)) return 1;
+    if (autoplay && autoplay->state() != app::Autoplay::State::Done) {
+        std::fprintf(stderr, "antarkota: autoplay failed: %s\n",
+                     autoplay->state() == app::Autoplay::State::Failed ? autoplay->failure().c_str()
+                                                                      : "the run ended before the drive did");
+        return 1;
+    }
     return 0;
 }
