@@ -81,12 +81,12 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     AudioOptions audio;
     audio.output = (o.headless || !o.sound) ? AudioOptions::Output::Headless : AudioOptions::Output::Device;
     auto& sound = world.addSystem(std::make_unique<AudioSystem>(audio));
-    // In the background the game stops: no clock, no sound.
-    engine.display->addActiveListener([&world, &sound](bool active) {
-        world.clock().setPaused(!active);
+    // In the background the game stops: the renderer holds the clock, the sound waits here.
+    engine.display->addActiveListener([&sound](bool active) {
         if (active) sound.resumeAll();
         else sound.pauseAll();
     });
+    engine.display->addResizeListener([&input](int width, int height) { input.setScreenSize(width, height); });
     // Pictures named in scene files: the game's generated ones are provided by name first
     // (GameTextures), files of the game's own under assets/ otherwise.
     AssetRegistry::of(world).registerKind("texture", [&world](const std::string& name) -> std::shared_ptr<void> {
