@@ -157,10 +157,10 @@ public:
     // The walking character with its boarding controller, tagged "Player".
     void makeCharacter(const Vector3& feet, float heading = 0.0f) {
         World::Batch batch(world);  // the controller's fields are set before it first runs
-        walking::CharacterSpec spec;
-        spec.body = false;
-        spec.controller = characterController();
-        character = walking::createCharacter(world, "Walker", feet, heading, spec);
+        walking::CharacterOptions options;
+        options.body = false;
+        options.controller = characterController();
+        character = walking::createCharacter(world, "Walker", feet, heading, options);
         anim = character->getComponent<Animator>();
         dv = character->addComponent<DriveVehicle>();
         auto& cc = dv->characterComponents;

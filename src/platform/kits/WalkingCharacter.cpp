@@ -54,9 +54,9 @@ Transform* findJoint(Transform& root, const char* name) {
     return nullptr;
 }
 
-void addBody(World& world, SceneObject& figure, const CharacterSpec& spec) {
-    auto clothes = Material::create("Lit", spec.clothes, "Clothes");
-    auto skin = Material::create("Lit", spec.skin, "Skin");
+void addBody(World& world, SceneObject& figure, const CharacterOptions& options) {
+    auto clothes = Material::create("Lit", options.clothes, "Clothes");
+    auto skin = Material::create("Lit", options.skin, "Skin");
     for (const BodyPart& p : kParts) {
         Transform* joint = findJoint(figure.transform(), p.joint);
         if (!joint) continue;
@@ -69,23 +69,23 @@ void addBody(World& world, SceneObject& figure, const CharacterSpec& spec) {
 }  // namespace
 
 SceneObject* createCharacter(World& world, std::string name, const Vector3& feet, float heading,
-                             const CharacterSpec& spec) {
+                             const CharacterOptions& options) {
     World::Batch batch(world);
     SceneObject* figure = human::buildFigure(world, std::move(name));
     figure->setTag("Player");
     figure->transform().setPositionAndRotation(feet, Quaternion::euler(0, heading, 0));
-    if (spec.body) addBody(world, *figure, spec);
+    if (options.body) addBody(world, *figure, options);
 
     auto* rb = figure->addComponent<Rigidbody>();
-    rb->setMass(spec.mass);
+    rb->setMass(options.mass);
     rb->setConstraints(freeze::kRotationX | freeze::kRotationZ);
     rb->setInterpolation(RigidbodyInterpolation::Interpolate);
 
     auto* motor = figure->addComponent<CharacterMotor>();
     // The capsule floats over the feet by the step height; the motor holds the feet down.
-    const float height = std::max(spec.height - motor->stepHeight, 2.0f * spec.radius);
+    const float height = std::max(options.height - motor->stepHeight, 2.0f * options.radius);
     auto* capsule = figure->addComponent<CapsuleCollider>();
-    capsule->setRadius(spec.radius);
+    capsule->setRadius(options.radius);
     capsule->setHeight(height);
     capsule->setCenter({0, motor->stepHeight + height * 0.5f, 0});
     // Sliding along walls rather than sticking to them.
@@ -93,12 +93,12 @@ SceneObject* createCharacter(World& world, std::string name, const Vector3& feet
 
     figure->addComponent<CharacterUserControl>();
     auto* obstacle = figure->addComponent<NavMeshObstacle>();
-    obstacle->radius = spec.radius + 0.05f;
-    obstacle->height = spec.height;
-    obstacle->center = {0, spec.height * 0.5f, 0};
-    if (spec.controller) {
+    obstacle->radius = options.radius + 0.05f;
+    obstacle->height = options.height;
+    obstacle->center = {0, options.height * 0.5f, 0};
+    if (options.controller) {
         auto* animator = figure->addComponent<Animator>();
-        animator->controller = spec.controller;
+        animator->controller = options.controller;
         motor->animator = animator;
     }
     return figure;

@@ -16,7 +16,7 @@ class World;
 
 namespace walking {
 
-struct CharacterSpec {
+struct CharacterOptions {
     float height = 1.8f;   // feet to the top of the capsule, m
     float radius = 0.3f;   // capsule, m
     float mass = 70.0f;    // kg
@@ -29,7 +29,7 @@ struct CharacterSpec {
 
 // The character's origin is on the ground between its feet, facing `heading` degrees.
 SceneObject* createCharacter(World& world, std::string name, const Vector3& feet, float heading = 0.0f,
-                             const CharacterSpec& spec = {});
+                             const CharacterOptions& options = {});
 
 // CharacterMotor, CharacterUserControl and NavMeshObstacle by name, for scene files.
 void registerWalkingCharacterTypes();

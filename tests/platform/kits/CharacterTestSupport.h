@@ -60,10 +60,10 @@ protected:
     // The motor is driven by the test itself unless userControl is asked for.
     SceneObject* walker(const Vector3& feet, float heading = 0.0f, std::shared_ptr<AnimatorController> controller = {},
                         bool userControl = false) {
-        walking::CharacterSpec spec;
-        spec.body = false;
-        spec.controller = std::move(controller);
-        SceneObject* w = walking::createCharacter(world, "Walker", feet, heading, spec);
+        walking::CharacterOptions options;
+        options.body = false;
+        options.controller = std::move(controller);
+        SceneObject* w = walking::createCharacter(world, "Walker", feet, heading, options);
         if (!userControl) w->getComponent<CharacterUserControl>()->setEnabled(false);
         return w;
     }
