@@ -25,17 +25,6 @@ using namespace uikit;
 
 namespace {
 
-const Color kPanel{0.03f, 0.05f, 0.08f, 0.82f};
-const Color kGreen{0.16f, 0.62f, 0.30f, 0.95f};
-const Color kAmber{0.92f, 0.62f, 0.08f, 0.95f};
-const Color kRed{0.78f, 0.18f, 0.16f, 0.95f};
-const Color kGrey{0.22f, 0.26f, 0.32f, 0.92f};
-
-SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
-                   Color c = kPanel) {
-    return &image(w, parent, name, a, pos, size, c, roundedFor(size))->object();
-}
-
 void buildMenu(World& w) {
     const auto& layout = GameContent::of(w).layout;
     content::GarageScene garage = content::buildGarage(w);

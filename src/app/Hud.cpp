@@ -15,18 +15,6 @@ namespace ak {
 
 using namespace uikit;
 
-namespace {
-const Color kBar{0.04f, 0.06f, 0.09f, 0.78f};
-const Color kGreen{0.16f, 0.62f, 0.30f, 0.95f};
-const Color kAmber{0.92f, 0.62f, 0.08f, 0.95f};
-const Color kRed{0.78f, 0.18f, 0.16f, 0.95f};
-const Color kGrey{0.22f, 0.26f, 0.32f, 0.92f};
-
-SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
-                   Color c = kBar) {
-    return &image(w, parent, name, a, pos, size, c, roundedFor(size))->object();
-}
-}  // namespace
 
 Hud buildHud(World& w, GameManager& gm) {
     Hud h;

@@ -67,6 +67,11 @@ SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor
     return o;
 }
 
+SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
+                   Color color) {
+    return &image(w, parent, name, a, pos, size, color, roundedFor(size))->object();
+}
+
 SceneObject* fill(World& w, SceneObject* parent, const std::string& name) {
     return rect(w, parent, name, Anchor::Stretch, {0, 0}, {0, 0});
 }

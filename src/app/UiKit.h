@@ -31,7 +31,17 @@ struct Style {
     Color accent{0.98f, 0.76f, 0.10f, 1};
 };
 
+// The game's palette.
+inline const Color kBar{0.04f, 0.06f, 0.09f, 0.78f};
+inline const Color kGreen{0.16f, 0.62f, 0.30f, 0.95f};
+inline const Color kAmber{0.92f, 0.62f, 0.08f, 0.95f};
+inline const Color kRed{0.78f, 0.18f, 0.16f, 0.95f};
+inline const Color kGrey{0.22f, 0.26f, 0.32f, 0.92f};
+
 SceneObject* canvas(World& w, const std::string& name, int sortingOrder = 0);
+// A rounded backing panel.
+SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
+                   Color color = kBar);
 // A rectangle at an anchor, offset from it by pos (canvas units, y up), of the given size.
 SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size);
 // Fills its parent.
