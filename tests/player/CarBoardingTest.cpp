@@ -237,7 +237,7 @@ TEST_F(CarBoarding, AfterGettingOutTheVolumeBoardsNothingUntilGetOnIsPressedAgai
     EXPECT_FALSE(dv->characterComponents.myCollider->enabled());
 }
 
-TEST_F(CarBoarding, SeatedCharacterRidesWithTheBusWithoutPushingIt) {
+TEST_F(CarBoarding, SeatedTheUserDrivesTheBusAndTheCharacterRidesWithoutPushingIt) {
     ParkedBus bus = scene();
     gm->naikKendaraan();
     ASSERT_TRUE(runUntil([&] { return status(Status::Sit); }));
@@ -248,10 +248,11 @@ TEST_F(CarBoarding, SeatedCharacterRidesWithTheBusWithoutPushingIt) {
     EXPECT_LT(Vector3::distance({at.x, 0, at.z}, {now.x, 0, now.z}), 0.01f) << "the bus stands still";
     EXPECT_LT(bus.body->velocity().magnitude(), 0.05f);
     EXPECT_TRUE(DriveVehicle::samePose(character->transform(), bus.seat->transform()));
-    // Driven away, the seat carries the character.
-    bus.body->setVelocity(bus.root->transform().forward() * 5.0f);
-    frames(25);
-    EXPECT_GT(Vector3::distance(bus.root->transform().position(), now), 1.5f);
+    // Driven away with the pedal key, the seat carries the character.
+    input.queueEvent(InputEvent::key(InputEvent::Kind::KeyDown, 'w'));
+    frames(150);
+    EXPECT_GT(bus.physics->currentSpeed(), 1.0f);
+    EXPECT_GT(Vector3::dot(bus.root->transform().position() - now, bus.root->transform().forward()), 2.0f);
     EXPECT_LT(Vector3::distance(character->transform().position(), bus.seat->transform().position()), 1e-3f);
 }
 
