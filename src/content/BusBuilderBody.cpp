@@ -1,7 +1,8 @@
 // The buses' meshes: the shell with its wheel arches and doorway cut out, the interior seen from
 // the driver's seat, the door leaf, wheels, steering wheel, wipers, mirrors and lamp glasses.
-// The livery covers the sides (the painted window band hides the interior from outside, while
-// from inside the shell's back faces are culled and the glass behind the band lets the eye out).
+// The livery covers the sides, reading left to right on both (the painted window band hides the
+// interior from outside, while from inside the shell's back faces are culled and the glass behind
+// the band lets the eye out).
 #include <algorithm>
 #include <cmath>
 
@@ -62,7 +63,8 @@ void side(Geometry& g, const BusShape& b, float x, const std::vector<Hole>& hole
     const Vector3 n{x < 0 ? -1.0f : 1.0f, 0, 0};
     auto panel = [&](float za, float zb, float ya, float yb) {
         if (zb - za < 1e-3f || yb - ya < 1e-3f) return;
-        faceX(g, x, za, zb, ya, yb, n, Color::white(), {b.U(za), b.V(ya)}, {b.U(zb), b.V(yb)});
+        const float ua = x < 0 ? b.doorSideU(za) : b.U(za), ub = x < 0 ? b.doorSideU(zb) : b.U(zb);
+        faceX(g, x, za, zb, ya, yb, n, Color::white(), {ua, b.V(ya)}, {ub, b.V(yb)});
     };
     float z = b.zr;
     for (const Hole& h : holes) {
@@ -243,8 +245,8 @@ MeshParts doorLeaf(const BusShape& b) {
     const float w = b.doorFront - b.doorRear, hw = b.winLo - b.y0, ht = b.doorTop - b.y0;
     const float x = -0.005f;  // just proud of the shell's side plane
     // Lower panel in the livery where the doorway cut it out; glass above.
-    faceX(parts[kLivery], x, 0, w, 0, hw, {-1, 0, 0}, Color::white(), {b.U(b.doorRear), b.V(b.y0)},
-          {b.U(b.doorFront), b.V(b.winLo)});
+    faceX(parts[kLivery], x, 0, w, 0, hw, {-1, 0, 0}, Color::white(), {b.doorSideU(b.doorRear), b.V(b.y0)},
+          {b.doorSideU(b.doorFront), b.V(b.winLo)});
     faceX(parts[kGlass], x, 0.04f, w - 0.04f, hw, ht - 0.04f, {-1, 0, 0}, Color::white(), {0, 0}, {1, 1});
     const Vector2 uv{0.5f, 0.5f};
     faceX(parts[kTrim], x + 0.04f, 0, w, 0, hw, {1, 0, 0}, kLining, uv, uv);

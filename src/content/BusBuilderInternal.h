@@ -45,8 +45,11 @@ struct BusShape {
     float doorRear, doorFront, doorTop;
     float seatX, seatZ;          // the driver's seat
     float wheelTop;              // wheel collider's top of travel, above the road
-    // Livery coordinates: u from the rear (0) to the front (1), v from the skirt (0) to the roof.
+    // Livery coordinates, v from the skirt (0) to the roof. The picture reads left to right on
+    // both sides, as a photo laid on the bus would: on the right side u runs from the rear (0) to
+    // the front (1), on the door side from the front to the rear.
     float U(float z) const { return (z - zr) / L; }
+    float doorSideU(float z) const { return 1.0f - U(z); }
     float V(float y) const { return (y - y0) / (H - y0); }
 };
 

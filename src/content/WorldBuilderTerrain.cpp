@@ -70,7 +70,9 @@ struct ChunkBuilder {
     // and darker ground, hilltops drier.
     Color tint(float x, float z, float h) const {
         const float patch = fbm(x / 70.0f, z / 70.0f, 0x7e77a1u, 3);
-        const float dry = math::clamp01(smoothstep(0.42f, 0.68f, patch) + math::clamp01((h - 25.0f) / 60.0f) * 0.5f);
+        // Grass by the beach is sandy and dry, so the sand does not start at a hard line.
+        const float dry = math::clamp01(smoothstep(0.42f, 0.68f, patch) + math::clamp01((h - 25.0f) / 60.0f) * 0.5f +
+                                        smoothstep(5.0f, 1.5f, h));
         const float v = 0.84f + 0.3f * valueNoise(x / 23.0f, z / 23.0f, 0x51d3u);
         const Color lush(0.8f, 1.0f, 0.74f), parched(1.35f, 1.12f, 0.78f);
         const Color c = Color::lerp(lush, parched, dry);
