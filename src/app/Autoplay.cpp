@@ -184,6 +184,13 @@ struct Autoplay::Impl {
             case 2:
                 if (!shown("Play")) press("MapBack");  // the map may stay open over the garage
                 return;
+            // Steering by the left and right buttons, which feed the Horizontal axis this drives.
+            case 3: press("ToSettings"); return;
+            case 4:
+                if (!press("SetirTombol")) return fail("the steering-by-buttons option is not shown");
+                say("chose steering by buttons");
+                return;
+            case 5: press("SetBack"); return;
             default: break;
         }
         if (!press("Play")) return fail("the play button is not shown");
@@ -317,6 +324,9 @@ struct Autoplay::Impl {
         target = std::min(target, std::sqrt(2 * kBrakeDecel * std::max(0.0f, left - 0.5f)));
         if (left < 1.5f) target = 0;
 
+        if (static_cast<int>(time * 60) % 300 == 0)
+            log::debug("autoplay: {:.0f} m along, {:.1f} m/s for {:.1f}, {:.0f} m to the next stop, steer {:.2f}", s, v,
+                       target, left, steer);
         if (target <= 0.01f) {
             pedal = v > 0.5f ? -1.0f : 0.0f;
             handbrake = 1;

@@ -1,0 +1,48 @@
+// The self-playing drive of the shortest route, headless, from the menu back to the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Autoplay.h"
+#include "app/Engine.h"
+#include "app/GameScenes.h"
+#include "career/Keuangan.h"
+#include "platform/render/Display.h"
+#include "platform/scene/World.h"
+
+using namespace ak;
+
+TEST(Autoplay, RouteSatuDrivesFromTheMenuToThePaidFinish) {
+    const auto dir = std::filesystem::temp_directory_path() / "ak_autoplay_satu";
+    std::filesystem::remove_all(dir);
+    World world;
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.assetDir = AK_ASSET_DIR;
+    Engine engine = setUpEngine(world, o);
+    registerGameScenes(world);
+    ASSERT_TRUE(world.loadSceneNow("GameMenu"));
+
+    app::Autoplay autoplay(world, "satu");
+    autoplay.print = false;
+    constexpr double kDt = 1.0 / 60.0;
+    // The autoplay's own budgets end it long before this.
+    for (int i = 0; i < 60 * 60 * 20 && autoplay.step(kDt) == app::Autoplay::State::Running; ++i) world.frame(kDt);
+
+    std::string all;
+    for (const auto& l : autoplay.lines()) all += l + "\n";
+    ASSERT_EQ(autoplay.state(), app::Autoplay::State::Done) << autoplay.failure() << "\n" << all;
+    for (const char* step : {"picked destination satu", "boarded the bus", "stopped at passenger stop",
+                             "passengers aboard", "arrived at the destination", "pressed finish", "back in the menu"})
+        EXPECT_NE(all.find(step), std::string::npos) << step << "\n" << all;
+    // A fresh wallet, and the drive paid something into it.
+    const std::string& last = autoplay.lines().back();
+    int before = 0, after = 0;
+    ASSERT_EQ(std::sscanf(last.c_str(), "balance: %d -> %d", &before, &after), 2) << last;
+    EXPECT_EQ(before, 1000000);
+    EXPECT_GT(after, before);
+    EXPECT_EQ(after, Keuangan::currency);
+    Keuangan::bind(nullptr);
+    std::filesystem::remove_all(dir);
+}
