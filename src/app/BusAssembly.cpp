@@ -96,7 +96,11 @@ void equip(World& w, content::BusTemplate& bus) {
     const content::BusParts& p = bus.parts;
     for (const std::string& m : p.missing()) log::warning("Bus \"{}\": part {} is missing", bus.displayName, m);
 
-    if (p.rigidbody) p.rigidbody->setKinematic(true);  // frozen until someone sits at the wheel
+    if (p.rigidbody) {
+        p.rigidbody->setKinematic(true);  // frozen until someone sits at the wheel
+        // The seated driver rides on the drawn pose; without it the figure judders at 60 fps.
+        p.rigidbody->setInterpolation(RigidbodyInterpolation::Interpolate);
+    }
     if (p.vehicle) p.vehicle->setEnabled(false);
     auto* engineSound = root.addComponent<VehicleEngineSound>();
     engineSound->setEnabled(false);
