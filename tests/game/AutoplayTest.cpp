@@ -46,3 +46,24 @@ TEST(Autoplay, RouteSatuDrivesFromTheMenuToThePaidFinish) {
     Keuangan::bind(nullptr);
     std::filesystem::remove_all(dir);
 }
+
+TEST(Autoplay, UnknownRouteFailsSayingWhich) {
+    const auto dir = std::filesystem::temp_directory_path() / "ak_autoplay_unknown";
+    std::filesystem::remove_all(dir);
+    World world;
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.assetDir = AK_ASSET_DIR;
+    Engine engine = setUpEngine(world, o);
+    registerGameScenes(world);
+    ASSERT_TRUE(world.loadSceneNow("GameMenu"));
+    app::Autoplay autoplay(world, "delapan");
+    autoplay.print = false;
+    for (int i = 0; i < 600 && autoplay.step(1.0 / 60.0) == app::Autoplay::State::Running; ++i) world.frame(1.0 / 60.0);
+    EXPECT_EQ(autoplay.state(), app::Autoplay::State::Failed);
+    EXPECT_NE(autoplay.failure().find("delapan"), std::string::npos) << autoplay.failure();
+    EXPECT_EQ(world.activeSceneName(), "GameMenu");
+    Keuangan::bind(nullptr);
+    std::filesystem::remove_all(dir);
+}
