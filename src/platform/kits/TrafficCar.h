@@ -29,6 +29,10 @@ public:
     // What it brakes for now, and the free road in front of its bumper to it (metres).
     Blocker blocker() const { return blocker_; }
     float gapAhead() const { return gap_; }
+    // The car it brakes for, when that is a car.
+    const TrafficCar* blockingCar() const {
+        return blocker_ == Blocker::Car ? static_cast<const TrafficCar*>(blockerId_) : nullptr;
+    }
     // False while it waits, out of the world, for a place to enter the road again.
     bool onRoad() const { return onRoad_; }
 
@@ -48,6 +52,9 @@ private:
     float target_ = 0.0f;
     bool onRoad_ = false;
     bool leaveRoad_ = false;  // reached the end of a road that goes nowhere
+    bool byBody_ = false;     // the blocker stands in the way (rather than is about to cross it)
+    float gridlock_ = 0.0f;
+    float waited_ = 0.0f;     // seconds standing to let others through a joint   // seconds nose to nose with a car it cannot pass
     bool waiting_ = false;    // found no place last time: looks again only now and then
 };
 

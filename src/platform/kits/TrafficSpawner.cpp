@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshBuilder.h"
@@ -23,9 +24,17 @@ namespace ak {
 namespace {
 constexpr float kKmh = 1.0f / 3.6f;
 constexpr float kSpotSpacing = 8.0f;      // metres between the places a car may enter the road
-constexpr float kSpawnClearance = 15.0f;  // no car enters this close to another
+constexpr float kSpawnClearance = 10.0f;  // no car enters this close to another
 constexpr float kSampleStep = 1.0f;       // metres between look-ahead points
 constexpr float kRetrySeconds = 0.5f;     // how often a waiting car looks for a place again
+constexpr float kConflictRadius = 2.2f;   // paths nearer than this share the road (lanes are 3.5 m apart)
+constexpr float kSideMargin = 0.3f;       // kept clear around another car's body, beyond touching
+constexpr float kPriorityMargin = 0.3f;   // seconds within which arrival counts as together
+constexpr float kLateralAcceleration = 2.5f;  // m/s² through bends
+constexpr float kMinTurnSpeed = 2.5f;         // m/s round the tightest turn at a junction
+constexpr float kGridlockSeconds = 5.0f;
+constexpr float kPatienceSeconds = 8.0f;  // waiting this long at a joint earns the next turn
+constexpr float kBusClaimSeconds = 1.5f;  // how far ahead of a moving bus the road counts as taken  // two cars stuck nose to nose this long: one leaves
 constexpr float kGroundClearance = 0.3f;
 constexpr float kBodyHeight = 1.45f;
 
@@ -257,32 +266,28 @@ void TrafficSpawner::takeOffRoad(TrafficCar& car) {
     car.object().setActive(false);
 }
 
-bool TrafficSpawner::place(TrafficCar& car, const Vector3& playerPos, const Matrix4x4* viewProj) {
+bool TrafficSpawner::place(TrafficCar& car, const Vector3& playerPos, const View* view) {
     const float lo = std::min(spawnMinDistance, spawnMaxDistance), hi = std::max(spawnMinDistance, spawnMaxDistance);
     std::vector<Vector3> others;
     for (TrafficCar* c : cars())
         if (c != &car && c->onRoad_) others.push_back(c->transform().position());
     std::vector<const SpawnSpot*> candidates;
-    for (const SpawnSpot& spot : spots_) {
-        const float d = flatDistance(spot.position, playerPos);
-        if (d < lo || d > hi) continue;
-        bool crowded = false;
-        for (const Vector3& p : others)
-            if (Vector3::distance(p, spot.position) < kSpawnClearance) {
-                crowded = true;
-                break;
-            }
-        if (crowded) continue;
-        if (viewProj) {
-            // A little larger than the screen, so a car never pops in at its edge.
-            const Vector3 p = spot.position + Vector3{0, 1, 0};
-            const Vector4 clip = *viewProj * Vector4{p.x, p.y, p.z, 1.0f};
-            if (clip.w > 0.0f && std::fabs(clip.x) <= 1.15f * clip.w && std::fabs(clip.y) <= 1.15f * clip.w &&
-                clip.z <= clip.w)
-                continue;
+    auto gather = [&](float from, float to) {
+        for (const SpawnSpot& spot : spots_) {
+            const float d = flatDistance(spot.position, playerPos);
+            if (d < from || d > to) continue;
+            bool crowded = false;
+            for (const Vector3& p : others)
+                if (Vector3::distance(p, spot.position) < kSpawnClearance) {
+                    crowded = true;
+                    break;
+                }
+            if (crowded) continue;
+            if (view && seen(*view, spot.position + Vector3{0, 1, 0})) continue;
+            candidates.push_back(&spot);
         }
-        candidates.push_back(&spot);
-    }
+    };
+    gather(lo, hi);
     if (candidates.empty()) return false;
     std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
     const SpawnSpot& spot = *candidates[pick(rng_)];
@@ -329,6 +334,20 @@ Vector3 TrafficSpawner::pathPoint(const TrafficCar& car, float ahead) const {
         next = N.next.empty() ? -1 : N.next[0];
     }
     return L->points.back();
+}
+
+bool TrafficSpawner::seen(const View& view, const Vector3& p) {
+    // A little larger than the screen, so a car never pops in at its edge.
+    const Vector4 clip = view.viewProj * Vector4{p.x, p.y, p.z, 1.0f};
+    if (!(clip.w > 0.0f && std::fabs(clip.x) <= 1.15f * clip.w && std::fabs(clip.y) <= 1.15f * clip.w &&
+          clip.z <= clip.w))
+        return false;
+    // Behind a hill or a building it is out of sight all the same; moving bodies hide nothing for long.
+    RaycastHit hit;
+    if (physicsOf(world()).linecast(view.eye, p, hit, layers::kDefaultRaycast, QueryTriggerInteraction::Ignore) &&
+        !hit.rigidbody)
+        return false;
+    return true;
 }
 
 void TrafficSpawner::pose(TrafficCar& car) const {
@@ -383,68 +402,244 @@ bool TrafficSpawner::playerFootprint(SceneObject* player, Footprint& out) {
     return true;
 }
 
-void TrafficSpawner::plan(TrafficCar& car, const std::vector<TrafficCar*>& onRoad, const Footprint* player) {
-    const Vector3 p = pathPoint(car, 0.0f);
-    const Vector3 fwd = (pathPoint(car, 1.5f) - pathPoint(car, -1.5f)).normalized();
-    const float v = car.speed_;
-    const float look = math::clamp(v * v / (2.0f * std::max(0.5f, comfortBraking)) + v * timeGap + standstillGap + 8.0f,
-                                   15.0f, 80.0f);
-    struct Obstacle {
-        Footprint f;
-        TrafficCar* car;
+float TrafficSpawner::lookAhead(float v) const {
+    return math::clamp(v * v / (2.0f * std::max(0.5f, comfortBraking)) + v * timeGap + standstillGap + 8.0f, 15.0f,
+                       80.0f);
+}
+
+void TrafficSpawner::sampleAhead(const TrafficCar& car, Ahead& out) const {
+    out.position = pathPoint(car, 0.0f);
+    out.forward = (pathPoint(car, 1.5f) - pathPoint(car, -1.5f)).normalized();
+    const float look = lookAhead(car.speed_);
+    out.points.clear();
+    for (float d = 0.0f; d <= look; d += kSampleStep) out.points.push_back(pathPoint(car, car.length * 0.5f + d));
+    out.lo = out.hi = out.points.front();
+    for (const Vector3& q : out.points) out.lo = Vector3::min(out.lo, q), out.hi = Vector3::max(out.hi, q);
+    const Vector3 r{kConflictRadius, 3.0f, kConflictRadius};
+    out.lo = out.lo - r;
+    out.hi = out.hi + r;
+}
+
+std::vector<TrafficSpawner::Yield> TrafficSpawner::decideYields(const std::vector<TrafficCar*>& onRoad,
+                                                               const std::vector<Ahead>& ahead) {
+    // Crossing and merging paths. For each pair whose roads ahead come together, each car's own
+    // way into the shared stretch decides who reaches it first; the other stops short of it until
+    // the stretch is clear. Both cars of a pair are weighed together, once, so they always agree;
+    // and an order once settled holds while the stretch is shared, or a change of speeds could
+    // swap it with both cars inside by then.
+    std::vector<Yield> out;
+    std::vector<std::pair<const TrafficCar*, const TrafficCar*>> settled;
+    const float r2 = kConflictRadius * kConflictRadius;
+    auto was = [&](const TrafficCar* a, const TrafficCar* b) {
+        return std::find(yielded_.begin(), yielded_.end(), std::make_pair(a, b)) != yielded_.end();
     };
-    std::vector<Obstacle> near;
-    for (TrafficCar* o : onRoad) {
-        if (o == &car) continue;
-        const Vector3 c = o->transform().position();
-        const Vector3 d = c - p;
-        if (d.sqrMagnitude() > (look + 10.0f) * (look + 10.0f) || Vector3::dot(d, fwd) <= 0.0f) continue;
-        Footprint f;
-        f.centre = c;
-        f.inverse = o->transform().rotation().inverse();
-        f.lo = {-o->width * 0.5f, -1.0f, -o->length * 0.5f};
-        f.hi = {o->width * 0.5f, kGroundClearance + kBodyHeight + 1.0f, o->length * 0.5f};
-        near.push_back({f, o});
+    for (size_t i = 0; i < onRoad.size(); ++i)
+        for (size_t j = i + 1; j < onRoad.size(); ++j) {
+            const Ahead &A = ahead[i], &B = ahead[j];
+            if (A.hi.x < B.lo.x || A.lo.x > B.hi.x || A.hi.z < B.lo.z || A.lo.z > B.hi.z) continue;
+            size_t ea = A.points.size(), eb = B.points.size();
+            for (size_t p = 0; p < A.points.size(); ++p) {
+                const Vector3& q = A.points[p];
+                if (q.x < B.lo.x || q.x > B.hi.x || q.z < B.lo.z || q.z > B.hi.z) continue;
+                for (size_t k = 0; k < B.points.size() && (p < ea || k < eb); ++k) {
+                    const Vector3 d = B.points[k] - q;
+                    if (d.x * d.x + d.z * d.z < r2 && std::fabs(d.y) < 3.0f) {
+                        ea = std::min(ea, p);
+                        eb = std::min(eb, k);
+                    }
+                }
+            }
+            if (ea >= A.points.size()) continue;
+            const TrafficCar &a = *onRoad[i], &b = *onRoad[j];
+            // A car already on the shared stretch is better out of it than waiting there, as
+            // long as the other can still stop short of it.
+            auto canStop = [&](const TrafficCar& c, size_t entry) {
+                return entry * kSampleStep >= c.speed_ * c.speed_ / (2.0f * maxBraking) + standstillGap;
+            };
+            // And one that has waited long for a gap in a stream goes next, if the stream can stop.
+            const bool aImpatient = a.waited_ > kPatienceSeconds && a.waited_ > b.waited_ && canStop(b, eb);
+            const bool bImpatient = b.waited_ > kPatienceSeconds && b.waited_ > a.waited_ && canStop(a, ea);
+            bool aYields;
+            if (aImpatient) aYields = false;
+            else if (bImpatient) aYields = true;
+            else if (was(&a, &b) && !(ea == 0 && eb > 0 && canStop(b, eb))) aYields = true;
+            else if (was(&b, &a) && !(eb == 0 && ea > 0 && canStop(a, ea))) aYields = false;
+            else if (was(&a, &b)) aYields = false;
+            else if (was(&b, &a)) aYields = true;
+            else {
+                const float ta = ea * kSampleStep / std::max(a.speed_, 1.0f);
+                const float tb = eb * kSampleStep / std::max(b.speed_, 1.0f);
+                aYields = tb + kPriorityMargin < ta ||
+                          (std::fabs(ta - tb) <= kPriorityMargin && b.object().creationOrder() < a.object().creationOrder());
+            }
+            const size_t y = aYields ? i : j, o = aYields ? j : i, at = aYields ? ea : eb, theirs = aYields ? eb : ea;
+            const Ahead& them = ahead[o];
+            const size_t k1 = std::min(theirs + 1, them.points.size() - 1), k0 = k1 > 0 ? k1 - 1 : 0;
+            const Vector3 way = (them.points[k1] - them.points[k0]).normalized();
+            out.push_back({y, o, at, std::max(0.0f, onRoad[o]->speed_ * Vector3::dot(way, ahead[y].forward))});
+            settled.emplace_back(onRoad[y], onRoad[o]);
+        }
+    yielded_ = std::move(settled);
+    return out;
+}
+
+void TrafficSpawner::breakGridlocks(const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead,
+                                    const Vector3* playerPos, float dt) {
+    // Cars waiting for each other round a ring (two nose to nose, three round a fork). One that
+    // only waits for where another is going, with no car's body in its way, goes. Where none can
+    // (met head-on in a shared stretch) they stand, and after a while the one farthest from the
+    // player leaves the road to enter it elsewhere.
+    auto index = [&](const TrafficCar* c) {
+        return static_cast<size_t>(std::find(onRoad.begin(), onRoad.end(), c) - onRoad.begin());
+    };
+    std::vector<int> state(onRoad.size(), 0);  // 0 unseen, 1 on the current chain, 2 done
+    std::vector<bool> ringed(onRoad.size(), false);
+    for (size_t start = 0; start < onRoad.size(); ++start) {
+        std::vector<size_t> chain;
+        size_t at = start;
+        while (at < onRoad.size() && state[at] == 0) {
+            state[at] = 1;
+            chain.push_back(at);
+            const TrafficCar* next = onRoad[at]->blockingCar();
+            at = next ? index(next) : onRoad.size();
+        }
+        if (at < onRoad.size() && state[at] == 1) {
+            std::vector<size_t> ring(std::find(chain.begin(), chain.end(), at), chain.end());
+            TrafficCar* go = nullptr;
+            for (size_t m : ring) {
+                TrafficCar* c = onRoad[m];
+                if (c->byBody_) continue;
+                bool clear = true;
+                for (size_t n = 0; n < onRoad.size() && clear; ++n)
+                    if (n != m && bodyOnPath(ahead[m], *onRoad[n], c->width)) clear = false;
+                if (clear && (!go || c->object().creationOrder() < go->object().creationOrder())) go = c;
+            }
+            if (go) {
+                go->blocker_ = TrafficCar::Blocker::None;
+                go->blockerId_ = nullptr;
+                go->target_ = go->cruiseSpeed;
+            } else {
+                for (size_t m : ring) ringed[m] = true;
+                float longest = 0.0f;
+                for (size_t m : ring) longest = std::max(longest, onRoad[m]->gridlock_ + dt);
+                if (longest >= kGridlockSeconds) {
+                    TrafficCar* far = onRoad[ring.front()];
+                    if (playerPos)
+                        for (size_t m : ring)
+                            if (flatDistance(onRoad[m]->transform().position(), *playerPos) >
+                                flatDistance(far->transform().position(), *playerPos))
+                                far = onRoad[m];
+                    far->leaveRoad_ = true;
+                    for (size_t m : ring) ringed[m] = false;
+                }
+            }
+        }
+        for (size_t m : chain) state[m] = 2;
     }
-    const float halfWidth = car.width * 0.5f;
+    for (size_t i = 0; i < onRoad.size(); ++i) {
+        TrafficCar& c = *onRoad[i];
+        c.gridlock_ = ringed[i] ? c.gridlock_ + dt : 0.0f;
+        const bool yielding = c.blocker_ == TrafficCar::Blocker::Car && !c.byBody_ && c.speed_ < 0.5f;
+        c.waited_ = yielding ? c.waited_ + dt : 0.0f;
+    }
+}
+
+bool TrafficSpawner::bodyOnPath(const Ahead& path, const TrafficCar& o, float width) const {
+    const Quaternion inv = o.transform().rotation().inverse();
+    const Vector3 c = o.transform().position();
+    const float hw = (o.width + width) * 0.5f + kSideMargin, hl = (o.length + width) * 0.5f + kSideMargin;
+    for (const Vector3& q : path.points) {
+        const Vector3 l = inv * (q - c);
+        if (std::fabs(l.x) <= hw && std::fabs(l.z) <= hl && std::fabs(l.y) < 4.0f) return true;
+    }
+    return false;
+}
+
+void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead,
+                          const std::vector<Yield>& yields, const Footprint* player) {
+    TrafficCar& car = *onRoad[self];
+    const Ahead& me = ahead[self];
+    const Vector3& fwd = me.forward;
+    const float halfWidth = car.width * 0.5f + kSideMargin;
     car.blocker_ = TrafficCar::Blocker::None;
     car.blockerId_ = nullptr;
-    car.gap_ = look;
+    car.byBody_ = false;
+    size_t first = me.points.size();  // the nearest blocked sample so far
+    float lead = 0.0f;
+    auto record = [&](size_t i, TrafficCar::Blocker who, const void* id, bool body, float leadSpeed) {
+        if (i >= first) return;
+        first = i;
+        car.blocker_ = who;
+        car.blockerId_ = id;
+        car.byBody_ = body;
+        lead = leadSpeed;
+    };
     auto covers = [&](const Footprint& f, const Vector3& q) {
         const Vector3 l = f.inverse * (q - f.centre);
-        return l.x >= f.lo.x - halfWidth && l.x <= f.hi.x + halfWidth && l.z >= f.lo.z && l.z <= f.hi.z &&
-               l.y >= f.lo.y - 2.0f && l.y <= f.hi.y + 2.0f;
+        // My centre line against its box grown by half my width all round: crossing behind its
+        // tail is as much a collision as driving into its side.
+        return l.x >= f.lo.x - halfWidth && l.x <= f.hi.x + halfWidth && l.z >= f.lo.z - halfWidth &&
+               l.z <= f.hi.z + halfWidth && l.y >= f.lo.y - 2.0f && l.y <= f.hi.y + 2.0f;
     };
-    for (float d = 0.0f; d <= look && car.blocker_ == TrafficCar::Blocker::None; d += kSampleStep) {
-        const Vector3 q = pathPoint(car, car.length * 0.5f + d);
-        if (player && covers(*player, q)) {
-            car.blocker_ = TrafficCar::Blocker::Player;
-            car.blockerId_ = player;
-            car.gap_ = d;
-            break;
-        }
-        for (const Obstacle& o : near)
-            if (covers(o.f, q)) {
-                car.blocker_ = TrafficCar::Blocker::Car;
-                car.blockerId_ = o.car;
-                car.gap_ = d;
+
+    // What stands on the path now: the player, and the other cars' bodies. A moving bus also
+    // claims the road just ahead of its nose, where it will be in a moment, unless this car is
+    // the one in front of it in its lane (which the bus must follow, not the other way round).
+    Footprint pl;
+    if (player) {
+        pl = *player;
+        const Vector3 local = pl.inverse * (me.position - pl.centre);
+        const Vector3 v = pl.inverse * player->velocity;
+        const bool leading = local.z > pl.hi.z && std::fabs(local.x) < kConflictRadius;
+        if (!leading && v.z > 1.0f) pl.hi.z += v.z * kBusClaimSeconds;
+        if (!leading && v.z < -1.0f) pl.lo.z += v.z * kBusClaimSeconds;
+    }
+    if (player)
+        for (size_t i = 0; i < first; ++i)
+            if (covers(pl, me.points[i])) {
+                record(i, TrafficCar::Blocker::Player, nullptr, true, std::max(0.0f, Vector3::dot(player->velocity, fwd)));
+                break;
+            }
+    for (size_t j = 0; j < onRoad.size(); ++j) {
+        if (j == self) continue;
+        const TrafficCar& o = *onRoad[j];
+        const float reach = me.points.size() * kSampleStep + car.length + o.length + 5.0f;
+        if ((ahead[j].position - me.position).sqrMagnitude() > reach * reach) continue;
+        Footprint f;
+        f.centre = o.transform().position();
+        f.inverse = o.transform().rotation().inverse();
+        f.lo = {-o.width * 0.5f, -1.0f, -o.length * 0.5f};
+        f.hi = {o.width * 0.5f, kGroundClearance + kBodyHeight + 1.0f, o.length * 0.5f};
+        for (size_t i = 0; i < first; ++i)
+            if (covers(f, me.points[i])) {
+                record(i, TrafficCar::Blocker::Car, &o, true,
+                       std::max(0.0f, o.speed_ * Vector3::dot(ahead[j].forward, fwd)));
                 break;
             }
     }
+
+    // Where another car is about to be (decided for both cars of a pair at once, see yields).
+    for (const Yield& y : yields)
+        if (y.yielder == self) record(y.at, TrafficCar::Blocker::Car, onRoad[y.other], false, y.lead);
+
+    car.gap_ = car.blocker_ == TrafficCar::Blocker::None ? me.points.size() * kSampleStep : first * kSampleStep;
     float target = car.cruiseSpeed;
     if (car.blocker_ != TrafficCar::Blocker::None) {
-        float lead = 0.0f;
-        if (car.blocker_ == TrafficCar::Blocker::Car) {
-            const TrafficCar* o = static_cast<const TrafficCar*>(car.blockerId_);
-            lead = std::max(0.0f, o->speed_ * Vector3::dot(o->transform().forward(), fwd));
-        } else {
-            lead = std::max(0.0f, Vector3::dot(player->velocity, fwd));
-        }
         const float free = car.gap_ - standstillGap;
         if (free <= 0.0f) target = 0.0f;
         else
             target = std::min({car.cruiseSpeed, std::sqrt(lead * lead + 2.0f * comfortBraking * free),
                                free / std::max(0.1f, timeGap)});
+    }
+    // Bends and turns at junctions: slow enough to take them, reached by braking gently.
+    constexpr size_t kSpan = 5;
+    for (size_t i = 0; i + kSpan + 1 < me.points.size(); i += 2) {
+        const Vector3 a = me.points[i + 1] - me.points[i], b = me.points[i + kSpan + 1] - me.points[i + kSpan];
+        const float turn = Vector3::angle(Vector3{a.x, 0, a.z}, Vector3{b.x, 0, b.z}) * kDeg2Rad;
+        if (turn < 0.02f) continue;
+        const float radius = kSpan * kSampleStep / turn;
+        const float bendSpeed = std::max(kMinTurnSpeed, std::sqrt(kLateralAcceleration * radius));
+        target = std::min(target, std::sqrt(bendSpeed * bendSpeed + 2.0f * comfortBraking * i * kSampleStep));
     }
     car.target_ = target;
 }
@@ -494,7 +689,7 @@ void TrafficSpawner::fixedUpdate() {
         retryTimer_ -= dt;
         const bool retry = retryTimer_ <= 0.0f;
         if (retry) retryTimer_ = kRetrySeconds;
-        std::optional<Matrix4x4> viewProj;
+        std::optional<View> view;
         bool viewKnown = false;
         bool roomless = false;
         for (TrafficCar* c : cars()) {
@@ -505,9 +700,12 @@ void TrafficSpawner::fixedUpdate() {
                 viewKnown = true;
                 Camera* cam = Camera::main(world());
                 if (!cam) cam = world().findObjectOfType<Camera>();
-                if (cam) viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+                // The very first cars go anywhere: the scene opens behind a fade, and nobody has
+                // seen the road empty.
+                if (cam && !firstFill_)
+                    view = View{cam->projectionMatrix() * cam->worldToCameraMatrix(), cam->transform().position()};
             }
-            if (!place(*c, playerPos, viewProj ? &*viewProj : nullptr)) {
+            if (!place(*c, playerPos, view ? &*view : nullptr)) {
                 if (c->onRoad_) takeOffRoad(*c);
                 c->waiting_ = true;
                 roomless = true;
@@ -515,6 +713,7 @@ void TrafficSpawner::fixedUpdate() {
                 c->waiting_ = false;
             }
         }
+        firstFill_ = false;
         if (roomless && !spots_.empty() && !warnedNoRoom_)
             log::message("TrafficSpawner on \"{}\": no free place {:.0f}..{:.0f} m from the player out of sight; "
                          "waiting cars try again",
@@ -527,20 +726,11 @@ void TrafficSpawner::fixedUpdate() {
         if (c->onRoad_) onRoad.push_back(c);
     Footprint pf;
     const bool havePlayer = player && playerFootprint(player, pf);
-    for (TrafficCar* c : onRoad) plan(*c, onRoad, havePlayer ? &pf : nullptr);
-    // Two cars waiting for each other (at a crossing): the one made first goes.
-    for (size_t i = 0; i < onRoad.size(); ++i) {
-        TrafficCar* a = onRoad[i];
-        if (a->blocker_ != TrafficCar::Blocker::Car) continue;
-        auto* b = static_cast<TrafficCar*>(const_cast<void*>(a->blockerId_));
-        if (b->blocker_ == TrafficCar::Blocker::Car && b->blockerId_ == a) {
-            const bool aFirst = std::find(onRoad.begin(), onRoad.end(), a) < std::find(onRoad.begin(), onRoad.end(), b);
-            TrafficCar* go = aFirst ? a : b;
-            go->blocker_ = TrafficCar::Blocker::None;
-            go->blockerId_ = nullptr;
-            go->target_ = go->cruiseSpeed;
-        }
-    }
+    std::vector<Ahead> ahead(onRoad.size());
+    for (size_t i = 0; i < onRoad.size(); ++i) sampleAhead(*onRoad[i], ahead[i]);
+    const std::vector<Yield> yields = decideYields(onRoad, ahead);
+    for (size_t i = 0; i < onRoad.size(); ++i) plan(i, onRoad, ahead, yields, havePlayer ? &pf : nullptr);
+    breakGridlocks(onRoad, ahead, player ? &playerPos : nullptr, dt);
     for (TrafficCar* c : onRoad) advance(*c, dt);
 }
 

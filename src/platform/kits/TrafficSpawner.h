@@ -104,6 +104,10 @@ private:
         float s;
         Vector3 position;
     };
+    struct View {
+        Matrix4x4 viewProj;
+        Vector3 eye;
+    };
     struct Footprint {
         Vector3 centre;
         Quaternion inverse;  // world to the obstacle's frame
@@ -115,11 +119,31 @@ private:
     bool lanesChanged() const;
     void adjustPool(const Vector3* playerPos);
     TrafficCar* makeCar(int index);
-    bool place(TrafficCar& car, const Vector3& playerPos, const Matrix4x4* viewProj);
+    bool place(TrafficCar& car, const Vector3& playerPos, const View* view);
+    bool seen(const View& view, const Vector3& p);
     void takeOffRoad(TrafficCar& car);
     Vector3 pathPoint(const TrafficCar& car, float ahead) const;
     void pose(TrafficCar& car) const;
-    void plan(TrafficCar& car, const std::vector<TrafficCar*>& onRoad, const Footprint* player);
+    // The road ahead of one car: points every metre from its front bumper, and their box.
+    struct Ahead {
+        Vector3 position, forward;
+        std::vector<Vector3> points;
+        Vector3 lo, hi;
+    };
+    float lookAhead(float speed) const;
+    void sampleAhead(const TrafficCar& car, Ahead& out) const;
+    bool bodyOnPath(const Ahead& path, const TrafficCar& other, float width) const;
+    void breakGridlocks(const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead,
+                        const Vector3* playerPos, float dt);
+    // One car of a pair that stops short of where the other's road meets its own.
+    struct Yield {
+        size_t yielder, other;  // in the step's list of cars on the road
+        size_t at;              // the yielder's look-ahead sample where the shared stretch begins
+        float lead;             // the other's speed along the yielder's way
+    };
+    std::vector<Yield> decideYields(const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead);
+    void plan(size_t self, const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead,
+              const std::vector<Yield>& yields, const Footprint* player);
     void advance(TrafficCar& car, float dt);
     int pickNext(int lane);
     bool playerFootprint(SceneObject* player, Footprint& out);
@@ -133,9 +157,12 @@ private:
     bool seeded_ = false;
     bool warnedNoPlayer_ = false, warnedNoRoom_ = false, warnedNoLanes_ = false;
     float retryTimer_ = 0.0f;
+    bool firstFill_ = true;  // the first cars of the scene, placed before anyone has looked
     // The player's body in its own frame, worked out once per player object.
     Ref<SceneObject> footprintOf_;
     Vector3 playerLo_, playerHi_;
+    // Who yielded to whom in the last step (compared, never followed: either may be gone).
+    std::vector<std::pair<const TrafficCar*, const TrafficCar*>> yielded_;
     std::vector<MeshPtr> looks_;
     MaterialPtr paint_;
 };

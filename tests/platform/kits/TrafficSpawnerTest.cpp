@@ -109,7 +109,8 @@ TEST_F(Traffic, CarsKeepTheirDistanceAndQueueBehindAStandingBus) {
 }
 
 TEST_F(Traffic, CarsReenterAroundAMovingPlayerOutOfSightAndTheCountHolds) {
-    make(ring(1600.0f), 10, {0, 0, 200}, false);
+    // The player stands beside the ring's west side.
+    make(ring(1600.0f), 10, {-10, 0, 200}, false);
     // A camera at the player looking north along the first side.
     SceneObject* camObject = world.createObject("Camera");
     camObject->setTag("MainCamera");
@@ -128,6 +129,9 @@ TEST_F(Traffic, CarsReenterAroundAMovingPlayerOutOfSightAndTheCountHolds) {
 
     std::map<const TrafficCar*, Vector3> last;
     int entries = 0;
+    // The first cars of a scene may stand anywhere (the screen opens behind a fade); every later
+    // entry is out of the camera's sight.
+    bool opening = true;
     auto watch = [&] {
         for (const TrafficCar* c : spawner->cars()) {
             const Vector3 p = c->transform().position();
@@ -137,19 +141,22 @@ TEST_F(Traffic, CarsReenterAroundAMovingPlayerOutOfSightAndTheCountHolds) {
                 const float d = flat(p, player->transform().position());
                 EXPECT_GE(d, 149.0f);
                 EXPECT_LE(d, 351.0f);
-                EXPECT_FALSE(inView(p)) << "a car entered the road in sight at " << p.x << ", " << p.z;
+                if (!opening) {
+                    EXPECT_FALSE(inView(p)) << "a car entered the road in sight at " << p.x << ", " << p.z;
+                }
             }
             last[c] = p;
         }
     };
     step();
     watch();
+    opening = false;
     EXPECT_EQ(spawner->carsOnRoad(), 10);
     EXPECT_EQ(entries, 10);
 
     // The player moves far along the ring: every car re-enters near it, and the count never drops.
     for (int leg = 1; leg <= 4; ++leg) {
-        player->transform().setPosition({0, 0, 200.0f + leg * 300.0f});
+        player->transform().setPosition({-10, 0, 200.0f + leg * 300.0f});
         follow();
         for (int i = 0; i < 25; ++i) {
             step();
