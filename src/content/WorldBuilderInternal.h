@@ -97,7 +97,7 @@ void buildTrees(BuildContext& ctx);
 SceneObject* addShelter(BuildContext& ctx, Transform* parent, const Vector3& position, float facing,
                         const std::string& name);
 
-// A point in the ground plane `lateral` metres to the left of travel along `tangent`.
+// The unit vector in the ground plane to the left of travel along `tangent`.
 Vector3 leftOfTangent(const Vector3& tangent);
 
 }  // namespace ak::content::detail

@@ -9,6 +9,7 @@
 #include "BuilderTestWorld.h"
 #include "content/BusBuilder.h"
 #include "content/BusBuilderInternal.h"
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -87,6 +88,20 @@ TEST_F(BusTemplates, TemplatesAndCopiesHaveEveryPart) {
             EXPECT_FALSE(o->activeSelf());
         EXPECT_NE(p.headLampRenderer->sharedMaterial(), p.tailLampRenderer->sharedMaterial());
     }
+}
+
+TEST_F(BusTemplates, PartsOfSomethingThatIsNotABusAreReportedMissing) {
+    SceneObject* crate = world.createObject("Crate");
+    log::Capture capture;
+    const BusParts p = findBusParts(*crate);
+    const std::vector<std::string> gaps = p.missing();
+    EXPECT_EQ(gaps.size(), 25u);
+    EXPECT_EQ(gaps.front(), "Body");
+    EXPECT_EQ(capture.countContaining("Bus \"Crate\": 25 part(s) missing"), 1);
+    // A bus that lost one part names just that one.
+    SceneObject* bus = world.instantiate(*buses.front().root.get(), {0, 0, 0}, Quaternion::identity());
+    bus->transform().find("Mirrors/MirrorRight")->setParent(nullptr);
+    EXPECT_EQ(findBusParts(*bus).missing(), std::vector<std::string>{"Mirrors/MirrorRight"});
 }
 
 TEST_F(BusTemplates, EachStandsOnItsWheelsOnFlatGround) {
