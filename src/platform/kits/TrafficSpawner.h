@@ -1,7 +1,9 @@
 // Road traffic around the player: keeps `vehicleAmount` cars driving the lanes it is given, each in
 // its lane at town speed, keeping its distance and braking for the car in front and for the
-// player (the object tagged "Player"). Cars that fall more than despawnDistance behind the player
-// enter the road again spawnMinDistance..spawnMaxDistance away, out of the camera's sight. Cars
+// player (the object tagged "Player"). A car more than despawnDistance from the player enters the
+// road again spawnMinDistance..spawnMaxDistance away, out of the camera's sight (off screen, or
+// behind a hill or a building); only the scene's first cars, placed behind the opening fade, may
+// stand anywhere. Where no such place is free the car waits off the road and tries again. Cars
 // are solid: kinematic bodies with a box collider, moved along the lane every physics step.
 //
 // The lanes are plain polylines with the lanes a car may take at their end (the scene builder
@@ -92,6 +94,10 @@ public:
     static void reflect(TypeBuilder<TrafficSpawner>& t);
 
 private:
+    static constexpr float kGroundClearance = 0.3f;  // the body's underside above the road
+    static constexpr float kBodyHeight = 1.45f;
+    static float flatDistance(const Vector3& a, const Vector3& b);
+
     struct Lane {
         std::vector<Vector3> points;
         std::vector<float> cumulative;
