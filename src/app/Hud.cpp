@@ -84,10 +84,10 @@ Hud buildHud(World& w, GameManager& gm) {
     h.ButtonPut->setActive(false);
 
     // Board and leave: the player's own component shows whichever fits.
-    h.boardButton = &button(w, h.canvas, "ButtonNaik", Anchor::Right, {-24, 60}, {150, 64}, "Naik (E)", &gm,
+    h.boardButton = &button(w, h.canvas, "ButtonNaik", Anchor::Right, {-290, 40}, {150, 64}, "Naik (E)", &gm,
                             "naikKendaraan", {}, kGreen)
                          ->object();
-    h.leaveButton = &button(w, h.canvas, "ButtonTurun", Anchor::Right, {-24, -20}, {150, 64}, "Turun (E)", &gm,
+    h.leaveButton = &button(w, h.canvas, "ButtonTurun", Anchor::Right, {-290, 40}, {150, 64}, "Turun (E)", &gm,
                             "turunKendaraan", {}, kRed)
                          ->object();
 

@@ -70,6 +70,7 @@ void RenderSystem::renderCamera(Camera& cam) {
         vp.clear = cam.clearFlags;
         vp.background = cam.backgroundColor;
         vp.invertCulling = invertCulling_;
+        vp.fog = !cam.orthographic;
         if (Skybox* sb = cam.getComponent<Skybox>(); sb && sb->enabled() && sb->material) vp.sky = sb->material.get();
         else if (settings_.skybox) vp.sky = settings_.skybox.get();
 

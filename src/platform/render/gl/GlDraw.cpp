@@ -33,18 +33,20 @@ void GlRenderer::Impl::applyViewUniforms(Prog& p, const ViewParams& v, const Lig
         if (l.movingShadows) glUniform4f(p.loc[uMovingShadowRect], r.x, r.y, r.z, r.w);
         else glUniform4f(p.loc[uMovingShadowRect], 2.0f, 2.0f, 0.0f, 0.0f);
     }
-    setInt(p.loc[uFogMode], l.fogMode);
+    // Views from straight above (maps) see no fog: their distances are heights, not haze.
+    const int fogMode = v.fog ? l.fogMode : 0;
+    setInt(p.loc[uFogMode], fogMode);
     setRgb(p.loc[uFogColor], l.fogColor);
     setVec3(p.loc[uFogParams], {l.fogStart, l.fogEnd, l.fogDensity});
     if (p.loc[uFog] >= 0) {
         float f[4] = {0, 1, 0, 0};
-        if (l.fogMode == 1) {
+        if (fogMode == 1) {
             const float span = std::max(l.fogEnd - l.fogStart, 1e-3f);
             f[0] = -1.0f / span;
             f[1] = l.fogEnd / span;
-        } else if (l.fogMode == 2) {
+        } else if (fogMode == 2) {
             f[2] = -l.fogDensity * 1.4426950f;  // exp(-k d) = exp2(-k d / ln 2)
-        } else if (l.fogMode == 3) {
+        } else if (fogMode == 3) {
             f[3] = -l.fogDensity * l.fogDensity * 1.4426950f;
         }
         glUniform4fv(p.loc[uFog], 1, f);

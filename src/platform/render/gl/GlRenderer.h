@@ -40,6 +40,7 @@ struct ViewParams {
     Color background;
     const Material* sky = nullptr;    // none: the built-in sky
     bool invertCulling = false;
+    bool fog = true;                  // orthographic views (maps) leave it out
     // Where on the target the moving casters' shadows can fall (pixels); receivers under the
     // moving map look it up only there. Empty: nowhere.
     Rect movingShadowArea;
