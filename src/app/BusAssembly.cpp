@@ -21,7 +21,11 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/kits/MapMarker.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/scene/World.h"
 #include "platform/vehicle/VehicleEngineSound.h"
 #include "platform/vehicle/VehiclePhysics.h"
@@ -89,6 +93,33 @@ AudioSource* soundOn(SceneObject& o, std::shared_ptr<AudioClip> clip, bool loop,
     s->setSpatialBlend(1.0f);
     s->setMinDistance(3.0f);
     return s;
+}
+
+// The rear-view mirrors show what a camera at the back of the cab sees, flipped as a mirror does.
+// The camera lives in the mirrors' group, so it only draws while the driver's view shows them.
+void rearView(World& w, const content::BusParts& p) {
+    if (!p.mirrors || !p.driverView) return;
+    SceneObject* rig = w.createTemplateChild(*p.mirrors, "RearCamera");
+    Vector3 eye = p.driverView->transform().localPosition();
+    rig->transform().setLocalPositionAndRotation(Vector3{0.0f, eye.y + 0.4f, eye.z - 0.5f},
+                                                 Quaternion::euler(4, 180, 0));
+    auto* cam = rig->addComponent<Camera>();
+    cam->fieldOfView = 38.0f;
+    cam->nearClipPlane = 0.5f;
+    cam->farClipPlane = 400.0f;
+    cam->depth = -5.0f;
+    cam->cullingMask &= ~(MapMarker::kLayerMask | (1u << 21));
+    static std::shared_ptr<RenderTexture> picture = RenderTexture::create(256, 128, 16, "rear view");
+    cam->targetTexture = picture;
+    auto glass = Material::create("Unlit", Color::white(), "rear view glass");
+    glass->mainTexture = picture;
+    glass->mainTextureScale = {-1.0f, 1.0f};  // a mirror swaps left and right
+    glass->mainTextureOffset = {1.0f, 0.0f};
+    for (SceneObject* m : {p.mirrorLeft.get(), p.mirrorRight.get()}) {
+        if (!m) continue;
+        if (Transform* g = m->transform().find("Glass"))
+            if (auto* r = g->object().getComponent<MeshRenderer>()) r->setSharedMaterial(glass);
+    }
 }
 
 void equip(World& w, content::BusTemplate& bus) {
@@ -163,6 +194,8 @@ void equip(World& w, content::BusTemplate& bus) {
         strobe->interval = 0.12f;
         strobe->flashing_Label = blinkChild(w, *p.strobeBar);
     }
+
+    rearView(w, p);
 
     auto* passengers = root.addComponent<PenumpangManager>();
     passengers->Pintu = p.doorHandle;

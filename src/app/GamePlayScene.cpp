@@ -209,17 +209,6 @@ private:
         time->startHour = 15.5f;
         time->dayLengthMinutes = 24.0f;
 
-        // Main camera with the vehicle camera and the listener.
-        SceneObject* camObj = w.createObject("Main Camera");
-        camObj->setTag("MainCamera");
-        camObj->transform().setPositionAndRotation(world_.spawnPosition + Vector3{0, 4, -10},
-                                                   world_.spawnRotation);
-        auto* cam = camObj->addComponent<Camera>();
-        cam->farClipPlane = 1400.0f;
-        cam->cullingMask &= ~kMapMask;
-        camObj->addComponent<AudioListener>();
-        auto* camera = camObj->addComponent<CameraController>();
-
         // Map cameras and the route map under the world.
         std::shared_ptr<RenderTexture> miniTex, largeTex;
         SceneObject* miniRig = &mapCamera(w, "MiniMapCamera", 130.0f, 160.0f, 256, miniTex)->object();
@@ -251,6 +240,18 @@ private:
         Ref<SceneObject>* markerFields[] = {&gm->FinishSatu, &gm->FinishDua,  &gm->FinishTiga, &gm->FinishEmpat,
                                             &gm->FinishLima, &gm->FinishEnam, &gm->FinishTujuh};
         for (size_t i = 0; i < markers_.size() && i < 7; ++i) *markerFields[i] = markers_[i];
+
+        // Main camera with the vehicle camera and the listener. Made after the manager, so the bus
+        // (and its mirrors, which the camera hides outside the driver's view) exists when it wakes.
+        SceneObject* camObj = w.createObject("Main Camera");
+        camObj->setTag("MainCamera");
+        camObj->transform().setPositionAndRotation(world_.spawnPosition + Vector3{0, 4, -10},
+                                                   world_.spawnRotation);
+        auto* cam = camObj->addComponent<Camera>();
+        cam->farClipPlane = 1400.0f;
+        cam->cullingMask &= ~kMapMask;
+        camObj->addComponent<AudioListener>();
+        auto* camera = camObj->addComponent<CameraController>();
 
         Hud hud = buildHud(w, *gm);
         gm->PanelTopMenu = hud.PanelTopMenu;
