@@ -170,10 +170,10 @@ private:
     }
 
     void buildPeople(World& w) {
-        walking::CharacterOptions spec;
-        spec.controller = AssetRegistry::of(w).get<AnimatorController>("animatorController", "animation/character.json");
+        walking::CharacterOptions figure;
+        figure.controller = AssetRegistry::of(w).get<AnimatorController>("animatorController", "animation/character.json");
         character_ = walking::createCharacter(w, "Sopir", world_.characterPosition,
-                                              world_.characterRotation.eulerAngles().y, spec);
+                                              world_.characterRotation.eulerAngles().y, figure);
         // The bus is made by the manager; the walker takes the "Player" tag once the bus is there.
         character_->setTag("Untagged");
         auto* drive = character_->getComponent<DriveVehicle>();
