@@ -84,7 +84,7 @@ void buildMenu(World& w) {
                             "CariGambarBody", {}, kGrey)});
     SceneObject* shop = panel(w, g, "Shop", Anchor::Center, {0, 60}, {520, 200}, {0.25f, 0.05f, 0.05f, 0.94f});
     label(w, shop, "ShopText", Anchor::Top, {0, -30}, {480, 80}, "Uang tidak cukup!", 34, Color::white(), 4);
-    button(w, shop, "ShopOk", Anchor::Bottom, {0, 20}, {200, 60}, "OK", mm, "TombolGarage", {}, kGrey);
+    Button* shopOk = button(w, shop, "ShopOk", Anchor::Bottom, {0, 20}, {200, 60}, "OK", mm, "TombolGarage", {}, kGrey);
     shop->setActive(false);
     mm->Shop = shop;
 
@@ -140,7 +140,7 @@ void buildMenu(World& w) {
     button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "Hapus", {}, kRed);
     Button* setBack = button(w, set, "SetBack", Anchor::TopRight, {-16, -12}, {160, 52}, "Garasi (Esc)", mm,
                              "TombolGarage", {}, kGrey);
-    keys->bind("escape", {mapBack, setBack, shop->getComponent<Button>() ? shop->getComponent<Button>() : nullptr});
+    keys->bind("escape", {mapBack, setBack, shopOk});
     set->setActive(false);
 
     // Loading.

@@ -110,7 +110,7 @@ Hud buildHud(World& w, GameManager& gm) {
     h.TiketFinish = label(w, h.PanelFinish, "TiketFinish", Anchor::Top, {0, -96}, {500, 36}, "", 24);
     h.PenumpangFinish = label(w, h.PanelFinish, "PenumpangFinish", Anchor::Top, {0, -140}, {500, 36}, "", 24);
     h.TotalFinish = label(w, h.PanelFinish, "TotalFinish", Anchor::Top, {0, -184}, {500, 36}, "", 24);
-    Button* finish = button(w, h.PanelFinish, "ButtonFinish", Anchor::Bottom, {0, 28}, {280, 70}, "Selesai (Enter)",
+    Button* finish = button(w, h.PanelFinish, "ButtonFinish", Anchor::Bottom, {0, 28}, {280, 70}, "Selesai (F)",
                             &gm, "TotalOngkos", {}, kGreen);
     h.PanelFinish->setActive(false);
 
@@ -126,7 +126,7 @@ Hud buildHud(World& w, GameManager& gm) {
     h.helpPanel = panel(w, h.canvas, "HelpKeys", Anchor::Center, {0, 0}, {620, 420}, {0.02f, 0.03f, 0.05f, 0.94f});
     label(w, h.helpPanel, "HelpText", Anchor::Stretch, {0, 0}, {-40, -30},
           "W / Up: gas    S / Down: rem, mundur\nA D / Left Right: setir    Space: rem tangan\n"
-          "E: naik / turun    Return: reset bus / selesai    C: kamera\n"
+          "E: naik / turun    Return: reset bus    F: selesai    C: kamera\n"
           "L: lampu    J / N: lampu jauh / dekat    Q / R: sein kiri / kanan\n"
           "H: hazard    K: strobo    I: wiper    T: sembunyikan kontrol\n"
           "P: penumpang    B: muat / bongkar barang    M: peta\nEsc: kembali ke menu    F1: tutup",
@@ -142,7 +142,7 @@ Hud buildHud(World& w, GameManager& gm) {
     keys->bind("t", {hideButton});
     keys->bind("p", {h.ButtonPenumpang->getComponent<Button>()});
     keys->bind("b", {h.ButtonPickup->getComponent<Button>(), h.ButtonPut->getComponent<Button>()});
-    keys->bind("return", {finish});
+    keys->bind("f", {finish});  // Return already resets the bus
 
     // The fade image covers everything, and takes no clicks.
     SceneObject* fadeCanvas = canvas(w, "FadeCanvas", 100);
