@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/SanitizerSupport.h"
 
 int main(int argc, char** argv) {
+    ak::sanitizer::pinGraphicsDriver();
     ::testing::InitGoogleTest(&argc, argv);
     ak::log::Level level = ak::log::Level::Error;
     if (const char* env = std::getenv("AK_TEST_LOG")) ak::log::parseLevel(env, level);
