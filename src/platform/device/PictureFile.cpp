@@ -83,17 +83,35 @@ std::vector<uint8_t> resample(const uint8_t* src, int w, int h, int pitch, int d
     return out;
 }
 
+// libpng trusts a chunk's length and reads an oversized eXIf chunk a byte at a time, so a
+// 70-byte file claiming a 1 GB chunk kept the decoder busy for minutes. A chunk that runs past
+// the end of the bytes means a damaged file; only a walk that reaches the end without IEND is
+// left for libpng to judge.
+bool pngChunksFit(std::span<const uint8_t> b) {
+    size_t at = 8;  // past the signature
+    while (b.size() - at >= 12) {
+        const uint64_t len = (uint64_t(b[at]) << 24) | (uint64_t(b[at + 1]) << 16) | (uint64_t(b[at + 2]) << 8) | b[at + 3];
+        if (len > b.size() - at - 12) return false;
+        if (std::equal(b.begin() + at + 4, b.begin() + at + 8, "IEND")) return true;
+        at += 12 + len;
+    }
+    return true;
+}
+
 // The renderer's largest texture side.
 constexpr int kLargestTexture = 8192;
 
-const char* sdlTypeOf(PictureFormat f) {
+// The one decoder of the header's format. IMG_LoadTyped_RW tries every format SDL2_image knows
+// first and uses the type only for formats without a signature: a WebP file holding "<svg" went
+// to the SVG parser (which also leaked).
+SDL_Surface* decodeAs(PictureFormat f, SDL_RWops* rw) {
     switch (f) {
-        case PictureFormat::Png: return "PNG";
-        case PictureFormat::Jpeg: return "JPG";
-        case PictureFormat::Webp: return "WEBP";
+        case PictureFormat::Png: return IMG_LoadPNG_RW(rw);
+        case PictureFormat::Jpeg: return IMG_LoadJPG_RW(rw);
+        case PictureFormat::Webp: return IMG_LoadWEBP_RW(rw);
         case PictureFormat::Unknown: break;
     }
-    return "";
+    return nullptr;
 }
 
 }  // namespace
@@ -107,11 +125,14 @@ Picture decodePictureBytes(std::span<const uint8_t> bytes, const PictureLimits& 
                                   header.height, limits.maxSourceSide, limits.maxSourcePixels / 1000000),
                       header);
     if (bytes.size() > size_t(INT32_MAX)) return failed("too many bytes", header);
+    if (header.format == PictureFormat::Png && !pngChunksFit(bytes))
+        return failed("damaged PNG picture: a chunk runs past the end of the file", header);
     initDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return failed(std::string("cannot read the bytes: ") + SDL_GetError(), header);
-    // Typed, so a file is only ever decoded as what its header says it is.
-    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, sdlTypeOf(header.format));
+    // A file is only ever decoded as what its header says it is.
+    SDL_Surface* decoded = decodeAs(header.format, rw);
+    SDL_RWclose(rw);
     if (!decoded) return failed(fmt::format("damaged {} picture: {}", pictureFormatName(header.format), IMG_GetError()), header);
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);

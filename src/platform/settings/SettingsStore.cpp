@@ -296,11 +296,18 @@ SettingsStore::OpenResult SettingsStore::openFile(Map& loaded, std::string& why)
     // an exclusive WAL needs no shared-memory file beside the database.
     if ((rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
     // Everything up to the load only reads: a file that turns out not to be ours is moved aside
-    // exactly as it was found.
-    if ((rc = checkIntegrity(db, why)) != SQLITE_OK) return fail(rc);
+    // exactly as it was found. A plain error while reading the schema (an unknown schema format,
+    // a collation nobody defines) is the file's content, not the disk, so it is damage too.
+    auto failRead = [&](int code) {
+        if ((code & 0xff) != SQLITE_ERROR) return fail(code);
+        if (why.empty()) why = messageOf(db, code);
+        sqlite3_close(db);
+        return OpenResult::Damaged;
+    };
+    if ((rc = checkIntegrity(db, why)) != SQLITE_OK) return failRead(rc);
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
     bool hasTable = false;
-    if ((rc = tableExists(db, "settings", hasTable)) != SQLITE_OK) return fail(rc);
+    if ((rc = tableExists(db, "settings", hasTable)) != SQLITE_OK) return failRead(rc);
     if (hasTable && (rc = loadRows(db, loaded, path_)) != SQLITE_OK) {
         if ((rc & 0xff) != SQLITE_ERROR) return fail(rc);
         why = "unexpected layout: " + messageOf(db, rc);

@@ -141,6 +141,17 @@ TEST(PictureFile, EveryBadFileGivesALogLineAndThePlainPlaceholder) {
     huge[16] = 0; huge[17] = 0; huge[18] = 0x75; huge[19] = 0x30;
     huge[20] = 0; huge[21] = 0; huge[22] = 0x75; huge[23] = 0x30;
     writeFile(dir / "huge.png", huge);
+    // A chunk that claims a gigabyte in a file of 60 bytes (libpng read it a byte at a time).
+    std::vector<uint8_t> endless(png.begin(), png.begin() + 33);
+    endless.insert(endless.end(), {0x45, 0x58, 0x49, 0x46, 'e', 'X', 'I', 'f', 'I', 'I', 0x2a, 0, 8, 0, 0, 0});
+    endless.insert(endless.end(), png.end() - 12, png.end());
+    writeFile(dir / "endless.png", endless);
+    // A WebP header (no zero byte, so C string searches see all of it) followed by an SVG:
+    // SDL2_image's own sniffing handed it to the SVG parser, which drew it.
+    const std::string svg = std::string("RIFF    WEBPVP8     \x70\x02\x01\x9d\x01\x2a\x20\x01\x20\x01") +
+                            " <svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
+                            "<rect width='4' height='4' fill='red'/></svg>";
+    writeText(dir / "svg.webp", svg);
     std::filesystem::create_directories(dir / "folder.png");
 
     struct Case {
@@ -154,6 +165,8 @@ TEST(PictureFile, EveryBadFileGivesALogLineAndThePlainPlaceholder) {
         {"empty.png", "not a PNG, JPEG or WebP"},
         {"old.bmp.png", "not a PNG, JPEG or WebP"},
         {"huge.png", "too large"},
+        {"endless.png", "damaged PNG"},
+        {"svg.webp", "damaged WebP"},
         {"folder.png", "not a regular file"},
     };
     for (const Case& c : cases) {

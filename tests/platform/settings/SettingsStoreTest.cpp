@@ -216,6 +216,15 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
              for (size_t i = 2 * 4096 + 8; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
              writeBytes(d.db(), bytes);
          }},
+        {"unknown schema format",  // SQLite says SQLITE_ERROR, not damage; found by fuzz_settings
+         [](const ScratchDir& d) {
+             makeMultiPageStore(d.data());
+             std::string bytes = readBytes(d.db());
+             ASSERT_GT(bytes.size(), 48u);
+             bytes[44] = bytes[45] = bytes[46] = '\0';
+             bytes[47] = '\x06';
+             writeBytes(d.db(), bytes);
+         }},
         {"foreign table",
          [](const ScratchDir& d) {
              sqlite3* db = nullptr;

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in build/fuzz (clang, AK_FUZZ=ON) when needed and runs them.
+#   scripts/run-fuzz.sh --short [target...]   about 30 s per target, the four side by side; fails
+#                                             when any target crashes, leaks, times out or dies
+#   scripts/run-fuzz.sh [target...]           1 000 000 inputs per target, one target at a time on
+#                                             FUZZ_WORKERS processes (default 4) sharing its corpus
+# Targets: scenefile controller picture settings (default: all). FUZZ_RUNS and FUZZ_SECONDS
+# change the bounds. New inputs go to build/fuzz/corpus/<target>, crash reproducers to
+# build/fuzz/artifacts, logs to build/fuzz/logs; nothing is written into the source tree.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$ROOT/build/fuzz
+ALL=(scenefile controller picture settings)
+
+short=0
+targets=()
+for arg in "$@"; do
+  case $arg in
+    --short) short=1 ;;
+    scenefile|controller|picture|settings) targets+=("$arg") ;;
+    *) echo "run-fuzz: unknown argument '$arg' (use --short and target names: ${ALL[*]})" >&2; exit 2 ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=("${ALL[@]}")
+
+RUNS=${FUZZ_RUNS:-1000000}
+SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
+WORKERS=${FUZZ_WORKERS:-4}
+(( WORKERS >= 1 && WORKERS <= 4 )) || { echo "run-fuzz: FUZZ_WORKERS must be 1 to 4" >&2; exit 2; }
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DAK_WERROR=ON \
+    -DAK_FUZZ=ON -DAK_BUILD_TESTS=OFF -DAK_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$BUILD" -j 4 --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+
+mkdir -p "$BUILD/artifacts" "$BUILD/logs"
+# The settings target makes a folder per input and syncs every change: keep that in memory.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=dummy
+
+# fuzz <target> <log> <extra libFuzzer flags...>: one process on the target's corpus.
+fuzz() {
+  local t=$1 logfile=$2; shift 2
+  mkdir -p "$BUILD/corpus/$t"
+  "$BUILD/fuzz/fuzz_$t" -dict="$ROOT/fuzz/dict/$t.dict" -artifact_prefix="$BUILD/artifacts/$t-" \
+    -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 "$@" \
+    "$BUILD/corpus/$t" "$ROOT/fuzz/corpus/$t" >"$logfile" 2>&1
+}
+
+# Inputs run, coverage and the outcome, from a libFuzzer log.
+summary() {
+  local logfile=$1
+  local done_line runs
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$logfile" | tail -1 || true)
+  runs=$(grep -E '^stat::number_of_executed_units:' "$logfile" | awk '{s+=$2} END {print s+0}')
+  echo "runs=$runs ${done_line:+$(echo "$done_line" | grep -oE 'cov: [0-9]+ ft: [0-9]+')}"
+}
+
+failed=0
+report_failure() {
+  local t=$1 logfile=$2
+  failed=1
+  echo "  $t FAILED: $(grep -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|fuzz check failed|SUMMARY' "$logfile" | head -3 | tr '\n' ' ')"
+  echo "  log: $logfile; reproducers: $(ls "$BUILD"/artifacts/"$t"-* 2>/dev/null | tr '\n' ' ')"
+}
+
+if (( short )); then
+  declare -A pids
+  for t in "${targets[@]}"; do
+    fuzz "$t" "$BUILD/logs/$t-short.log" -max_total_time="$SECONDS_PER_TARGET" &
+    pids[$t]=$!
+  done
+  for t in "${targets[@]}"; do
+    if wait "${pids[$t]}"; then
+      echo "$t: ok, $(summary "$BUILD/logs/$t-short.log") in ${SECONDS_PER_TARGET}s"
+    else
+      report_failure "$t" "$BUILD/logs/$t-short.log"
+    fi
+  done
+else
+  for t in "${targets[@]}"; do
+    start=$(date +%s%N)
+    pids=()
+    for ((w = 0; w < WORKERS; ++w)); do
+      share=$(( RUNS / WORKERS + (w < RUNS % WORKERS ? 1 : 0) ))
+      fuzz "$t" "$BUILD/logs/$t-long-$w.log" -runs="$share" -seed=$((w + 1)) &
+      pids+=($!)
+    done
+    ok=1
+    for ((w = 0; w < WORKERS; ++w)); do
+      wait "${pids[$w]}" || { ok=0; report_failure "$t" "$BUILD/logs/$t-long-$w.log"; }
+    done
+    wall=$(( ($(date +%s%N) - start) / 1000000000 ))
+    cat "$BUILD"/logs/"$t"-long-*.log > "$BUILD/logs/$t-long.log"
+    cov=$(grep -hE '^#[0-9]+[[:space:]]+DONE' "$BUILD"/logs/"$t"-long-*.log | grep -oE 'cov: [0-9]+ ft: [0-9]+' | sort -t' ' -k2 -n | tail -1)
+    runs=$(grep -hE '^stat::number_of_executed_units:' "$BUILD"/logs/"$t"-long-*.log | awk '{s+=$2} END {print s+0}')
+    printf '%s: %s, %s inputs on %d processes in %d s, %s\n' "$t" "$([ $ok = 1 ] && echo ok || echo FAILED)" \
+      "$runs" "$WORKERS" "$wall" "${cov:-no coverage line}"
+  done
+fi
+exit $failed
