@@ -8,6 +8,7 @@
 #include "career/GameManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "career/CarManager.h"
@@ -61,14 +62,30 @@ SettingsStore* GameManager::settings() {
     return s;
 }
 
+// A value of the other type reads as absent, as the store has it, but not silently: an empty
+// route drives the first one, a zero fare pays nothing.
 std::string GameManager::storedString(const char* key) {
     SettingsStore* s = settings();
-    return s ? s->getString(key) : std::string();
+    if (!s) return std::string();
+    std::string v = s->getString(key, "\x01");
+    if (v == "\x01" && s->getString(key, "\x02") == "\x02") {
+        if (s->hasKey(key) && warnOnce(std::string("type ") + key))
+            log::warning("GameManager: the stored \"{}\" is not text; it is read as absent", key);
+        return std::string();
+    }
+    return v;
 }
 
 int GameManager::storedInt(const char* key) {
     SettingsStore* s = settings();
-    return s ? s->getInt(key) : 0;
+    if (!s) return 0;
+    const int v = s->getInt(key, INT_MIN);
+    if (v == INT_MIN && s->getInt(key, 0) == 0) {
+        if (s->hasKey(key) && warnOnce(std::string("type ") + key))
+            log::warning("GameManager: the stored \"{}\" is not a number; it is read as 0", key);
+        return 0;
+    }
+    return v;
 }
 
 const NumberLocale& GameManager::locale() const {

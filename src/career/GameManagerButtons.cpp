@@ -29,6 +29,9 @@ namespace {
 constexpr float kLoadedMass = 4500.0f;
 constexpr float kEmptyMass = 3500.0f;
 constexpr int kDeliveryPay = 300000;
+// The menu stores fares from 200,000 to 700,000; a stored fare far outside that is damage, and
+// paying it would empty or fill the wallet.
+constexpr int kMaxFare = 10000000;
 }  // namespace
 
 void GameManager::naikKendaraan() { driving = true; }
@@ -120,7 +123,11 @@ void GameManager::TotalOngkos() {
     paid_ = true;
     const int amount = storedInt("Tiket");
     log::message("total Ongkos{}", amount);
-    TotalTerima(amount);
+    if (amount < 0 || amount > kMaxFare)
+        log::warning("GameManager: the stored fare {} is not one a route pays (0 to {}); no fare is paid", amount,
+                     kMaxFare);
+    else
+        TotalTerima(amount);
     show(PanelFinish, false, "PanelFinish");
     GantiScene("");
 }

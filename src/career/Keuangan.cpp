@@ -56,11 +56,23 @@ void Keuangan::DeductCurrency(int amount) {
 void Keuangan::LoadCurrency() {
     SettingsStore* s = storeOrLog();
     if (!s) return;
-    if (!s->hasKey("Currency")) {
+    // The store reads a value it cannot hold (text, a fraction, beyond 32 bits) as absent or as
+    // the default. Only a store that never saw a game is a fresh install: a started one (the
+    // garage's first-run grant is there) that lost its balance keeps its buses and its livery.
+    if (!s->hasKey("Currency") && !s->hasKey("FirstRun")) {
         ClearData();
         return;
     }
-    currency = s->getInt("Currency", currency);
+    const int stored = s->getInt("Currency", std::numeric_limits<int>::min());
+    if (stored == std::numeric_limits<int>::min() && s->getInt("Currency", 0) == 0) {
+        log::warning("Keuangan: the stored balance is not a 32-bit number; it starts again at {}, "
+                     "the rest of the game is kept",
+                     startingCurrency);
+        currency = startingCurrency;
+        SaveCurrency();
+        return;
+    }
+    currency = stored;
 }
 
 void Keuangan::Unlock(std::string_view name) {

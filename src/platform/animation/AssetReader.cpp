@@ -2,6 +2,7 @@
 #include "platform/animation/AssetReader.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +134,13 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, AssetReader& 
 }
 
 std::optional<nlohmann::json> readJsonFile(const std::string& path, AssetReader& reader, size_t maxBytes) {
+    // A folder opens as a stream on Linux, and its size then reads as huge or unknown.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular && !ec) {
+        reader.fault("", "not a regular file (a folder or a device); not read");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         reader.fault("", "cannot open the file");
@@ -140,7 +148,11 @@ std::optional<nlohmann::json> readJsonFile(const std::string& path, AssetReader&
     }
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<size_t>(size) > maxBytes) {
+    if (size < 0) {
+        reader.fault("", "cannot read the file");
+        return std::nullopt;
+    }
+    if (static_cast<size_t>(size) > maxBytes) {
         reader.fault("", fmt::format("the file is larger than {} bytes; not read", maxBytes));
         return std::nullopt;
     }

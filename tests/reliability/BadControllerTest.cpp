@@ -1,0 +1,141 @@
+// The walker's animator controller (assets/animation/character.json) broken in a copy of the
+// assets folder, then the driving scene loaded as the game loads it: the asset registry reads it
+// for the walking character. Each row: the line naming the file and the fault, and a walker that
+// still stands at the depot and walks, with its figure's pose and place finite.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "GameRun.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/InputSystem.h"
+#include "player/DriveVehicle.h"
+
+namespace ak::test {
+namespace {
+
+std::string original() {
+    std::ifstream in(fs::path(AK_ASSET_DIR) / "animation" / "character.json", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string replacedFirst(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return "(the original changed: '" + from + "' is gone)";
+    return text.replace(at, from.size(), to);
+}
+
+enum class Figure { Animated, Unanimated };
+
+struct BadController {
+    const char* name;
+    std::function<void(const fs::path& file)> breakIt;
+    const char* message;  // part of a warning
+    Figure figure;        // whether the walker still has an animator
+};
+
+void PrintTo(const BadController& row, std::ostream* os) {
+    *os << row.name;
+}
+
+std::function<void(const fs::path&)> write(std::function<std::string()> text) {
+    return
+        [text](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << text(); };
+}
+
+const BadController kRows[] = {
+    {"CutShort", write([] { return original().substr(0, original().size() / 2); }),
+     "character.json: not valid JSON", Figure::Unanimated},
+    {"Empty", write([] { return std::string(); }), "character.json: not valid JSON", Figure::Unanimated},
+    {"NotJson", write([] { return std::string("idle1 -> walk when Forward > 0.1\n"); }),
+     "character.json: not valid JSON", Figure::Unanimated},
+    {"Gone", [](const fs::path& file) { fs::remove(file); }, "character.json: cannot open the file",
+     Figure::Unanimated},
+    {"AFolder",
+     [](const fs::path& file) {
+         fs::remove(file);
+         fs::create_directories(file);
+     },
+     "character.json: not a regular file", Figure::Unanimated},
+    {"StateWithAMissingClip",
+     write([] { return replacedFirst(original(), "\"clip\": \"idle1\"", "\"clip\": \"hilang\""); }),
+     "clip \"hilang\" is not in the clip library; the state keeps time but moves nothing", Figure::Animated},
+    {"HugeNumbers", write([] {
+         return replacedFirst(original(), "\"loop\": true",
+                              "\"loop\": true, \"speed\": 1e300, \"length\": 1e300");
+     }),
+     "character.json: layers[0].states[0].speed: 1e+300 is outside -100 .. 100; using 1", Figure::Animated},
+    {"PastAFloat", write([] { return replacedFirst(original(), "\"default\": 1", "\"default\": 1e39"); }),
+     "character.json: parameters[1].default: 1e+39 is outside -1e+30 .. 1e+30; using 0", Figure::Animated},
+    {"PastADouble", write([] { return replacedFirst(original(), "\"default\": 1", "\"default\": 1e999"); }),
+     "character.json: not valid JSON", Figure::Unanimated},
+};
+
+struct Assets : GameRun {
+    fs::path folder = scratchFolder("assets");
+    Assets() {
+        fs::remove_all(folder);
+        fs::copy(AK_ASSET_DIR, folder, fs::copy_options::recursive);
+        assets = folder;
+    }
+    ~Assets() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+class BadControllers : public ::testing::TestWithParam<BadController> {};
+
+TEST_P(BadControllers, TheWalkerStandsAndWalksAndTheLogSaysWhy) {
+    const BadController& row = GetParam();
+    Assets game;
+    row.breakIt(game.folder / "animation" / "character.json");
+    game.start();
+    log::Capture cap;
+    ASSERT_TRUE(game.world->loadSceneNow("GamePlay"));
+    game.world->runFrames(10, 1.0 / 60.0);
+    EXPECT_TRUE(logged(cap, log::Level::Warning, row.message)) << "expected: " << row.message << "\ngot:\n"
+                                                               << logText(cap);
+
+    SceneObject* walker = game.world->findWithTag("Player");
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(walker->getComponent<DriveVehicle>(), nullptr) << "the walker is the player";
+    Animator* animator = walker->getComponent<Animator>();
+    EXPECT_EQ(animator != nullptr, row.figure == Figure::Animated);
+    if (row.figure == Figure::Unanimated) {
+        EXPECT_TRUE(logged(cap, log::Level::Warning, "no Animator on the character")) << logText(cap);
+    }
+
+    // Two seconds walking forward: the figure moves, nothing turns to NaN or flies off.
+    const Vector3 from = walker->transform().position();
+    auto* input = game.world->system<InputSystem>();
+    input->holdKey(keys::Up);
+    game.world->runFrames(120, 1.0 / 60.0);
+    input->releaseKey(keys::Up);
+    game.world->runFrames(10, 1.0 / 60.0);
+    const Vector3 to = walker->transform().position();
+    ASSERT_TRUE(finite(to));
+    EXPECT_GT(Vector3::distance(from, to), 1.0f);
+    EXPECT_LT(Vector3::distance(from, to), 20.0f);
+    std::vector<Transform*> bones{&walker->transform()};
+    for (size_t i = 0; i < bones.size(); ++i) {
+        EXPECT_TRUE(finite(bones[i]->position())) << bones[i]->object().name();
+        for (int c = 0; c < bones[i]->childCount(); ++c) bones.push_back(bones[i]->child(c));
+    }
+    // A controller that cannot be read at all is the one error: the registry's "could not be loaded".
+    EXPECT_EQ(cap.count(log::Level::Error), row.figure == Figure::Animated ? 0 : 1) << logText(cap);
+    EXPECT_EQ(game.world->faultCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadControllers, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ak::test
