@@ -66,17 +66,26 @@ int checkIntegrity(sqlite3* db, std::string& problem) {
     return rc;
 }
 
-int tableExists(sqlite3* db, const char* name, bool& found) {
+// The kind of the schema entry SQLite itself resolves `name` to ("table", "view", ...; empty when
+// none). Asked of the parsed schema: its names ignore case, and the rows of sqlite_schema may hold
+// a name of another case or as a blob, which a plain comparison misses while CREATE TABLE IF NOT
+// EXISTS still finds the table, and every value written to it is lost at the next start.
+int tableKind(sqlite3* db, const char* name, std::string& kind) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &st,
-                                nullptr);
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ?1 COLLATE NOCASE", -1, &st,
+        nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
     rc = sqlite3_step(st);
-    found = rc == SQLITE_ROW;
+    const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    kind = text != nullptr ? reinterpret_cast<const char*>(text) : "";
     sqlite3_finalize(st);
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
+
+constexpr const char* kUpsertSql =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 int stepOnce(sqlite3_stmt* st) {
     int rc = sqlite3_step(st);
@@ -306,8 +315,30 @@ SettingsStore::OpenResult SettingsStore::openFile(Map& loaded, std::string& why)
     };
     if ((rc = checkIntegrity(db, why)) != SQLITE_OK) return failRead(rc);
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
-    bool hasTable = false;
-    if ((rc = tableExists(db, "settings", hasTable)) != SQLITE_OK) return failRead(rc);
+    // A file we may write that SQLite opens read-only says so in its header (a write version
+    // from the future): that is the file's content, not the disk's permission.
+    if (readOnly && ::access(path_.c_str(), W_OK) == 0) {
+        why = "its header allows reading only";
+        sqlite3_close(db);
+        return OpenResult::Damaged;
+    }
+    std::string kind;
+    if ((rc = tableKind(db, "settings", kind)) != SQLITE_OK) return failRead(rc);
+    if (!kind.empty() && kind != "table") {
+        why = "unexpected layout: settings is a " + kind;
+        sqlite3_close(db);
+        return OpenResult::Damaged;
+    }
+    const bool hasTable = !kind.empty();
+    // A table of ours takes the store's writes; checked before anything is written.
+    sqlite3_stmt* probe = nullptr;
+    if (hasTable && (rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &probe, nullptr)) != SQLITE_OK) {
+        if ((rc & 0xff) != SQLITE_ERROR) return fail(rc);
+        why = "unexpected layout: " + messageOf(db, rc);
+        sqlite3_close(db);
+        return OpenResult::Damaged;
+    }
+    sqlite3_finalize(probe);
     if (hasTable && (rc = loadRows(db, loaded, path_)) != SQLITE_OK) {
         if ((rc & 0xff) != SQLITE_ERROR) return fail(rc);
         why = "unexpected layout: " + messageOf(db, rc);
@@ -353,9 +384,7 @@ bool SettingsStore::prepareStatements(std::string& why) {
         sqlite3_stmt** st;
         const char* sql;
     } const statements[] = {
-        {&upsert_,
-         "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
-         "excluded.value"},
+        {&upsert_, kUpsertSql},
         {&erase_, "DELETE FROM settings WHERE key = ?1"},
         {&eraseAll_, "DELETE FROM settings"},
     };

@@ -225,6 +225,28 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
              bytes[47] = '\x06';
              writeBytes(d.db(), bytes);
          }},
+        {"write version from the future",  // SQLite opens it read-only though the disk would take writes
+         [](const ScratchDir& d) {
+             makeMultiPageStore(d.data());
+             std::string bytes = readBytes(d.db());
+             bytes[18] = '\xbd';
+             writeBytes(d.db(), bytes);
+         }},
+        {"settings as a view",
+         [](const ScratchDir& d) {
+             sqlite3* db = nullptr;
+             sqlite3_open(d.db().c_str(), &db);
+             sqlite3_exec(db, "CREATE VIEW settings AS SELECT 'key1' AS key, 1 AS value", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"key that is not unique",
+         [](const ScratchDir& d) {
+             sqlite3* db = nullptr;
+             sqlite3_open(d.db().c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE settings (key, TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                          "INSERT INTO settings VALUES ('key1', 'x', 1)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
         {"foreign table",
          [](const ScratchDir& d) {
              sqlite3* db = nullptr;
@@ -258,6 +280,40 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(again.getInt("Currency"), 42);
         again.close();
         EXPECT_EQ(integrityOf(dir.db()), "ok");
+    }
+}
+
+// SQLite's names ignore case, and a schema row may hold its name as a blob: the store must see
+// the table SQLite writes to, or every value is lost at the next start (found by fuzz_settings).
+TEST(SettingsStore, TheTableIsFoundAsSQLiteFindsIt) {
+    const char* spellings[] = {
+        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name = 'SETTINGS' WHERE name = 'settings'",
+        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name = CAST(name AS BLOB) WHERE name = 'settings'",
+    };
+    for (const char* sql : spellings) {
+        SCOPED_TRACE(sql);
+        ScratchDir dir;
+        {
+            SettingsStore s;
+            ASSERT_TRUE(s.open(dir.data()));
+            ASSERT_TRUE(s.setInt("Currency", 700000));
+        }
+        fs::remove(dir.data() / "settings.db.bak");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.db().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        ASSERT_EQ(integrityOf(dir.db()), "ok");
+
+        SettingsStore s;
+        EXPECT_TRUE(s.open(dir.data()));
+        EXPECT_EQ(s.getInt("Currency"), 700000);
+        EXPECT_TRUE(s.setInt("Fare", 3000));
+        s.close();
+        SettingsStore again;
+        EXPECT_TRUE(again.open(dir.data()));
+        EXPECT_EQ(again.getInt("Currency"), 700000);
+        EXPECT_EQ(again.getInt("Fare"), 3000);
     }
 }
 
