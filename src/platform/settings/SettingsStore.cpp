@@ -8,8 +8,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -241,22 +243,28 @@ bool SettingsStore::open(const fs::path& dataDir) {
         return false;
     }
 
-    // A missing file next to a backup means a restore was cut short (or the file was lost).
-    if (!present(path_) && present(withSuffix(path_, ".bak"))) {
+    const fs::path bak = withSuffix(path_, ".bak");
+    // SQLite takes an empty file for a new database. Beside a backup it is a file cut short (a
+    // file system that lost its blocks, a copy that ran out of room), and opening it would soon
+    // replace the backup with nothing. A -wal beside it may hold the whole store: leave that be.
+    std::error_code sizeEc;
+    if (fs::is_regular_file(path_, sizeEc) && fs::file_size(path_, sizeEc) == 0 && !sizeEc &&
+        !present(withSuffix(path_, "-wal")) && present(bak)) {
+        if (!moveAside(path_, "empty file") || present(path_)) return keepBackupInMemory("it is empty");
+    } else if (!present(path_) && present(bak)) {
+        // A missing file next to a backup means a restore was cut short (or the file was lost).
         log::warning("Settings: {} is missing; using the backup", path_.string());
-        restoreBackup();
     }
+    if (!present(path_) && present(bak) && restoreBackup() == Restore::Stuck)
+        return keepBackupInMemory("it is missing");
 
     Map loaded;
     std::string why;
     OpenResult result = openFile(loaded, why);
     if (result == OpenResult::Damaged) {
         moveAside(path_, why);
-        if (present(path_)) {
-            log::error("Settings: settings are kept in memory only");
-            return false;
-        }
-        restoreBackup();
+        if (present(path_)) return keepBackupInMemory("it is damaged");
+        if (restoreBackup() == Restore::Stuck) return keepBackupInMemory("it is damaged");
         loaded.clear();
         result = openFile(loaded, why);
         if (result == OpenResult::Damaged) {
@@ -281,11 +289,49 @@ bool SettingsStore::open(const fs::path& dataDir) {
     }
     std::string readWhy;
     // readOnlyLoad leaves values_ alone when it fails; openFile may have read them already.
-    const bool read = readOnlyLoad(values_, readWhy) || !values_.empty();
+    const char* read = readOnlyLoad(path_, values_, readWhy) || !values_.empty() ? "the stored values were read"
+                       : readBackup(values_, readWhy) ? "the values of the backup were read"
+                                                      : "starting from empty settings";
     if (::access(dir_.c_str(), W_OK) != 0) why += "; the folder is not writable";
     log::error("Settings: cannot open {} for writing ({}); {}; changes are kept in memory only",
-               path_.string(), why, read ? "the stored values were read" : "starting from empty settings");
+               path_.string(), why, read);
     return false;
+}
+
+// Better the last good state than an empty game, and nothing is written over a file that may
+// still hold newer values.
+bool SettingsStore::keepBackupInMemory(std::string_view why) {
+    std::string readWhy;
+    values_.clear();
+    if (readBackup(values_, readWhy)) {
+        log::error("Settings: {} cannot be used ({}); the values of the backup were read; changes are kept "
+                   "in memory only",
+                   path_.string(), why);
+    } else {
+        log::error("Settings: {} cannot be used ({}) and neither can its backup ({}); changes are kept in "
+                   "memory only",
+                   path_.string(), why, readWhy);
+    }
+    return false;
+}
+
+bool SettingsStore::readBackup(Map& loaded, std::string& why) {
+    const fs::path bak = withSuffix(path_, ".bak");
+    if (!present(bak)) {
+        why = "there is none";
+        return false;
+    }
+    sqlite3* db = nullptr;
+    const std::string uri = fileUri(bak, "mode=ro");
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Map rows;
+    if (rc == SQLITE_OK) rc = checkIntegrity(db, why);
+    if (rc == SQLITE_OK) rc = loadRows(db, rows, bak);
+    if (rc != SQLITE_OK && why.empty()) why = messageOf(db, rc);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) return false;
+    loaded = std::move(rows);
+    return true;
 }
 
 SettingsStore::OpenResult SettingsStore::openFile(Map& loaded, std::string& why) {
@@ -361,22 +407,61 @@ SettingsStore::OpenResult SettingsStore::openFile(Map& loaded, std::string& why)
     return OpenResult::Writable;
 }
 
-bool SettingsStore::readOnlyLoad(Map& loaded, std::string& why) {
-    // Plain read-only first; "immutable" when the folder will not even take the lock files.
-    for (const char* query : {"mode=ro", "immutable=1"}) {
+bool SettingsStore::readOnlyLoad(const fs::path& file, Map& loaded, std::string& why) {
+    auto readWith = [&](const char* query) {
         sqlite3* db = nullptr;
-        const std::string uri = fileUri(path_, query);
+        const std::string uri = fileUri(file, query);
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         Map rows;
-        if (rc == SQLITE_OK) rc = loadRows(db, rows, path_);
+        if (rc == SQLITE_OK) rc = loadRows(db, rows, file);
         if (rc != SQLITE_OK) why = messageOf(db, rc);
         sqlite3_close(db);
-        if (rc == SQLITE_OK) {
-            loaded = std::move(rows);
-            return true;
-        }
+        if (rc == SQLITE_OK) loaded = std::move(rows);
+        return rc == SQLITE_OK;
+    };
+    if (readWith("mode=ro")) return true;
+    // The changes a killed game left in the -wal are only replayed where SQLite may write its
+    // index beside them: a read-only folder needs a private copy of both.
+    const bool journal = present(withSuffix(file, "-wal"));
+    if (journal && readCopy(file, loaded, why)) return true;
+    // "immutable" for a folder that will not even take the lock files; it reads the file alone.
+    if (!readWith("immutable=1")) return false;
+    if (journal)
+        log::warning("Settings: the last changes in {}-wal cannot be read here; older values are shown",
+                     file.string());
+    return true;
+}
+
+// Copies `file` and its -wal into a fresh temporary folder, reads the copy, and removes it.
+bool SettingsStore::readCopy(const fs::path& file, Map& loaded, std::string& why) {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) {
+        why = "no temporary folder: " + ec.message();
+        return false;
     }
-    return false;
+    std::string pattern = (base / "antarkota-settings-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        why = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+        return false;
+    }
+    const fs::path tmp(pattern);
+    const fs::path copy = tmp / kFileName;
+    int rc = SQLITE_CANTOPEN;
+    Map rows;
+    if (fs::copy_file(file, copy, ec) && fs::copy_file(withSuffix(file, "-wal"), withSuffix(copy, "-wal"), ec)) {
+        sqlite3* db = nullptr;
+        rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) rc = loadRows(db, rows, file);
+        if (rc != SQLITE_OK) why = messageOf(db, rc);
+        sqlite3_close(db);
+    } else {
+        why = "cannot copy it: " + ec.message();
+    }
+    fs::remove_all(tmp, ec);
+    if (rc != SQLITE_OK) return false;
+    loaded = std::move(rows);
+    return true;
 }
 
 bool SettingsStore::prepareStatements(std::string& why) {
@@ -437,9 +522,9 @@ void SettingsStore::refreshBackup() {
     syncFolder(dir_);
 }
 
-bool SettingsStore::restoreBackup() {
+SettingsStore::Restore SettingsStore::restoreBackup() {
     const fs::path bak = withSuffix(path_, ".bak");
-    if (!present(bak)) return false;
+    if (!present(bak)) return Restore::Nothing;
     sqlite3* src = nullptr;
     const std::string uri = fileUri(bak, "mode=ro");
     int rc = sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -452,29 +537,39 @@ bool SettingsStore::restoreBackup() {
     } else if (why.empty()) {
         why = messageOf(src, rc);
     }
-    const fs::path restored = withSuffix(path_, ".restore");
-    if (rc == SQLITE_OK) rc = copyDatabase(src, restored, why);
-    sqlite3_close(src);
     if (rc != SQLITE_OK) {
+        sqlite3_close(src);
         log::error("Settings: the backup {} cannot be used ({}); starting from empty settings", bak.string(),
                    why);
         if (isDamage(rc)) moveAside(bak, why);
-        return false;
+        return Restore::Nothing;
+    }
+    // From here the backup is sound: a failure is the disk's, and the caller must not start an
+    // empty file that the next open would back up over it.
+    const fs::path restored = withSuffix(path_, ".restore");
+    rc = copyDatabase(src, restored, why);
+    sqlite3_close(src);
+    if (rc != SQLITE_OK) {
+        log::error("Settings: cannot copy the backup {} into place ({})", bak.string(), why);
+        return Restore::Stuck;
     }
     // A -wal left beside the main file belongs to the lost file; replayed onto the copy it would
     // corrupt it.
-    if (present(withSuffix(path_, "-wal")) || present(withSuffix(path_, "-shm")))
-        moveAside(path_, "left-over journal");
+    if ((present(withSuffix(path_, "-wal")) || present(withSuffix(path_, "-shm"))) &&
+        !moveAside(path_, "left-over journal")) {
+        removeQuietly(restored);
+        return Restore::Stuck;
+    }
     std::error_code ec;
     fs::rename(restored, path_, ec);
     if (ec) {
         log::error("Settings: cannot put the backup in place of {} ({})", path_.string(), ec.message());
         removeQuietly(restored);
-        return false;
+        return Restore::Stuck;
     }
     syncFolder(dir_);
     log::warning("Settings: {} restored from the backup {}", path_.string(), bak.string());
-    return true;
+    return Restore::Done;
 }
 
 bool SettingsStore::moveAside(const fs::path& file, std::string_view why) {

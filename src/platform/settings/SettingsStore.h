@@ -20,7 +20,9 @@ namespace ak {
 //
 // A damaged file is moved aside (settings.db.corrupt-<time>) and the store starts again from the
 // backup (settings.db.bak, refreshed at every open that finds the file sound) or empty; a
-// missing settings.db next to a backup is restored too, so starting over means deleting both.
+// missing or empty settings.db next to a backup is restored too, so starting over means deleting
+// both. When the file cannot be read or the backup cannot be put in its place, the backup's
+// values are read and the store goes on in memory, leaving every file as it was.
 // While open, the file is locked to this process. Nothing throws. Main thread only.
 class SettingsStore {
 public:
@@ -59,16 +61,21 @@ private:
     };
     using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     enum class OpenResult { Writable, ReadOnly, Damaged, Failed };
+    // Stuck: the backup is sound but cannot be put in place (a full disk, a read-only folder).
+    enum class Restore { Done, Nothing, Stuck };
 
     bool change(std::string_view key);
     bool flush();
     int writeKey(const std::string& key);
     OpenResult openFile(Map& loaded, std::string& why);
-    bool readOnlyLoad(Map& loaded, std::string& why);
+    bool readOnlyLoad(const std::filesystem::path& file, Map& loaded, std::string& why);
+    bool readCopy(const std::filesystem::path& file, Map& loaded, std::string& why);
     bool prepareStatements(std::string& why);
     void closeDb();
     void refreshBackup();
-    bool restoreBackup();
+    Restore restoreBackup();
+    bool readBackup(Map& loaded, std::string& why);
+    bool keepBackupInMemory(std::string_view why);
     bool moveAside(const std::filesystem::path& file, std::string_view why);
 
     Map values_;

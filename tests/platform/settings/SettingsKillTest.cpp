@@ -62,7 +62,7 @@ TEST(SettingsStoreKill, CommittedValuesSurviveSigkill) {
     int previous = 0;
     int previousText = 0;
     int killedEarly = 0;
-    const int rounds = 200;
+    const int rounds = 1000;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];

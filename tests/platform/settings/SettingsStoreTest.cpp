@@ -372,6 +372,93 @@ TEST(SettingsStore, DamagedFileFallsBackToTheBackup) {
     EXPECT_EQ(s.getInt("Currency"), 2);
 }
 
+// The main file lost in the ways a disk or a hand can lose it, next to a backup that is older
+// than it: the player gets the backup's values rather than an empty game. A file that is only
+// unreadable is left exactly where it is (and the game goes on in memory); one that is cut short
+// is moved aside and the backup takes its place.
+TEST(SettingsStore, UnusableMainFileFallsBackToTheBackup) {
+    const struct {
+        const char* name;
+        std::function<void(const ScratchDir&)> spoil;
+        bool writable;  // the store takes the backup's place and saves again
+    } cases[] = {
+        {"zero length", [](const ScratchDir& d) { writeBytes(d.db(), ""); }, true},
+        {"truncated mid-page",
+         [](const ScratchDir& d) { fs::resize_file(d.db(), fs::file_size(d.db()) / 2 + 1000); }, true},
+        {"truncated to its first page", [](const ScratchDir& d) { fs::resize_file(d.db(), 4096); }, true},
+        {"replaced by a folder",
+         [](const ScratchDir& d) {
+             fs::remove(d.db());
+             fs::create_directories(d.db());
+             writeBytes(d.db() / "keep", "someone's");
+         },
+         false},
+        {"unreadable", [](const ScratchDir& d) { fs::permissions(d.db(), fs::perms::none); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        {
+            SettingsStore s;
+            ASSERT_TRUE(s.open(dir.data()));
+            for (int i = 0; i < 200; ++i) s.setString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+            s.setInt("Currency", 700000);
+            s.setString("Setir", "Tilt");
+        }
+        {
+            SettingsStore s;  // backs up the values above
+            ASSERT_TRUE(s.open(dir.data()));
+            s.setInt("Currency", 650000);
+        }
+        ASSERT_GT(fs::file_size(dir.db()), 8u * 4096u);
+        c.spoil(dir);
+        const std::string backup = readBytes(dir.data() / "settings.db.bak");
+        const bool unreadable = std::string(c.name) == "unreadable";
+        fs::permissions(dir.root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+
+        const std::string failures = inChild([&]() -> std::string {
+            // Root reads whatever the permissions say: an unreadable file needs an ordinary user.
+            if (unreadable && geteuid() == 0) {
+                std::error_code ec;
+                for (const auto& e : fs::directory_iterator(dir.data(), ec))
+                    if (::chown(e.path().c_str(), 65534, 65534) != 0) return "SKIP";
+                if (::chown(dir.data().c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                    return "SKIP";
+            }
+            std::string out;
+            auto check = [&](bool ok, const std::string& what) {
+                if (!ok) out += what + "; ";
+            };
+            log::Capture capture;
+            SettingsStore s;
+            check(s.open(dir.data()) == c.writable, "open says the wrong thing about saving");
+            check(capture.contains("backup"), "no line about the backup");
+            check(s.getInt("Currency") == 700000 && s.getString("Setir") == "Tilt" &&
+                      s.getString("key199") == std::string(100, 'a' + 199 % 26),
+                  "the backup's values are not the ones read");
+            check(s.setInt("Currency", 1) == c.writable, "a change is reported saved or not the wrong way");
+            check(s.getInt("Currency") == 1, "the change is not in memory");
+            return out;
+        });
+        if (failures == "SKIP") {
+            ADD_FAILURE() << "cannot drop root privileges for the unreadable file";
+            continue;
+        }
+        EXPECT_EQ(failures, "");
+        fs::permissions(dir.db(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_TRUE(readBytes(dir.data() / "settings.db.bak") == backup) << "the backup was overwritten";
+        if (c.writable) {
+            EXPECT_EQ(filesStartingWith(dir.data(), "settings.db.corrupt-").size(), 1u);
+            EXPECT_EQ(integrityOf(dir.db()), "ok");
+            SettingsStore s;
+            ASSERT_TRUE(s.open(dir.data()));
+            EXPECT_EQ(s.getInt("Currency"), 1);
+        } else {
+            EXPECT_EQ(filesStartingWith(dir.data(), "settings.db.corrupt-").size(), 0u);  // left as found
+        }
+    }
+}
+
 TEST(SettingsStore, ValuesOfOtherKindsInTheFileReadAsAbsent) {
     ScratchDir dir;
     {

@@ -1,12 +1,17 @@
 // Helpers for the settings tests: scratch folders, raw looks at the file, and child processes.
 #pragma once
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,6 +145,64 @@ inline std::string inChild(const std::function<std::string()>& body) {
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         text += " [child exited abnormally]";
     return text;
+}
+
+// Gives this forked process mounts of its own that never reach the host: a mount namespace of
+// its own as root, else a user namespace too, mapping us to root inside it. Empty on success,
+// else why it cannot be had here.
+inline std::string privateMounts() {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    std::string why;
+    if (unshare(CLONE_NEWNS) != 0) {
+        why = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return why + "; unshare(CLONE_NEWUSER | CLONE_NEWNS): " + std::strerror(errno);
+        auto put = [](const char* file, const std::string& text) {
+            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return false;
+            const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            ::close(fd);
+            return ok;
+        };
+        put("/proc/self/setgroups", "deny");  // absent on old kernels, needed for gid_map on new ones
+        if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return why + "; cannot map the user into the new namespace: " + std::strerror(errno);
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("cannot make the mounts private: ") + std::strerror(errno);
+    return {};
+}
+
+// A tmpfs of `bytes` at `at` (created if needed); empty on success, else the reason.
+inline std::string mountTmpfs(const fs::path& at, size_t bytes) {
+    std::error_code ec;
+    fs::create_directories(at, ec);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (mount("ak-settings", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        return "cannot mount a tmpfs on " + at.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+// `at` bound onto itself read-only; empty on success, else the reason.
+inline std::string bindReadOnly(const fs::path& at) {
+    if (mount(at.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return "cannot bind " + at.string() + " read-only: " + std::strerror(errno);
+    return {};
+}
+
+// Writes zeros into `file` until the disk says it is full; false if it never does.
+inline bool fillDisk(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string block(4096, '\0');
+    bool full = false;
+    for (int i = 0; i < (1 << 20) && !full; ++i)
+        full = ::write(fd, block.data(), block.size()) < static_cast<ssize_t>(block.size());
+    ::close(fd);
+    return full;
 }
 
 }  // namespace ak::test
