@@ -278,6 +278,9 @@ void GlRenderer::Impl::drawSky(const ViewParams& v, const LightingParams& l) {
         setRgb(p.loc[uTint], tint);
         setFloat(p.loc[uExposure], exposure);
         setFloat(p.loc[uSunSize], sunSize);
+        // Orthographic views (maps) see no fog, so their sky keeps its ground colour.
+        setInt(p.loc[uFogMode], v.fog ? l.fogMode : 0);
+        setRgb(p.loc[uFogColor], l.fogColor);
     };
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);

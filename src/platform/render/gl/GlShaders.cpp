@@ -256,6 +256,8 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uTint;
 uniform float uExposure;
+uniform vec3 uFogColor;
+uniform int uFogMode;    // 0: this view has no fog
 out vec3 vDir;
 out vec3 vColor;
 const int kColumns = 16;
@@ -275,7 +277,11 @@ void main() {
     vDir = uViewToWorld * dv;
     vec3 d = normalize(vDir);
     vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, clamp(sqrt(-d.y) * 1.6, 0.0, 1.0));
-    vColor = c * uTint * uExposure;
+    c *= uTint * uExposure;
+    // Past the far terrain everything is as fogged as it gets: below the horizon the sky is the
+    // fog colour and it rises out of it over the first degrees, so far hills meet it seamlessly.
+    if (uFogMode != 0) c = mix(uFogColor, c, smoothstep(0.0, 0.08, d.y));
+    vColor = c;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -286,6 +292,8 @@ in vec3 vColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunSize;
+uniform vec3 uFogColor;
+uniform int uFogMode;
 out vec4 fragColor;
 void main() {
 #if defined(SUN)
@@ -297,7 +305,10 @@ void main() {
     float up = smoothstep(-0.1, 0.05, uSunDir.y) * step(-0.02, d.y);
     fragColor = vec4(uSunColor * ((disc * 4.0 + g * 0.5) * up), 1.0);
 #else
-    fragColor = vec4(vColor, 1.0);
+    // The ray is exact per pixel: below the horizon the sky is fog however coarse the grid is.
+    vec3 c = vColor;
+    if (uFogMode != 0) c = mix(uFogColor, c, step(0.0, vDir.y));
+    fragColor = vec4(c, 1.0);
 #endif
 }
 )";
