@@ -269,7 +269,9 @@ void buildDepot(BuildContext& ctx) {
     }
 
     // A shelter beside the bus's door side, open toward it; the walker starts between the two.
-    const Vector3 shelterAt = dp.busSpawn + left * 8.0f + dir * 4.0f;
+    // Far enough back that the walker's chase camera (4.5 m behind, about 3 m up) starts clear
+    // in front of its roof: from just above it, the near plane cut the roof into a grey strip.
+    const Vector3 shelterAt = dp.busSpawn + left * 10.5f + dir * 4.0f;
     addShelter(ctx, &depot->transform(), {shelterAt.x, top, shelterAt.z}, headingOf(-left.x, -left.z), "Shelter");
 
     // The way-out sign on the left verge inside the gate, facing the bus as it leaves.
