@@ -36,7 +36,9 @@ std::string usage() {
            "  --locale NAME        number format: en or id (default: from the environment)\n"
            "  --record FILE        write the input of every frame to FILE\n"
            "  --replay FILE        play recorded input back\n"
-           "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh)\n";
+           "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh)\n"
+           "  --soak MINUTES       headless soak: the drives, then random input, for MINUTES of\n"
+           "                       game time; reports memory and frame times, exits 1 on a fault\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -74,6 +76,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--record") { if ((v = need(i, a))) o.record = *v; }
         else if (a == "--replay") { if ((v = need(i, a))) o.replay = *v; }
         else if (a == "--autoplay") { if ((v = need(i, a))) o.autoplay = *v; }
+        else if (a == "--soak") {
+            if ((v = need(i, a)) && (!toDouble(*v, o.soakMinutes) || o.soakMinutes <= 0 || o.soakMinutes > 7 * 24 * 60))
+                r.error = "--soak needs minutes, more than 0 and at most a week";
+        }
         else r.error = "unknown option " + a;
     }
     return r;

@@ -22,6 +22,7 @@ struct Options {
     std::string record;         // write every frame's input here
     std::string replay;         // play recorded input back
     std::string autoplay;       // route code: play the whole drive by itself
+    double soakMinutes = 0;     // > 0: the soak run of this many simulated minutes, headless
 };
 
 struct ParseResult {

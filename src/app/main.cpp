@@ -1,14 +1,19 @@
 // antarkota: reads the command line, sets up the engine, and runs the frame loop.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "app/Replay.h"
+#include "app/Soak.h"
+#include "content/WorldLayout.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
 #include "platform/input/InputSystem.h"
@@ -35,13 +40,26 @@ int main(int argc, char** argv) {
     }
     log::setLevel(level);
 
+    // A soak presses every button at random: it gets a save of its own unless told where, so
+    // the player's money and settings stay as they were.
+    struct TempDir {
+        std::filesystem::path path;
+        ~TempDir() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } soakDir;
+    const bool soak = opt.soakMinutes > 0;
+    if (soak && opt.dataDir.empty())
+        soakDir.path = std::filesystem::temp_directory_path() / ("antarkota-soak-" + std::to_string(::getpid()));
+
     World world;
     EngineOptions eo;
-    eo.headless = opt.headless;
+    eo.headless = opt.headless || soak;
     eo.width = opt.width;
     eo.height = opt.height;
     eo.screenshotPath = opt.screenshot;
-    eo.dataDir = opt.dataDir;
+    eo.dataDir = soak && opt.dataDir.empty() ? soakDir.path : std::filesystem::path(opt.dataDir);
     eo.locale = opt.locale;
     Engine engine = setUpEngine(world, eo);
     auto* input = world.system<InputSystem>();
@@ -52,6 +70,14 @@ int main(int argc, char** argv) {
     world.clock().setTargetFrameRate(60);
     log::message("antarkota started in scene \"{}\"{}", world.activeSceneName(), opt.headless ? " (headless)" : "");
 
+    if (soak) {
+        app::SoakOptions so;
+        so.minutes = opt.soakMinutes;
+        so.routes = content::routeCodes();
+        if (opt.fixedDt > 0) so.dt = opt.fixedDt;
+        so.print = [](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
+        return app::runSoak(world, so).passed() ? 0 : 1;
+    }
     if (!opt.replay.empty() && !app::startReplay(*input, opt.replay)) return 1;
     if (!opt.record.empty()) input->startRecording();
 

@@ -49,6 +49,10 @@ public:
     void resumeAll();
     bool allPaused() const { return paused_; }
 
+    // Sources attached to the mixer, and the voices it holds for them (soak counts).
+    size_t sourceCount() const { return sources_.size(); }
+    int voicesInUse() const { return voiceCount_ - static_cast<int>(freeVoices_.size()); }
+
     // Gain of everything heard, 0..1.
     void setMasterVolume(float v);
     float masterVolume() const { return masterVolume_; }

@@ -309,6 +309,8 @@ int PhysicsSystem::addStepCallback(Component* owner, std::function<void(float)> 
 void PhysicsSystem::removeStepCallback(int token) { impl_->removeCallback(token); }
 
 uint64_t PhysicsSystem::stepCount() const { return impl_->steps; }
+size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
 
 void PhysicsSystem::fixedStep(World& world) { impl_->step(world.clock().fixedDeltaTime()); }
 

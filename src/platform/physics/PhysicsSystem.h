@@ -71,6 +71,9 @@ public:
 
     // Physics steps run so far.
     uint64_t stepCount() const;
+    // Bodies and colliders the physics world holds now (soak counts).
+    size_t bodyCount() const;
+    size_t colliderCount() const;
 
     void fixedStep(World& world) override;
     // Interpolated bodies show their in-between pose once the frame's fixed steps are done.

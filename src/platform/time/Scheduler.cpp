@@ -192,6 +192,16 @@ int Scheduler::runningCount(const Component& owner) const {
     return n;
 }
 
+size_t Scheduler::sequenceCount() const {
+    return static_cast<size_t>(
+        std::count_if(records_.begin(), records_.end(), [](const std::unique_ptr<Record>& r) { return !r->stopped; }));
+}
+
+size_t Scheduler::invokeCount() const {
+    return static_cast<size_t>(
+        std::count_if(invocations_.begin(), invocations_.end(), [](const Invocation& i) { return !i.cancelled; }));
+}
+
 void Scheduler::collect() {
     if (!needsCollect_) return;
     needsCollect_ = false;

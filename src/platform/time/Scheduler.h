@@ -27,6 +27,9 @@ public:
     void stopAll(const Component& owner);
     bool isRunning(uint64_t id) const;
     int runningCount(const Component& owner) const;
+    // Sequences not yet ended and delayed calls still due, over every owner (soak counts).
+    size_t sequenceCount() const;
+    size_t invokeCount() const;
 
     void invoke(Component& owner, std::string_view op, int64_t delayMicros, int64_t periodMicros);
     void cancelInvoke(const Component& owner);
