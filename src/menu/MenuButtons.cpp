@@ -33,6 +33,7 @@ std::string percentEncoded(std::string_view s) {
 void MenuManager::chooseDestination(const std::string& name, int fare, const char* code) {
     KotaText->text = name;
     SettingsStore& s = settings();
+    SettingsStore::Batch route(s);  // the fare never belongs to another town
     s.setInt("Tiket", fare);
     s.setString("Tujuan", name);
     s.setString("Kota", code);

@@ -316,8 +316,11 @@ void MenuManager::BuyCar() {
         Shop->setActive(true);
         return;
     }
-    settings().setInt(carKey(ID), kOwned);
-    TotalBayar(price);
+    {
+        SettingsStore::Batch purchase(settings());
+        settings().setInt(carKey(ID), kOwned);
+        TotalBayar(price);
+    }
     Play->setActive(true);
     Buy->setActive(false);
 }

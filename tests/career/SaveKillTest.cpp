@@ -133,6 +133,7 @@ Action nextAction(const State& m, std::mt19937& rng) {
         if (!own && kPrices[id] <= balanceOf(m)) {
             return {"buy " + carKey(id),
                     [id] {
+                        SettingsStore::Batch purchase(store());
                         store().setInt(carKey(id), kOwned);
                         Keuangan::DeductCurrency(kPrices[id]);
                     },
@@ -150,6 +151,7 @@ Action nextAction(const State& m, std::mt19937& rng) {
         const size_t c = rng() % std::size(kCities);
         return {"destination",
                 [c] {
+                    SettingsStore::Batch route(store());
                     store().setInt("Tiket", kFares[c]);
                     store().setString("Tujuan", kCities[c][0]);
                     store().setString("Kota", kCities[c][1]);
@@ -302,12 +304,21 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
         bool matched = stored == expected;
         if (!matched && done < kActions) {
             const Action& next = actions[static_cast<size_t>(done)];
+            // Whole first: a write that changes nothing (the free first bus's payment of 0) would
+            // otherwise pass for a partial action.
+            State whole = expected;
+            for (const Write& w : next.writes) w(whole);
+            matched = stored == whole;
             for (size_t w = 0; w < next.writes.size() && !matched; ++w) {
                 next.writes[w](expected);
                 matched = stored == expected;
                 if (matched && w + 1 < next.writes.size()) {
                     ++partial;
-                    if (next.name.rfind("buy", 0) == 0) ++freeBus;
+                    if (next.name.rfind("buy", 0) == 0) {
+                        ++freeBus;
+                        ADD_FAILURE() << "a bus without its payment after " << done << " reported actions ("
+                                      << next.name << ")\nstored:   " << describe(stored);
+                    }
                 }
             }
         }

@@ -662,13 +662,22 @@ bool SettingsStore::deleteAll() {
     if (db_ == nullptr) return false;
     unsaved_.clear();
     unsavedWipe_ = true;
+    if (batchDepth_ > 0) return true;
     return flush();
 }
 
 bool SettingsStore::change(std::string_view key) {
     if (db_ == nullptr) return false;
     if (!unsaved_.contains(key)) unsaved_.emplace(key);
+    if (batchDepth_ > 0) return true;
     return flush();
+}
+
+bool SettingsStore::Batch::end() {
+    if (ended_) return saved_;
+    ended_ = true;
+    if (--store_.batchDepth_ > 0 || store_.db_ == nullptr) return saved_ = store_.db_ != nullptr;
+    return saved_ = store_.flush();
 }
 
 int SettingsStore::writeKey(const std::string& key) {

@@ -53,6 +53,24 @@ public:
     bool deleteKey(std::string_view key);
     bool deleteAll();
 
+    // Changes made while a batch is alive reach the file together, in one transaction, when the
+    // last batch ends: a purchase is never stored as the bus without its payment. Inside a batch
+    // the setters report success for the memory copy; the batch's end says whether it was saved.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+        ~Batch() { end(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Saves now; false when the file refused (the changes stay in memory, as for any write).
+        bool end();
+
+    private:
+        SettingsStore& store_;
+        bool ended_ = false;
+        bool saved_ = true;
+    };
+
 private:
     using Value = std::variant<int, std::string>;
     struct KeyHash {
@@ -89,6 +107,7 @@ private:
     std::set<std::string, std::less<>> unsaved_;
     bool unsavedWipe_ = false;
     bool failing_ = false;
+    int batchDepth_ = 0;
 };
 
 }  // namespace ak

@@ -594,3 +594,52 @@ TEST(SettingsStore, RefusedWritesStayInMemoryAndAreSavedWhenTheDiskRecovers) {
     EXPECT_EQ(s.getString("Kota"), "dua");
     EXPECT_EQ(s.getString("big1"), std::string(3000, 'b'));
 }
+
+// A batch reaches the file whole or not at all: a process killed inside one leaves the file as
+// it was, and one that ends its batch (nested ones included) leaves all of it.
+TEST(SettingsStore, ABatchIsSavedWholeOrNotAtAll) {
+    ScratchDir dir;
+    {
+        SettingsStore s;
+        ASSERT_TRUE(s.open(dir.data()));
+        ASSERT_TRUE(s.setInt("Currency", 1000000));
+    }
+    const std::string killed = inChild([&] {
+        SettingsStore s;
+        if (!s.open(dir.data())) return std::string("open failed");
+        SettingsStore::Batch purchase(s);
+        s.setInt("Car2", 3);
+        s.setInt("Currency", 200000);
+        SettingsStore::Batch inner(s);
+        s.setString("Tujuan", "Kota Dua");
+        inner.end();
+        raise(SIGKILL);  // before the outer batch ends
+        return std::string("not killed");
+    });
+    EXPECT_EQ(killed, " [child killed by signal 9]");
+    {
+        SettingsStore s;
+        ASSERT_TRUE(s.open(dir.data()));
+        EXPECT_FALSE(s.hasKey("Car2"));
+        EXPECT_FALSE(s.hasKey("Tujuan"));
+        EXPECT_EQ(s.getInt("Currency"), 1000000);
+    }
+    const std::string ended = inChild([&] {
+        SettingsStore s;
+        if (!s.open(dir.data())) return std::string("open failed");
+        SettingsStore::Batch purchase(s);
+        s.setInt("Car2", 3);
+        s.setInt("Currency", 200000);
+        s.deleteKey("Tujuan");
+        if (!purchase.end()) return std::string("batch not saved");
+        raise(SIGKILL);
+        return std::string("not killed");
+    });
+    EXPECT_EQ(ended, " [child killed by signal 9]");
+    SettingsStore s;
+    ASSERT_TRUE(s.open(dir.data()));
+    EXPECT_EQ(s.getInt("Car2"), 3);
+    EXPECT_EQ(s.getInt("Currency"), 200000);
+    s.close();
+    EXPECT_EQ(integrityOf(dir.db()), "ok");
+}
