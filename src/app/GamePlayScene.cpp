@@ -191,6 +191,10 @@ private:
         auto* view = character_->addComponent<VehicleViewConfig>();
         view->viewDistance = 4.5f;
         view->viewHeight = 2.0f;
+        // On foot the driver's view is the walker's own eyes; without it the camera sat at his feet.
+        SceneObject* eye = w.createObject("Mata", &character_->transform());
+        eye->transform().setLocalPosition({0, 1.65f, 0.15f});
+        view->driverView = Ref<SceneObject>(eye);
 
         // Street lamps follow the sky's hour.
         for (const auto& shape : world_.lampShapes) {

@@ -10,6 +10,7 @@
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "career/Keuangan.h"
+#include "controls/CameraController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/Mesh.h"
@@ -105,4 +106,22 @@ TEST_F(StartView, TheWalkersCameraStartsClearOfTheScenery) {
         EXPECT_GT(n.distance, reach) << "frame " << frames << ": \"" << n.name << "\" is " << n.distance
                                      << " m from the camera";
     }
+}
+
+TEST_F(StartView, TheDriversViewOnFootLooksOutOfTheWalkersEyes) {
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(30, 1.0 / 60.0);
+    auto* control = world.findObjectOfType<CameraController>();
+    ASSERT_NE(control, nullptr);
+    control->CameraSopir();
+    world.runFrames(5, 1.0 / 60.0);
+    SceneObject* walker = world.findWithTag("Player");
+    ASSERT_NE(walker, nullptr);
+    ASSERT_EQ(walker->name(), "Sopir");
+    Camera* cam = Camera::main(world);
+    ASSERT_NE(cam, nullptr);
+    // It once attached to the walker's root, which is at his feet: the view came from the ground.
+    const Vector3 eye = cam->transform().position() - walker->transform().position();
+    EXPECT_NEAR(eye.y, 1.65f, 0.1f);
+    EXPECT_LT(std::hypot(eye.x, eye.z), 0.3f);
 }
