@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
+#include "platform/input/TiltInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/kits/MapMarker.h"
 #include "platform/render/Camera.h"
@@ -202,6 +203,8 @@ void equip(World& w, content::BusTemplate& bus) {
     auto* cargo = root.addComponent<PickupManager>();
     cargo->sitPoint = p.cargoSeat;
 
+    // Off until the player picks steering by tilt: the input turns it on and off with the style.
+    root.addComponent<TiltInput>()->setEnabled(false);
     auto* input = root.addComponent<VehicleTombolInput>();
     input->target = p.vehicle;
     input->setEnabled(false);

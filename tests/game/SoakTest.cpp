@@ -9,9 +9,15 @@
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "app/Soak.h"
+#include "career/GameManager.h"
 #include "career/Keuangan.h"
+#include "controls/VehicleTombolInput.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/TiltInput.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
+#include "platform/settings/SettingsStore.h"
 
 using namespace ak;
 
@@ -95,4 +101,43 @@ TEST(Soak, CommandLineTakesMinutesAndRefusesNonsense) {
     for (const char* bad : {"0", "-3", "abc", "nan", "1e9"})
         EXPECT_NE(app::parseCommandLine({"--soak", bad}).error, "") << bad;
     EXPECT_NE(app::parseCommandLine({"--soak"}).error, "");
+}
+
+// Found by the soak: with steering by tilt chosen, no bus had a tilt reader, so nothing steered.
+TEST(Soak, SteeringByTiltSteersTheBusInTheDrivingScene) {
+    const auto dir = std::filesystem::temp_directory_path() / "ak_soak_tilt";
+    std::filesystem::remove_all(dir);
+    World world;
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.assetDir = AK_ASSET_DIR;
+    Engine engine = setUpEngine(world, o);
+    registerGameScenes(world);
+    log::Capture capture;
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(5, 1.0 / 60.0);
+    // Chosen once the scene is up: a fresh save is wiped by the wallet's first load.
+    world.service<SettingsStore>()->setString("Setir", "Tilt");
+    auto* gm = world.findObjectOfType<GameManager>();
+    ASSERT_TRUE(gm && gm->target);
+    auto* drive = gm->target->getComponent<VehicleTombolInput>();
+    ASSERT_NE(drive, nullptr);
+    // What boarding does: the bus's input comes on.
+    drive->setEnabled(true);
+
+    auto* input = world.system<InputSystem>();
+    input->queueEvent(InputEvent::tilt(0.5f, -0.85f, 0.0f));  // rolled right about 30 degrees
+    world.runFrames(10, 1.0 / 60.0);
+    auto* tilt = gm->target->getComponent<TiltInput>();
+    ASSERT_NE(tilt, nullptr);
+    EXPECT_TRUE(tilt->enabled());
+    EXPECT_GT(input->getAxis("Horizontal"), 0.5f);
+    EXPECT_EQ(capture.countContaining("no TiltInput"), 0);
+    // Another style turns the reader off again.
+    drive->setEnabled(false);
+    world.runFrames(1, 1.0 / 60.0);
+    EXPECT_FALSE(tilt->enabled());
+    Keuangan::bind(nullptr);
+    std::filesystem::remove_all(dir);
 }
