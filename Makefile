@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test bench test-asan clean format
+.PHONY: deps build run test bench test-asan fuzz fuzz-ci ci clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,16 @@ test-asan: deps
 	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DAK_SANITIZE=ON -DAK_WERROR=ON >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	@cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 1200
+
+# libFuzzer targets, built with clang into build/fuzz: a bounded run for CI, a long one by hand.
+fuzz-ci: deps
+	@scripts/run-fuzz.sh --short
+
+fuzz: deps
+	@scripts/run-fuzz.sh
+
+# What CI runs on a clean clone.
+ci: test test-asan fuzz-ci
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -33,7 +33,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DAK_WERROR=ON \
     -DAK_FUZZ=ON -DAK_BUILD_TESTS=OFF -DAK_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$BUILD" -j 4 --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+cmake --build "$BUILD" -j "${FUZZ_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 
 mkdir -p "$BUILD/artifacts" "$BUILD/logs"
 # The settings target makes a folder per input and syncs every change: keep that in memory.
