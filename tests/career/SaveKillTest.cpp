@@ -228,12 +228,6 @@ std::string describe(const State& s) {
     for (;;) pause();
 }
 
-bool readReport(int fd, int& value, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
-    return read(fd, &value, sizeof value) == sizeof value;
-}
-
 TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
     ScratchDir dir;
     std::mt19937 rng(20261230);
@@ -255,31 +249,13 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
             for (const Write& w : actions.back().writes) w(walk);
         }
 
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            play(dir.data(), actions, fds[1]);
-        }
-        close(fds[1]);
-        int last = -1;
-        if (round % 2 == 0) {
-            // From the fork on: in opening, in the backup's refresh, in the first writes.
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 6000));
-        } else {
-            // In the thick of the writes: each one waits for its fsync, a few a millisecond.
-            ASSERT_TRUE(readReport(fds[0], last, 5000)) << "the child never reported";
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 12000));
-        }
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the child ended on its own, exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        for (int v; readReport(fds[0], v, 0);) last = v;
-        close(fds[0]);
+        // Even rounds: from the fork on, in opening, in the backup's refresh, in the first writes.
+        // Odd rounds: in the thick of the writes, each waiting for its fsync, a few a millisecond.
+        const bool midStream = round % 2 == 1;
+        const KillRound k = killMidway([&](int fd) { play(dir.data(), actions, fd); }, midStream,
+                                       std::chrono::microseconds(rng() % (midStream ? 12000 : 6000)));
+        ASSERT_EQ(k.error, "");
+        const int last = k.last;
         const int done = last + 1;  // actions reported complete
         totalReported += done;
         if (done == kActions) ++ranOut;

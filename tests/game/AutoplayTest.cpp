@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "HeadlessGame.h"
 #include "app/Autoplay.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
@@ -13,15 +14,8 @@
 using namespace ak;
 
 TEST(Autoplay, RouteSatuDrivesFromTheMenuToThePaidFinish) {
-    const auto dir = std::filesystem::temp_directory_path() / "ak_autoplay_satu";
-    std::filesystem::remove_all(dir);
-    World world;
-    EngineOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.assetDir = AK_ASSET_DIR;
-    Engine engine = setUpEngine(world, o);
-    registerGameScenes(world);
+    test::HeadlessGame game("ak_autoplay_satu");
+    World& world = game.world;
     ASSERT_TRUE(world.loadSceneNow("GameMenu"));
 
     app::Autoplay autoplay(world, "satu");
@@ -43,20 +37,11 @@ TEST(Autoplay, RouteSatuDrivesFromTheMenuToThePaidFinish) {
     EXPECT_EQ(before, 1000000);
     EXPECT_GT(after, before);
     EXPECT_EQ(after, Keuangan::currency);
-    Keuangan::bind(nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Autoplay, UnknownRouteFailsSayingWhich) {
-    const auto dir = std::filesystem::temp_directory_path() / "ak_autoplay_unknown";
-    std::filesystem::remove_all(dir);
-    World world;
-    EngineOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.assetDir = AK_ASSET_DIR;
-    Engine engine = setUpEngine(world, o);
-    registerGameScenes(world);
+    test::HeadlessGame game("ak_autoplay_unknown");
+    World& world = game.world;
     ASSERT_TRUE(world.loadSceneNow("GameMenu"));
     app::Autoplay autoplay(world, "delapan");
     autoplay.print = false;
@@ -64,6 +49,4 @@ TEST(Autoplay, UnknownRouteFailsSayingWhich) {
     EXPECT_EQ(autoplay.state(), app::Autoplay::State::Failed);
     EXPECT_NE(autoplay.failure().find("delapan"), std::string::npos) << autoplay.failure();
     EXPECT_EQ(world.activeSceneName(), "GameMenu");
-    Keuangan::bind(nullptr);
-    std::filesystem::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "HeadlessGame.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "career/GameManager.h"
@@ -23,24 +24,8 @@ using namespace ak;
 
 namespace {
 struct GameFixture : ::testing::Test {
-    std::filesystem::path dir;
-    World world;
-    Engine engine;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ak_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        EngineOptions o;
-        o.headless = true;
-        o.dataDir = dir;
-        o.assetDir = AK_ASSET_DIR;
-        engine = setUpEngine(world, o);
-        registerGameScenes(world);
-    }
-    void TearDown() override {
-        Keuangan::bind(nullptr);
-        std::filesystem::remove_all(dir);
-    }
+    test::HeadlessGame game{"ak_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    World& world = game.world;
     SettingsStore& settings() { return *world.service<SettingsStore>(); }
 };
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "HeadlessGame.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
@@ -33,15 +34,8 @@ std::string describe(const app::SoakReport& r) {
 }  // namespace
 
 TEST(Soak, DrivesThenRandomInputLeaveMemoryAndEngineObjectsSteady) {
-    const auto dir = std::filesystem::temp_directory_path() / "ak_soak_test";
-    std::filesystem::remove_all(dir);
-    World world;
-    EngineOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.assetDir = AK_ASSET_DIR;
-    Engine engine = setUpEngine(world, o);
-    registerGameScenes(world);
+    test::HeadlessGame game("ak_soak_test");
+    World& world = game.world;
     ASSERT_TRUE(world.loadSceneNow("GameMenu"));
 
     app::SoakOptions so;
@@ -89,8 +83,6 @@ TEST(Soak, DrivesThenRandomInputLeaveMemoryAndEngineObjectsSteady) {
     EXPECT_GT(r.randomDrivingSeconds, 0.0) << all;
     EXPECT_GE(r.randomSceneChanges, 1) << all;
     EXPECT_TRUE(r.passed()) << all;
-    Keuangan::bind(nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Soak, CommandLineTakesMinutesAndRefusesNonsense) {
@@ -105,15 +97,8 @@ TEST(Soak, CommandLineTakesMinutesAndRefusesNonsense) {
 
 // Found by the soak: with steering by tilt chosen, no bus had a tilt reader, so nothing steered.
 TEST(Soak, SteeringByTiltSteersTheBusInTheDrivingScene) {
-    const auto dir = std::filesystem::temp_directory_path() / "ak_soak_tilt";
-    std::filesystem::remove_all(dir);
-    World world;
-    EngineOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.assetDir = AK_ASSET_DIR;
-    Engine engine = setUpEngine(world, o);
-    registerGameScenes(world);
+    test::HeadlessGame game("ak_soak_tilt");
+    World& world = game.world;
     log::Capture capture;
     ASSERT_TRUE(world.loadSceneNow("GamePlay"));
     world.runFrames(5, 1.0 / 60.0);
@@ -138,6 +123,4 @@ TEST(Soak, SteeringByTiltSteersTheBusInTheDrivingScene) {
     drive->setEnabled(false);
     world.runFrames(1, 1.0 / 60.0);
     EXPECT_FALSE(tilt->enabled());
-    Keuangan::bind(nullptr);
-    std::filesystem::remove_all(dir);
 }

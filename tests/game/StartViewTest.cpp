@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "HeadlessGame.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "career/Keuangan.h"
@@ -69,23 +70,8 @@ Nearest nearestSurface(World& world, const Vector3& p, float reach) {
 }
 
 struct StartView : ::testing::Test {
-    std::filesystem::path dir;
-    World world;
-    Engine engine;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "ak_game_start_view";
-        std::filesystem::remove_all(dir);
-        EngineOptions o;
-        o.headless = true;
-        o.dataDir = dir;
-        o.assetDir = AK_ASSET_DIR;
-        engine = setUpEngine(world, o);
-        registerGameScenes(world);
-    }
-    void TearDown() override {
-        Keuangan::bind(nullptr);
-        std::filesystem::remove_all(dir);
-    }
+    test::HeadlessGame game{"ak_game_start_view"};
+    World& world = game.world;
 };
 
 }  // namespace

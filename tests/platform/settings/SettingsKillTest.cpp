@@ -41,13 +41,6 @@ std::string padKey(int i) {
     _exit(8);  // never got killed: the test's timing is off
 }
 
-// Reads one report within `timeout`; false if none came.
-bool readReport(int fd, int& value, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
-    return read(fd, &value, sizeof value) == sizeof value;
-}
-
 }  // namespace
 
 TEST(SettingsStoreKill, CommittedValuesSurviveSigkill) {
@@ -65,33 +58,13 @@ TEST(SettingsStoreKill, CommittedValuesSurviveSigkill) {
     const int rounds = 1000;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            writer(dir.data(), fds[1]);
-        }
-        close(fds[1]);
-
-        int last = -1;
-        if (round % 2 == 0) {
-            // Any moment from the fork on: this lands in opening, in the backup, in writes.
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
-        } else {
-            // Mid-stream: after the first report, a little later.
-            ASSERT_TRUE(readReport(fds[0], last, 5000)) << "the writer never reported";
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-        }
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "writer ended on its own, exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        int v;
-        while (readReport(fds[0], v, 0)) last = v;
-        close(fds[0]);
+        // Even rounds: any moment from the fork on, in opening, in the backup, in writes. Odd
+        // rounds: mid-stream, a little after the first report.
+        const bool midStream = round % 2 == 1;
+        const KillRound k = killMidway([&](int fd) { writer(dir.data(), fd); }, midStream,
+                                       std::chrono::microseconds(rng() % (midStream ? 3000 : 10000)));
+        ASSERT_EQ(k.error, "");
+        const int last = k.last;
         if (last < 0) ++killedEarly;
 
         log::Capture capture;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ak::test {
@@ -203,6 +207,47 @@ inline bool fillDisk(const fs::path& file) {
         full = ::write(fd, block.data(), block.size()) < static_cast<ssize_t>(block.size());
     ::close(fd);
     return full;
+}
+
+// Reads one int a kill-test child reported within `timeoutMs`; false if none came.
+inline bool readReport(int fd, int& value, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    return read(fd, &value, sizeof value) == sizeof value;
+}
+
+// One round of a kill test: `child` runs in a forked process, writes an int to the descriptor it is
+// given after each step it has committed, and never returns. It is killed with SIGKILL `pause`
+// after the fork, or after its first report, and reaped. `last` is the last value it reported
+// (-1: none); `error` says what went wrong with the round itself.
+struct KillRound {
+    int last = -1;
+    std::string error;
+};
+
+inline KillRound killMidway(const std::function<void(int reportFd)>& child, bool afterFirstReport,
+                            std::chrono::microseconds pause) {
+    KillRound r;
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, "pipe failed"};
+    const pid_t pid = fork();
+    if (pid < 0) return {-1, "fork failed"};
+    if (pid == 0) {
+        close(fds[0]);
+        child(fds[1]);
+        _exit(9);
+    }
+    close(fds[1]);
+    if (afterFirstReport && !readReport(fds[0], r.last, 5000)) r.error = "the child never reported";
+    std::this_thread::sleep_for(pause);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (r.error.empty() && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+        r.error = "the child ended on its own, exit code " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    for (int v; readReport(fds[0], v, 0);) r.last = v;
+    close(fds[0]);
+    return r;
 }
 
 }  // namespace ak::test

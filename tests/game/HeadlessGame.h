@@ -1,0 +1,36 @@
+// One headless game over a data folder of its own, set up as the executable sets itself up.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/Engine.h"
+#include "app/GameScenes.h"
+#include "career/Keuangan.h"
+#include "platform/scene/World.h"
+
+namespace ak::test {
+
+struct HeadlessGame {
+    std::filesystem::path dir;
+    World world;
+    Engine engine;
+
+    explicit HeadlessGame(const std::string& folder) : dir(std::filesystem::temp_directory_path() / folder) {
+        std::filesystem::remove_all(dir);
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dir;
+        o.assetDir = AK_ASSET_DIR;
+        engine = setUpEngine(world, o);
+        registerGameScenes(world);
+    }
+    ~HeadlessGame() {
+        Keuangan::bind(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+};
+
+}  // namespace ak::test
