@@ -25,7 +25,8 @@ bench: build
 test-asan: deps
 	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DAK_SANITIZE=ON -DAK_WERROR=ON >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 1200
+	@# Without Mesa's worker threads: the leak checker's tracer crashes now and then beside them.
+	@cd build/asan && LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 # libFuzzer targets, built with clang into build/fuzz: a bounded run for CI, a long one by hand.
 fuzz-ci: deps

@@ -7,7 +7,7 @@
 #include "platform/core/SanitizerSupport.h"
 
 int main(int argc, char** argv) {
-    ak::sanitizer::pinGraphicsDriver();
+    ak::sanitizer::prepareGraphicsDriver();
     ::testing::InitGoogleTest(&argc, argv);
     ak::log::Level level = ak::log::Level::Error;
     if (const char* env = std::getenv("AK_TEST_LOG")) ak::log::parseLevel(env, level);

@@ -1,7 +1,11 @@
-// Leak checking next to the system's graphics driver. Mesa's software driver keeps a few hundred
-// bytes for the life of the process and is unloaded at eglTerminate; the leak checker then sees
-// them as lost and, unable to name the unloaded module, as ours. Pinning the driver for the
-// life of the process keeps those bytes reachable, so a leak report is always our own.
+// Leak checking next to the system's graphics driver, under the sanitizers only.
+// - Mesa's software driver keeps a few hundred bytes for the life of the process and is unloaded at
+//   eglTerminate; the leak checker then sees them as lost and, unable to name the unloaded module,
+//   as ours. Pinning the driver keeps those bytes reachable, so a leak report is always our own.
+// - The leak checker's stop-the-world tracer crashes now and then at exit while the driver's worker
+//   threads (the rasterizer's and the shader cache's) are there: `make test-asan` runs the tests
+//   with LP_NUM_THREADS=0 and MESA_SHADER_CACHE_DISABLE=true, set outside the process (changing
+//   the environment from inside made the tracer crash every time).
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,7 +17,7 @@
 
 namespace ak::sanitizer {
 
-inline void pinGraphicsDriver() {
+inline void prepareGraphicsDriver() {
 #if defined(__SANITIZE_ADDRESS__)
     std::string dirs = "/usr/lib/x86_64-linux-gnu/dri:/usr/lib64/dri:/usr/lib/dri";
     if (const char* env = std::getenv("LIBGL_DRIVERS_PATH")) dirs = std::string(env) + ":" + dirs;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -155,7 +156,8 @@ TEST(DisplayOffscreen, TheDisplayMayGoBeforeTheRenderer) {
 }
 
 TEST(DisplayOffscreen, ScreenshotOfTheLastFrameIsWrittenTheRightWayUp) {
-    const std::string path = std::string(AK_BINARY_DIR) + "/render-screenshot-test.png";
+    // Its own name per process: runs side by side must not read each other's picture.
+    const std::string path = std::string(AK_BINARY_DIR) + "/render-screenshot-test-" + std::to_string(getpid()) + ".png";
     std::remove(path.c_str());
     {
         DisplayOptions o;
@@ -191,6 +193,7 @@ TEST(DisplayOffscreen, ScreenshotOfTheLastFrameIsWrittenTheRightWayUp) {
     EXPECT_LT(last[0], 50);
     EXPECT_GT(last[2], 200);
     stbi_image_free(px);
+    std::remove(path.c_str());
 }
 
 }  // namespace ak::test
