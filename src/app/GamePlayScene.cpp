@@ -3,6 +3,7 @@
 // cameras and maps, traffic and the time of day. Built in stages so the loading bar moves.
 #include <memory>
 
+#include "app/BuiltInController.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "app/Hud.h"
@@ -172,6 +173,11 @@ private:
     void buildPeople(World& w) {
         walking::CharacterOptions figure;
         figure.controller = AssetRegistry::of(w).get<AnimatorController>("animatorController", "animation/character.json");
+        if (!figure.controller) {
+            // Without a controller the walker could never board: the game would be over at the depot.
+            figure.controller = app::builtInWalkerController();
+            log::warning("Walker: animation/character.json could not be read; using the copy built into the game");
+        }
         character_ = walking::createCharacter(w, "Sopir", world_.characterPosition,
                                               world_.characterRotation.eulerAngles().y, figure);
         // The bus is made by the manager; the walker takes the "Player" tag once the bus is there.

@@ -1,7 +1,8 @@
 // The walker's animator controller (assets/animation/character.json) broken in a copy of the
 // assets folder, then the driving scene loaded as the game loads it: the asset registry reads it
 // for the walking character. Each row: the line naming the file and the fault, and a walker that
-// still stands at the depot and walks, with its figure's pose and place finite.
+// still stands at the depot and walks with an animator, which boarding needs (the built-in copy
+// when the file is unreadable), with its figure's pose and place finite.
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "GameRun.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/input/InputSystem.h"
 #include "player/DriveVehicle.h"
 
@@ -28,13 +30,13 @@ std::string replacedFirst(std::string text, const std::string& from, const std::
     return text.replace(at, from.size(), to);
 }
 
-enum class Figure { Animated, Unanimated };
+enum class Figure { Animated, BuiltIn };
 
 struct BadController {
     const char* name;
     std::function<void(const fs::path& file)> breakIt;
     const char* message;  // part of a warning
-    Figure figure;        // whether the walker still has an animator
+    Figure figure;        // the file's controller with its faults left out, or the built-in copy
 };
 
 void PrintTo(const BadController& row, std::ostream* os) {
@@ -48,18 +50,18 @@ std::function<void(const fs::path&)> write(std::function<std::string()> text) {
 
 const BadController kRows[] = {
     {"CutShort", write([] { return original().substr(0, original().size() / 2); }),
-     "character.json: not valid JSON", Figure::Unanimated},
-    {"Empty", write([] { return std::string(); }), "character.json: not valid JSON", Figure::Unanimated},
+     "character.json: not valid JSON", Figure::BuiltIn},
+    {"Empty", write([] { return std::string(); }), "character.json: not valid JSON", Figure::BuiltIn},
     {"NotJson", write([] { return std::string("idle1 -> walk when Forward > 0.1\n"); }),
-     "character.json: not valid JSON", Figure::Unanimated},
+     "character.json: not valid JSON", Figure::BuiltIn},
     {"Gone", [](const fs::path& file) { fs::remove(file); }, "character.json: cannot open the file",
-     Figure::Unanimated},
+     Figure::BuiltIn},
     {"AFolder",
      [](const fs::path& file) {
          fs::remove(file);
          fs::create_directories(file);
      },
-     "character.json: not a regular file", Figure::Unanimated},
+     "character.json: not a regular file", Figure::BuiltIn},
     {"StateWithAMissingClip",
      write([] { return replacedFirst(original(), "\"clip\": \"idle1\"", "\"clip\": \"hilang\""); }),
      "clip \"hilang\" is not in the clip library; the state keeps time but moves nothing", Figure::Animated},
@@ -71,7 +73,7 @@ const BadController kRows[] = {
     {"PastAFloat", write([] { return replacedFirst(original(), "\"default\": 1", "\"default\": 1e39"); }),
      "character.json: parameters[1].default: 1e+39 is outside -1e+30 .. 1e+30; using 0", Figure::Animated},
     {"PastADouble", write([] { return replacedFirst(original(), "\"default\": 1", "\"default\": 1e999"); }),
-     "character.json: not valid JSON", Figure::Unanimated},
+     "character.json: not valid JSON", Figure::BuiltIn},
 };
 
 struct Assets : GameRun {
@@ -108,10 +110,13 @@ TEST_P(BadControllers, TheWalkerStandsAndWalksAndTheLogSaysWhy) {
     ASSERT_NE(walker, nullptr);
     ASSERT_NE(walker->getComponent<DriveVehicle>(), nullptr) << "the walker is the player";
     Animator* animator = walker->getComponent<Animator>();
-    EXPECT_EQ(animator != nullptr, row.figure == Figure::Animated);
-    if (row.figure == Figure::Unanimated) {
-        EXPECT_TRUE(logged(cap, log::Level::Warning, "no Animator on the character")) << logText(cap);
-    }
+    ASSERT_NE(animator, nullptr) << "without one the walker can never board";
+    ASSERT_NE(animator->controller, nullptr);
+    EXPECT_EQ(animator->controller->name, "character");
+    EXPECT_FALSE(animator->controller->layers.empty());
+    EXPECT_EQ(cap.countContaining("using the copy built into the game"), row.figure == Figure::BuiltIn ? 1 : 0)
+        << logText(cap);
+    EXPECT_FALSE(logged(cap, log::Level::Warning, "no Animator on the character")) << logText(cap);
 
     // Two seconds walking forward: the figure moves, nothing turns to NaN or flies off.
     const Vector3 from = walker->transform().position();
