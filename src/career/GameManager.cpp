@@ -8,7 +8,6 @@
 #include "career/GameManager.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "career/CarManager.h"
@@ -67,25 +66,17 @@ SettingsStore* GameManager::settings() {
 std::string GameManager::storedString(const char* key) {
     SettingsStore* s = settings();
     if (!s) return std::string();
-    std::string v = s->getString(key, "\x01");
-    if (v == "\x01" && s->getString(key, "\x02") == "\x02") {
-        if (s->hasKey(key) && warnOnce(std::string("type ") + key))
-            log::warning("GameManager: the stored \"{}\" is not text; it is read as absent", key);
-        return std::string();
-    }
-    return v;
+    if (s->kindOf(key) == SettingsStore::Kind::Int && warnOnce(std::string("type ") + key))
+        log::warning("GameManager: the stored \"{}\" is not text; it is read as absent", key);
+    return s->getString(key);
 }
 
 int GameManager::storedInt(const char* key) {
     SettingsStore* s = settings();
     if (!s) return 0;
-    const int v = s->getInt(key, INT_MIN);
-    if (v == INT_MIN && s->getInt(key, 0) == 0) {
-        if (s->hasKey(key) && warnOnce(std::string("type ") + key))
-            log::warning("GameManager: the stored \"{}\" is not a number; it is read as 0", key);
-        return 0;
-    }
-    return v;
+    if (s->kindOf(key) == SettingsStore::Kind::String && warnOnce(std::string("type ") + key))
+        log::warning("GameManager: the stored \"{}\" is not a number; it is read as 0", key);
+    return s->getInt(key);
 }
 
 const NumberLocale& GameManager::locale() const {

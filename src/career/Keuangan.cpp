@@ -63,8 +63,7 @@ void Keuangan::LoadCurrency() {
         ClearData();
         return;
     }
-    const int stored = s->getInt("Currency", std::numeric_limits<int>::min());
-    if (stored == std::numeric_limits<int>::min() && s->getInt("Currency", 0) == 0) {
+    if (s->kindOf("Currency") != SettingsStore::Kind::Int) {
         log::warning("Keuangan: the stored balance is not a 32-bit number; it starts again at {}, "
                      "the rest of the game is kept",
                      startingCurrency);
@@ -72,7 +71,7 @@ void Keuangan::LoadCurrency() {
         SaveCurrency();
         return;
     }
-    currency = stored;
+    currency = s->getInt("Currency");
 }
 
 void Keuangan::Unlock(std::string_view name) {

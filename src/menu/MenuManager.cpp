@@ -3,7 +3,6 @@
 #include "menu/MenuManager.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "career/Keuangan.h"
 #include "menu/CarMenuManager.h"
@@ -133,28 +132,30 @@ void MenuManager::warnOnce(const std::string& key, const std::string& line) {
 // Absent: empty. A value of the other type is logged and read as absent; it stays stored.
 std::optional<int> MenuManager::storedInt(std::string_view key) {
     SettingsStore& s = settings();
-    if (!s.hasKey(key)) return std::nullopt;
-    const int v = s.getInt(key, INT_MIN);
-    if (v == INT_MIN && s.getInt(key, INT_MAX) == INT_MAX) {
-        warnOnce("type " + std::string(key),
-                 fmt::format("Menu: the stored \"{}\" is not a number; it is read as absent", key));
-        return std::nullopt;
+    switch (s.kindOf(key)) {
+        case SettingsStore::Kind::Int: return s.getInt(key);
+        case SettingsStore::Kind::String:
+            warnOnce("type " + std::string(key),
+                     fmt::format("Menu: the stored \"{}\" is not a number; it is read as absent", key));
+            return std::nullopt;
+        case SettingsStore::Kind::Absent: break;
     }
-    return v;
+    return std::nullopt;
 }
 
 std::optional<std::string> MenuManager::storedString(std::string_view key, bool* wrongType) {
     if (wrongType) *wrongType = false;
     SettingsStore& s = settings();
-    if (!s.hasKey(key)) return std::nullopt;
-    std::string v = s.getString(key, "\x01");
-    if (v == "\x01" && s.getString(key, "\x02") == "\x02") {
-        warnOnce("type " + std::string(key),
-                 fmt::format("Menu: the stored \"{}\" is not text; it is read as absent", key));
-        if (wrongType) *wrongType = true;
-        return std::nullopt;
+    switch (s.kindOf(key)) {
+        case SettingsStore::Kind::String: return s.getString(key);
+        case SettingsStore::Kind::Int:
+            warnOnce("type " + std::string(key),
+                     fmt::format("Menu: the stored \"{}\" is not text; it is read as absent", key));
+            if (wrongType) *wrongType = true;
+            return std::nullopt;
+        case SettingsStore::Kind::Absent: break;
     }
-    return v;
+    return std::nullopt;
 }
 
 bool MenuManager::owned(int index) { return storedInt(carKey(index)).value_or(0) == kOwned; }

@@ -612,6 +612,12 @@ bool SettingsStore::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+SettingsStore::Kind SettingsStore::kindOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return Kind::Absent;
+    return std::holds_alternative<int>(it->second) ? Kind::Int : Kind::String;
+}
+
 bool SettingsStore::setInt(std::string_view key, int value) {
     if (key.size() > kMaxEntryBytes) {
         log::error("Settings: a key of {} bytes is more than a setting may hold; it is kept in memory only",

@@ -47,6 +47,10 @@ public:
     int getInt(std::string_view key, int defaultValue = 0) const;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
     bool hasKey(std::string_view key) const;
+    // What a key holds. A value the file keeps in a form the store cannot hold (beyond 32 bits, a
+    // fraction, empty) was left out at opening, so it reads as absent.
+    enum class Kind { Absent, Int, String };
+    Kind kindOf(std::string_view key) const;
 
     bool setInt(std::string_view key, int value);
     bool setString(std::string_view key, std::string_view value);

@@ -643,3 +643,16 @@ TEST(SettingsStore, ABatchIsSavedWholeOrNotAtAll) {
     s.close();
     EXPECT_EQ(integrityOf(dir.db()), "ok");
 }
+
+TEST(SettingsStore, KindOfTellsNumbersTextAndAbsence) {
+    SettingsStore s;
+    s.setInt("n", 0);
+    s.setString("t", "");
+    EXPECT_EQ(s.kindOf("n"), SettingsStore::Kind::Int);
+    EXPECT_EQ(s.kindOf("t"), SettingsStore::Kind::String);
+    EXPECT_EQ(s.kindOf("none"), SettingsStore::Kind::Absent);
+    s.setString("n", "now text");
+    EXPECT_EQ(s.kindOf("n"), SettingsStore::Kind::String);
+    s.deleteKey("n");
+    EXPECT_EQ(s.kindOf("n"), SettingsStore::Kind::Absent);
+}
