@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
+
+#include <fmt/format.h>
 
 #include "app/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
@@ -61,15 +62,6 @@ namespace {
 
 constexpr double kMB = 1024.0 * 1024.0;
 constexpr size_t kMaxLogLines = 500;  // beyond this only the counts go on
-
-__attribute__((format(printf, 1, 2))) std::string fmtLine(const char* f, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, f);
-    std::vsnprintf(buf, sizeof buf, f, args);
-    va_end(args);
-    return buf;
-}
 
 SoakSample takeSample(World& world, double time) {
     SoakSample s;
@@ -241,7 +233,7 @@ public:
             return std::move(r_);
         }
         const double total = std::max(0.0, o_.minutes) * 60.0;
-        say(fmtLine("soak: %.1f simulated minutes at %.4f s frames, seed %u, heap %.1f MB rss %.1f MB at the start",
+        say(fmt::format("soak: {:.1f} simulated minutes at {:.4f} s frames, seed {}, heap {:.1f} MB rss {:.1f} MB at the start",
                     o_.minutes, o_.dt, o_.seed, liveHeapBytes() / kMB, residentBytes() / kMB));
 
         // The menu as it first settles: its counts are the ones every drive must come back to.
@@ -254,7 +246,7 @@ public:
         for (size_t k = 0; k == 0 || t_ < total * o_.driveShare; ++k) drive(routes[k % routes.size()]);
 
         // Random input for the rest of the time.
-        say(fmtLine("soak: random input from %.0f s", t_));
+        say(fmt::format("soak: random input from {:.0f} s", t_));
         RandomHands hands(world_, *input, o_.seed);
         uint64_t randomFrames = 0, playFrames = 0;
         int sceneChanges = 0;
@@ -271,7 +263,7 @@ public:
         r_.randomDrivingSeconds = playFrames * o_.dt;
         r_.randomSceneChanges = sceneChanges;
         if (randomFrames > 0)
-            say(fmtLine("soak: random input for %.0f s, %.0f%% of it driving, %d scene changes", randomFrames * o_.dt,
+            say(fmt::format("soak: random input for {:.0f} s, {:.0f}% of it driving, {} scene changes", randomFrames * o_.dt,
                         100.0 * playFrames / randomFrames, sceneChanges));
 
         // Back to the menu for a sample like the ones between drives.
@@ -307,9 +299,8 @@ private:
             s.frameMs = windowFrames_ ? windowMs_ / windowFrames_ : 0;
             windowMs_ = 0, windowFrames_ = 0;
             drainLog();
-            char label[32];
-            std::snprintf(label, sizeof label, "minute %d", nextMinute_);
-            say(formatSample(label, s) + fmtLine(" warnings %d errors %d", r_.warnings, r_.errors));
+            say(formatSample(fmt::format("minute {}", nextMinute_), s) +
+                fmt::format(" warnings {} errors {}", r_.warnings, r_.errors));
             if (r_.minutes.size() < r_.minutes.capacity()) r_.minutes.push_back(std::move(s));
             ++nextMinute_;
         }
@@ -337,7 +328,7 @@ private:
         while (running && r_.frames < cap) frame([&] { running = autoplay.step(o_.dt) == Autoplay::State::Running; });
         std::string line;
         if (autoplay.state() == Autoplay::State::Done) {
-            line = route + ": done in " + fmtLine("%.0f s, ", t_ - start) + autoplay.lines().back();
+            line = route + ": done in " + fmt::format("{:.0f} s, ", t_ - start) + autoplay.lines().back();
         } else {
             std::string why = autoplay.state() == Autoplay::State::Failed ? autoplay.failure() : "never ended";
             line = route + ": FAILED: " + why;
@@ -380,27 +371,27 @@ private:
 
         say(formatSample("warm-up", r_.warmUp));
         say(formatSample("end", r_.end));
-        say(fmtLine("soak: heap growth after warm-up %+.2f MB (goal under %.1f MB), rss %+.1f MB",
+        say(fmt::format("soak: heap growth after warm-up {:+.2f} MB (goal under {:.1f} MB), rss {:+.1f} MB",
                     r_.heapGrowth / kMB, o_.heapGrowthLimit / kMB,
                     (static_cast<double>(r_.end.rss) - static_cast<double>(r_.warmUp.rss)) / kMB));
-        say(fmtLine("soak: frame time first minute after warm-up %.3f ms, last minute %.3f ms, ratio %.2f",
+        say(fmt::format("soak: frame time first minute after warm-up {:.3f} ms, last minute {:.3f} ms, ratio {:.2f}",
                     r_.firstMinuteMs, r_.lastMinuteMs, r_.frameRatio));
-        say(fmtLine("soak: %llu frames, %zu drives (%zu failed), %d warning and %d error lines",
-                    static_cast<unsigned long long>(r_.frames), r_.drives.size(), r_.driveFailures.size(), r_.warnings,
+        say(fmt::format("soak: {} frames, {} drives ({} failed), {} warning and {} error lines", r_.frames,
+                    r_.drives.size(), r_.driveFailures.size(), r_.warnings,
                     r_.errors));
-        for (const auto& l : r_.log) say(fmtLine("soak: at %.1f s %s: %s", l.time, l.error ? "error" : "warning", l.text.c_str()));
+        for (const auto& l : r_.log) say(fmt::format("soak: at {:.1f} s {}: {}", l.time, l.error ? "error" : "warning", l.text));
 
         if (r_.heapGrowth >= static_cast<long long>(o_.heapGrowthLimit))
-            r_.problems.push_back(fmtLine("the heap grew %.2f MB after warm-up", r_.heapGrowth / kMB));
-        if (r_.errors > 0) r_.problems.push_back(fmtLine("%d error line(s)", r_.errors));
+            r_.problems.push_back(fmt::format("the heap grew {:.2f} MB after warm-up", r_.heapGrowth / kMB));
+        if (r_.errors > 0) r_.problems.push_back(fmt::format("{} error line(s)", r_.errors));
         for (const auto& f : r_.driveFailures) r_.problems.push_back("drive " + f);
         std::vector<const SoakSample*> menus;
         for (const auto& s : r_.betweenDrives) menus.push_back(&s);
         menus.push_back(&r_.end);
         for (const SoakSample* m : menus)
             if (const SoakSample& s = *m; s.objects != r_.warmUp.objects || s.components != r_.warmUp.components || s.bodies != r_.warmUp.bodies) {
-                r_.problems.push_back(fmtLine("the menu held %zu objects, %zu components, %zu bodies at %.0f s "
-                                              "against %zu, %zu, %zu after the first drive",
+                r_.problems.push_back(fmt::format("the menu held {} objects, {} components, {} bodies at {:.0f} s "
+                                                  "against {}, {}, {} after the first drive",
                                               s.objects, s.components, s.bodies, s.time, r_.warmUp.objects,
                                               r_.warmUp.components, r_.warmUp.bodies));
                 break;
@@ -428,12 +419,12 @@ private:
 
 }  // namespace
 
-std::string formatSample(const char* label, const SoakSample& s) {
-    return fmtLine("soak: %s heap %.1f MB rss %.1f MB objects %zu components %zu bodies %zu colliders %zu sources %zu "
-                   "voices %d sequences %zu invokes %zu%s scene %s (at %.0f s)",
-                   label, s.heap / kMB, s.rss / kMB, s.objects, s.components, s.bodies, s.colliders, s.sources,
-                   s.voices, s.sequences, s.invokes, s.frameMs > 0 ? fmtLine(" frame %.2f ms", s.frameMs).c_str() : "",
-                   s.scene.c_str(), s.time);
+std::string formatSample(std::string_view label, const SoakSample& s) {
+    return fmt::format("soak: {} heap {:.1f} MB rss {:.1f} MB objects {} components {} bodies {} colliders {} sources {} "
+                       "voices {} sequences {} invokes {}{} scene {} (at {:.0f} s)",
+                       label, s.heap / kMB, s.rss / kMB, s.objects, s.components, s.bodies, s.colliders, s.sources,
+                       s.voices, s.sequences, s.invokes, s.frameMs > 0 ? fmt::format(" frame {:.2f} ms", s.frameMs) : "",
+                       s.scene, s.time);
 }
 
 SoakReport runSoak(World& world, const SoakOptions& options) { return Runner(world, options).run(); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ak {
@@ -77,7 +78,7 @@ struct SoakReport {
 // Runs the soak in a world set up by setUpEngine with the game's scenes, now in the menu.
 SoakReport runSoak(World& world, const SoakOptions& options);
 // One "soak: minute ..." line.
-std::string formatSample(const char* label, const SoakSample& s);
+std::string formatSample(std::string_view label, const SoakSample& s);
 
 }  // namespace app
 }  // namespace ak

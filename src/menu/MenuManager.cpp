@@ -269,21 +269,17 @@ void MenuManager::takeMaterials() {
 
 void MenuManager::NextCar() {
     if (ID < vehicleCount() - 1) ++ID;
-    settings().setInt("CarID", ID);
-    if (SceneObject* shown = vehicleOnShow()) {
-        world().destroy(shown);
-        rt_.retiring = shown;
-    }
-    ID = storedInt("CarID").value_or(0);
-    showVehicle();
-    showOwnership();
-    showNameAndPrice();
-    PlayAudio();
+    browseTo(ID);
 }
 
 void MenuManager::PrevCar() {
     if (ID > 0) --ID;
-    settings().setInt("CarID", ID);
+    browseTo(ID);
+}
+
+// The choice is stored, then read back, so what is shown is what the store holds.
+void MenuManager::browseTo(int id) {
+    settings().setInt("CarID", id);
     if (SceneObject* shown = vehicleOnShow()) {
         world().destroy(shown);
         rt_.retiring = shown;

@@ -143,6 +143,7 @@ private:
     const NumberLocale* locale() const;
     bool owned(int index);
     int vehicleCount() const { return static_cast<int>(vehicles.size()); }
+    void browseTo(int id);
     void showVehicle();
     void showNameAndPrice();
     void showOwnership();
