@@ -84,9 +84,9 @@ std::vector<uint8_t> resample(const uint8_t* src, int w, int h, int pitch, int d
 }
 
 // libpng trusts a chunk's length and reads an oversized eXIf chunk a byte at a time, so a
-// 70-byte file claiming a 1 GB chunk kept the decoder busy for minutes. A chunk that runs past
-// the end of the bytes means a damaged file; only a walk that reaches the end without IEND is
-// left for libpng to judge.
+// 70-byte file claiming a 1 GB chunk kept the decoder busy for minutes; and SDL2_image hands
+// libpng no end of file, so a file cut short mid-chunk had it read warnings from stale bytes
+// forever. A sound PNG is a walk of whole chunks up to IEND: anything else is damaged.
 bool pngChunksFit(std::span<const uint8_t> b) {
     size_t at = 8;  // past the signature
     while (b.size() - at >= 12) {
@@ -95,7 +95,7 @@ bool pngChunksFit(std::span<const uint8_t> b) {
         if (std::equal(b.begin() + at + 4, b.begin() + at + 8, "IEND")) return true;
         at += 12 + len;
     }
-    return true;
+    return false;
 }
 
 // The renderer's largest texture side.
@@ -126,7 +126,7 @@ Picture decodePictureBytes(std::span<const uint8_t> bytes, const PictureLimits& 
                       header);
     if (bytes.size() > size_t(INT32_MAX)) return failed("too many bytes", header);
     if (header.format == PictureFormat::Png && !pngChunksFit(bytes))
-        return failed("damaged PNG picture: a chunk runs past the end of the file", header);
+        return failed("damaged PNG picture: cut short, or a chunk runs past the end of the file", header);
     initDecoders();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return failed(std::string("cannot read the bytes: ") + SDL_GetError(), header);

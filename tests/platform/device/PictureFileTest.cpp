@@ -146,6 +146,11 @@ TEST(PictureFile, EveryBadFileGivesALogLineAndThePlainPlaceholder) {
     endless.insert(endless.end(), {0x45, 0x58, 0x49, 0x46, 'e', 'X', 'I', 'f', 'I', 'I', 0x2a, 0, 8, 0, 0, 0});
     endless.insert(endless.end(), png.end() - 12, png.end());
     writeFile(dir / "endless.png", endless);
+    // Cut short in a chunk's header, right after IHDR (found by the fuzzer): SDL2_image gives libpng
+    // no end of file, and it read warnings from stale bytes until stopped.
+    std::vector<uint8_t> cut(png.begin(), png.begin() + 33);
+    cut.insert(cut.end(), {0, 0, 0, 0x57, 't', 'R', 'N', 'S'});
+    writeFile(dir / "cut-in-a-chunk.png", cut);
     // A WebP header (no zero byte, so C string searches see all of it) followed by an SVG:
     // SDL2_image's own sniffing handed it to the SVG parser, which drew it.
     const std::string svg = std::string("RIFF    WEBPVP8     \x70\x02\x01\x9d\x01\x2a\x20\x01\x20\x01") +
@@ -166,6 +171,7 @@ TEST(PictureFile, EveryBadFileGivesALogLineAndThePlainPlaceholder) {
         {"old.bmp.png", "not a PNG, JPEG or WebP"},
         {"huge.png", "too large"},
         {"endless.png", "damaged PNG"},
+        {"cut-in-a-chunk.png", "damaged PNG"},
         {"svg.webp", "damaged WebP"},
         {"folder.png", "not a regular file"},
     };
