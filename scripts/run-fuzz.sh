@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in build/fuzz (clang, AK_FUZZ=ON) when needed and runs them.
-#   scripts/run-fuzz.sh --short [target...]   about 30 s per target, the four side by side; fails
-#                                             when any target crashes, leaks, times out or dies
+#   scripts/run-fuzz.sh --short [target...]   a fixed seed and count, about 30 s per target, the
+#                                             four side by side; fails when any target crashes,
+#                                             leaks, times out or dies
 #   scripts/run-fuzz.sh [target...]           1 000 000 inputs per target, one target at a time on
 #                                             FUZZ_WORKERS processes (default 4) sharing its corpus
 # Targets: scenefile controller picture settings (default: all). FUZZ_RUNS and FUZZ_SECONDS
@@ -25,6 +26,8 @@ done
 [ ${#targets[@]} -gt 0 ] || targets=("${ALL[@]}")
 
 RUNS=${FUZZ_RUNS:-1000000}
+# The short run's inputs per target, about 30 s each here (the settings store syncs every write).
+declare -A SHORT_RUNS=([scenefile]=100000 [controller]=100000 [picture]=100000 [settings]=6000)
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
 WORKERS=${FUZZ_WORKERS:-4}
 (( WORKERS >= 1 && WORKERS <= 4 )) || { echo "run-fuzz: FUZZ_WORKERS must be 1 to 4" >&2; exit 2; }
@@ -69,12 +72,14 @@ report_failure() {
 if (( short )); then
   declare -A pids
   for t in "${targets[@]}"; do
-    fuzz "$t" "$BUILD/logs/$t-short.log" -max_total_time="$SECONDS_PER_TARGET" &
+    # A fixed seed and count: the same binary runs the same inputs, so CI does not pass or fail by
+    # luck (new ground is the long run's job). The time bound only guards a slow machine.
+    fuzz "$t" "$BUILD/logs/$t-short.log" -seed=1 -runs="${SHORT_RUNS[$t]}" -max_total_time=$((SECONDS_PER_TARGET * 4)) &
     pids[$t]=$!
   done
   for t in "${targets[@]}"; do
     if wait "${pids[$t]}"; then
-      echo "$t: ok, $(summary "$BUILD/logs/$t-short.log") in ${SECONDS_PER_TARGET}s"
+      echo "$t: ok, $(summary "$BUILD/logs/$t-short.log")"
     else
       report_failure "$t" "$BUILD/logs/$t-short.log"
     fi
