@@ -32,7 +32,8 @@ const ClipLibrary& figureClips() {
 }
 
 std::shared_ptr<AnimatorController> controller(const char* file) {
-    return loadAnimatorController(std::string(AK_ASSET_DIR) + "/animation/" + file, &figureClips()).controller;
+    return loadAnimatorController(std::string(AK_ASSET_DIR) + "/animation/" + file, &figureClips())
+        .controller;
 }
 
 // Keeps both hands on two points of a wheel in front of the figure.

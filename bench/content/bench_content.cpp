@@ -136,8 +136,12 @@ void overBare(benchmark::State& state) {
     state.counters["draws"] = s.drawCalls;
 }
 
-void BM_ChaseOverBare(benchmark::State& state) { overBare<&Views::chase>(state); }
-void BM_StreetOverBare(benchmark::State& state) { overBare<&Views::street>(state); }
+void BM_ChaseOverBare(benchmark::State& state) {
+    overBare<&Views::chase>(state);
+}
+void BM_StreetOverBare(benchmark::State& state) {
+    overBare<&Views::street>(state);
+}
 
 BENCHMARK(BM_GenerateLayout)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BuildWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);

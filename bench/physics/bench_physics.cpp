@@ -31,17 +31,23 @@ constexpr float kStep = 0.02f;
 
 // Where things stand: vehicles on a grid far enough apart to circle without meeting, boxes in
 // a field beside them, some stacked.
-Vector3 vehicleSpot(int i) { return {float(i % 7) * 40.0f - 120.0f, 0.0f, float(i / 7) * 40.0f - 40.0f}; }
-Vector3 boxSpot(int i) { return {float(i % 10) * 3.0f + 150.0f, 0.5f + float((i / 10) % 2) * 1.05f, float(i / 20) * 3.0f}; }
+Vector3 vehicleSpot(int i) {
+    return {float(i % 7) * 40.0f - 120.0f, 0.0f, float(i / 7) * 40.0f - 40.0f};
+}
+Vector3 boxSpot(int i) {
+    return {float(i % 10) * 3.0f + 150.0f, 0.5f + float((i / 10) % 2) * 1.05f, float(i / 20) * 3.0f};
+}
 
 struct OurScene {
     World world;
     std::vector<VehiclePhysics*> vehicles;
     OurScene() {
         sandbox::createGround(world, 600, 600);
-        vehicles.push_back(sandbox::createBus(world, vehicleSpot(0), 0, false)->getComponent<VehiclePhysics>());
+        vehicles.push_back(
+            sandbox::createBus(world, vehicleSpot(0), 0, false)->getComponent<VehiclePhysics>());
         for (int i = 0; i < kCars; ++i)
-            vehicles.push_back(sandbox::createCar(world, vehicleSpot(i + 1), 0, false)->getComponent<VehiclePhysics>());
+            vehicles.push_back(
+                sandbox::createCar(world, vehicleSpot(i + 1), 0, false)->getComponent<VehiclePhysics>());
         for (int i = 0; i < kBoxes; ++i) {
             SceneObject* b = world.createObject("Box");
             b->transform().setPosition(boxSpot(i));
@@ -83,7 +89,8 @@ struct BareScene {
                  const std::vector<btVector3>& wheelsXZ, float radius, float travel, float engineForce) {
         auto compound = std::make_unique<btCompoundShape>();
         shapes.push_back(std::make_unique<btBoxShape>(half));
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, boxY - comY, 0)), shapes.back().get());
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, boxY - comY, 0)),
+                                shapes.back().get());
         btRigidBody* chassis = body(mass, compound.get(), at + btVector3(0, comY, 0));
         shapes.push_back(std::move(compound));
         chassis->setActivationState(DISABLE_DEACTIVATION);
@@ -115,11 +122,17 @@ struct BareScene {
         body(0, shapes.back().get(), btVector3(0, -0.5f, 0));
         auto at = [](const Vector3& v) { return btVector3(v.x, v.y, v.z); };
         vehicle(at(vehicleSpot(0)), 12000, btVector3(1.25f, 1.3f, 6), 1.9f, 1.1f, 0.65f,
-                {{-1.05f, 0, 3.6f}, {1.05f, 0, 3.6f}, {-1.05f, 0, -2.2f}, {1.05f, 0, -2.2f}, {-1.05f, 0, -3.6f}, {1.05f, 0, -3.6f}},
+                {{-1.05f, 0, 3.6f},
+                 {1.05f, 0, 3.6f},
+                 {-1.05f, 0, -2.2f},
+                 {1.05f, 0, -2.2f},
+                 {-1.05f, 0, -3.6f},
+                 {1.05f, 0, -3.6f}},
                 0.5f, 0.3f, 6000);
         for (int i = 0; i < kCars; ++i)
             vehicle(at(vehicleSpot(i + 1)), 1300, btVector3(0.9f, 0.45f, 2.15f), 0.85f, 0.5f, 0.42f,
-                    {{-0.78f, 0, 1.35f}, {0.78f, 0, 1.35f}, {-0.78f, 0, -1.35f}, {0.78f, 0, -1.35f}}, 0.32f, 0.2f, 800);
+                    {{-0.78f, 0, 1.35f}, {0.78f, 0, 1.35f}, {-0.78f, 0, -1.35f}, {0.78f, 0, -1.35f}}, 0.32f,
+                    0.2f, 800);
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
         btCollisionShape* cube = shapes.back().get();
         for (int i = 0; i < kBoxes; ++i) body(50, cube, at(boxSpot(i)));
@@ -185,7 +198,8 @@ void describeScenes() {
         bareUp = std::min(bareUp, v->getRigidBody()->getWorldTransform().getBasis().getColumn(1).y());
     }
     std::printf("after 10 s: vehicles average %.1f m/s (ours) and %.1f m/s (bare), lowest up %.2f and %.2f\n",
-                oursSpeed / float(ours.vehicles.size()), bareSpeed / float(bare.vehicles.size()), oursUp, bareUp);
+                oursSpeed / float(ours.vehicles.size()), bareSpeed / float(bare.vehicles.size()), oursUp,
+                bareUp);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -211,8 +225,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ours = reporter.times.find("BM_OurLayer"), bare = reporter.times.find("BM_BareBullet");
     if (ours != reporter.times.end() && bare != reporter.times.end())
-        std::printf("separate runs: ours %.1f us, bare Bullet %.1f us a step, ratio %.2f\n", ours->second, bare->second,
-                    ours->second / bare->second);
+        std::printf("separate runs: ours %.1f us, bare Bullet %.1f us a step, ratio %.2f\n", ours->second,
+                    bare->second, ours->second / bare->second);
     if (reporter.counters.count("ratio"))
         std::printf("interleaved:   ours %.1f us, bare Bullet %.1f us a step, ratio %.2f (goal <= 1.3: %s)\n",
                     reporter.counters["ours_us"], reporter.counters["bare_us"], reporter.counters["ratio"],

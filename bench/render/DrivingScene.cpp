@@ -20,7 +20,8 @@ float rnd() {
 }
 
 float terrainHeight(float x, float z) {
-    const float h = 2.5f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 1.2f * std::sin(x * 0.11f + z * 0.07f);
+    const float h =
+        2.5f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 1.2f * std::sin(x * 0.11f + z * 0.07f);
     // Flat along the road.
     const float flat = std::fmin(1.0f, std::fmax(0.0f, (std::fabs(x) - 12.0f) / 20.0f));
     return h * flat - 0.05f;
@@ -68,7 +69,8 @@ MeshPtr busMesh() {
     };
     MeshPtr wheel = MeshBuilder::wheel(0.55f, 0.35f, 16);
     for (float z : {-4.2f, -3.0f, 4.0f})
-        for (float x : {-1.1f, 1.1f}) parts.push_back({wheel, place({x, 0.55f, z}, {1, 1, 1}), Color::white()});
+        for (float x : {-1.1f, 1.1f})
+            parts.push_back({wheel, place({x, 0.55f, z}, {1, 1, 1}), Color::white()});
     return MeshBuilder::merge(parts);
 }
 
@@ -126,7 +128,8 @@ void DrivingScene::build(World& world) {
     }
 
     // Thirty buildings on both sides.
-    const Color walls[] = {{0.80f, 0.76f, 0.68f}, {0.70f, 0.55f, 0.45f}, {0.62f, 0.66f, 0.70f}, {0.85f, 0.82f, 0.75f}};
+    const Color walls[] = {
+        {0.80f, 0.76f, 0.68f}, {0.70f, 0.55f, 0.45f}, {0.62f, 0.66f, 0.70f}, {0.85f, 0.82f, 0.75f}};
     auto wallMat = Material::create("Lit", Color::white(), "Wall");
     for (int i = 0; i < 30; ++i) {
         const float side = (i % 2) ? 1.0f : -1.0f;
@@ -155,7 +158,8 @@ void DrivingScene::build(World& world) {
     bus = world.createObject("Bus");
     bus->setTag("Player");
     bus->addComponent<MeshRenderer>(busMesh(), Material::create("Lit", Color::white(), "Bus"))
-        ->sharedMaterials[0]->setFloat("_Glossiness", 0.5f);
+        ->sharedMaterials[0]
+        ->setFloat("_Glossiness", 0.5f);
     for (float x : {-0.9f, 0.9f}) {
         SceneObject* lamp = world.createObject("HeadLamp", &bus->transform());
         lamp->transform().setLocalPosition({x, 0.9f, 6.2f});

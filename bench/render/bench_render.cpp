@@ -42,7 +42,9 @@ Display& display() {
 }
 
 // The camera sways a little around one pose so the visible set stays the same in both cases.
-float sway(int64_t frame) { return 2.0f * std::sin(static_cast<float>(frame) * 0.05f); }
+float sway(int64_t frame) {
+    return 2.0f * std::sin(static_cast<float>(frame) * 0.05f);
+}
 
 void BM_DrivingScene(benchmark::State& state) {
     Display& d = display();
@@ -72,7 +74,8 @@ void BM_DrivingScene(benchmark::State& state) {
         d.finish();
     }
     const RenderStats& s = rs.stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["view_tris"] = static_cast<double>(s.triangles - s.shadowTriangles);
     state.counters["shadow_tris"] = static_cast<double>(s.shadowTriangles);
     state.counters["draws"] = s.drawCalls;
@@ -96,7 +99,8 @@ struct BareScene {
             scene.build(source);
             source.frame(1.0 / 60);
             for (MeshRenderer* r : source.findObjectsOfType<MeshRenderer>())
-                if (r->isVisible()) parts.push_back({r->mesh, r->transform().localToWorldMatrix(), Color::white()});
+                if (r->isVisible())
+                    parts.push_back({r->mesh, r->transform().localToWorldMatrix(), Color::white()});
             eye = scene.camera->transform().position();
             eyeRot = scene.camera->transform().rotation();
         }
@@ -104,7 +108,8 @@ struct BareScene {
         rs->quality().setLevel(0);
         rs->settings().fog = false;
         SceneObject* all = world.createObject("Visible");
-        all->addComponent<MeshRenderer>(MeshBuilder::merge(parts), Material::create("Unlit", Color(0.6f, 0.6f, 0.6f)));
+        all->addComponent<MeshRenderer>(MeshBuilder::merge(parts),
+                                        Material::create("Unlit", Color(0.6f, 0.6f, 0.6f)));
         cam = world.createObject("Camera");
         Camera* c = cam->addComponent<Camera>();
         c->clearFlags = CameraClearFlags::SolidColor;
@@ -130,7 +135,8 @@ void BM_BareTriangles(benchmark::State& state) {
         bare.frame(frame++);
         d.finish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["view_tris"] = static_cast<double>(bare.rs->stats().triangles);
     state.counters["draws"] = bare.rs->stats().drawCalls;
 }
@@ -213,11 +219,12 @@ int main(int argc, char** argv) {
                 return v;
         return 0.0;
     };
-    std::printf("driving scene %.1f fps, bare draw %.1f fps; taken in turns: %.1f against %.1f fps, ratio %.2f "
-                "(threads: %s)\n",
-                counter("BM_DrivingScene", "fps"), counter("BM_BareTriangles", "fps"),
-                counter("BM_SceneOverBare", "scene_fps"), counter("BM_SceneOverBare", "bare_fps"),
-                counter("BM_SceneOverBare", "ratio"), threads ? threads : "all");
+    std::printf(
+        "driving scene %.1f fps, bare draw %.1f fps; taken in turns: %.1f against %.1f fps, ratio %.2f "
+        "(threads: %s)\n",
+        counter("BM_DrivingScene", "fps"), counter("BM_BareTriangles", "fps"),
+        counter("BM_SceneOverBare", "scene_fps"), counter("BM_SceneOverBare", "bare_fps"),
+        counter("BM_SceneOverBare", "ratio"), threads ? threads : "all");
     std::fflush(stdout);
     benchmark::Shutdown();
     if (child) return 0;

@@ -26,13 +26,15 @@ namespace ak::app {
 
 namespace {
 constexpr float kPi = 3.14159265f;
-constexpr float kCruise = 13.0f;        // m/s on the open road
-constexpr float kBrakeDecel = 1.2f;     // m/s² planned when slowing for a stop
-constexpr float kLateralAccel = 1.8f;   // m/s² allowed in a curve
+constexpr float kCruise = 13.0f;       // m/s on the open road
+constexpr float kBrakeDecel = 1.2f;    // m/s² planned when slowing for a stop
+constexpr float kLateralAccel = 1.8f;  // m/s² allowed in a curve
 constexpr float kWheelbase = 6.0f;
 constexpr float kMaxSteer = 35.0f * kPi / 180.0f;
 
-float flatLength(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float flatLength(Vector3 v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
 float wrapDegrees(float a) {
     while (a > 180) a -= 360;
     while (a < -180) a += 360;
@@ -125,11 +127,12 @@ struct Autoplay::Impl {
         if (state != State::Running) return;
         time += dt;
         if (phaseBudget > 0 && time - phaseStart > phaseBudget) {
-            static const char* names[] = {"menu",  "loading the drive", "walking to the bus", "boarding",
-                                          "driving", "a stop",           "finishing",          "returning to the menu",
-                                          "done"};
+            static const char* names[] = {
+                "menu",   "loading the drive", "walking to the bus",    "boarding", "driving",
+                "a stop", "finishing",         "returning to the menu", "done"};
             char buf[160];
-            std::snprintf(buf, sizeof buf, "%s not done within %.0f s", names[static_cast<int>(phase)], phaseBudget);
+            std::snprintf(buf, sizeof buf, "%s not done within %.0f s", names[static_cast<int>(phase)],
+                          phaseBudget);
             std::string why = buf;
             if (phase == Phase::Loading) {
                 auto* gm = world.findObjectOfType<GameManager>();
@@ -141,8 +144,8 @@ struct Autoplay::Impl {
             if (phase == Phase::Drive || phase == Phase::AtStop) {
                 if (bus) {
                     Vector3 p = bus->transform().position();
-                    std::snprintf(buf, sizeof buf, " (bus at %.1f %.1f %.1f, next stop %zu of %zu)", p.x, p.y, p.z,
-                                  nextStop + 1, stops.size());
+                    std::snprintf(buf, sizeof buf, " (bus at %.1f %.1f %.1f, next stop %zu of %zu)", p.x, p.y,
+                                  p.z, nextStop + 1, stops.size());
                     why += buf;
                 }
             }
@@ -150,15 +153,32 @@ struct Autoplay::Impl {
             return;
         }
         switch (phase) {
-            case Phase::Menu: menu(); break;
-            case Phase::Loading: loading(); break;
-            case Phase::Walk: walk(); break;
-            case Phase::Boarding: boarding(); break;
-            case Phase::Drive: drive(); break;
-            case Phase::AtStop: atStop(); break;
-            case Phase::Finish: finish(); break;
-            case Phase::BackToMenu: backToMenu(); break;
-            case Phase::Over: break;
+            case Phase::Menu:
+                menu();
+                break;
+            case Phase::Loading:
+                loading();
+                break;
+            case Phase::Walk:
+                walk();
+                break;
+            case Phase::Boarding:
+                boarding();
+                break;
+            case Phase::Drive:
+                drive();
+                break;
+            case Phase::AtStop:
+                atStop();
+                break;
+            case Phase::Finish:
+                finish();
+                break;
+            case Phase::BackToMenu:
+                backToMenu();
+                break;
+            case Phase::Over:
+                break;
         }
     }
 
@@ -175,7 +195,10 @@ struct Autoplay::Impl {
         std::string cap = route;
         cap[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cap[0])));
         switch (subStep++) {
-            case 0: balanceBefore = Keuangan::currency; press("ToMap"); return;
+            case 0:
+                balanceBefore = Keuangan::currency;
+                press("ToMap");
+                return;
             case 1:
                 if (!press("Tujuan" + route) && !press("Tujuan" + cap))
                     return fail("destination button for " + route + " not found");
@@ -185,13 +208,18 @@ struct Autoplay::Impl {
                 if (!shown("Play")) press("MapBack");  // the map may stay open over the garage
                 return;
             // Steering by the left and right buttons, which feed the Horizontal axis this drives.
-            case 3: press("ToSettings"); return;
+            case 3:
+                press("ToSettings");
+                return;
             case 4:
                 if (!press("SetirTombol")) return fail("the steering-by-buttons option is not shown");
                 say("chose steering by buttons");
                 return;
-            case 5: press("SetBack"); return;
-            default: break;
+            case 5:
+                press("SetBack");
+                return;
+            default:
+                break;
         }
         if (!press("Play")) return fail("the play button is not shown");
         say("pressed play on the chosen bus");
@@ -213,12 +241,14 @@ struct Autoplay::Impl {
 
     void buildStops() {
         stops.clear();
-        for (const auto& s : layoutRoute->stops) stops.push_back({StopKind::Passengers, s.distance, s.stopPoint});
+        for (const auto& s : layoutRoute->stops)
+            stops.push_back({StopKind::Passengers, s.distance, s.stopPoint});
         for (const auto& c : layoutRoute->cargo) {
             stops.push_back({StopKind::Pickup, c.pickup.distance, c.pickup.stopPoint});
             stops.push_back({StopKind::Delivery, c.delivery.distance, c.delivery.stopPoint});
         }
-        std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.distance < b.distance; });
+        std::stable_sort(stops.begin(), stops.end(),
+                         [](const Stop& a, const Stop& b) { return a.distance < b.distance; });
         stops.push_back({StopKind::Destination, layoutRoute->length, layoutRoute->destination});
     }
 
@@ -325,8 +355,9 @@ struct Autoplay::Impl {
         if (left < 1.5f) target = 0;
 
         if (static_cast<int>(time * 60) % 300 == 0)
-            log::debug("autoplay: {:.0f} m along, {:.1f} m/s for {:.1f}, {:.0f} m to the next stop, steer {:.2f}", s, v,
-                       target, left, steer);
+            log::debug(
+                "autoplay: {:.0f} m along, {:.1f} m/s for {:.1f}, {:.0f} m to the next stop, steer {:.2f}", s,
+                v, target, left, steer);
         if (target <= 0.01f) {
             pedal = v > 0.5f ? -1.0f : 0.0f;
             handbrake = 1;
@@ -345,8 +376,8 @@ struct Autoplay::Impl {
         const Stop& stop = stops[nextStop];
         static const char* kinds[] = {"passenger stop", "cargo pickup", "cargo delivery", "destination"};
         char buf[96];
-        std::snprintf(buf, sizeof buf, "stopped at %s %zu of %zu", kinds[static_cast<int>(stop.kind)], nextStop + 1,
-                      stops.size());
+        std::snprintf(buf, sizeof buf, "stopped at %s %zu of %zu", kinds[static_cast<int>(stop.kind)],
+                      nextStop + 1, stops.size());
         say(buf);
         double spent = time - phaseStart, budget = phaseBudget;
         phase = Phase::AtStop;
@@ -434,7 +465,8 @@ struct Autoplay::Impl {
     }
 };
 
-Autoplay::Autoplay(World& world, std::string route) : impl_(std::make_unique<Impl>(world, std::move(route))) {}
+Autoplay::Autoplay(World& world, std::string route)
+    : impl_(std::make_unique<Impl>(world, std::move(route))) {}
 Autoplay::~Autoplay() = default;
 
 Autoplay::State Autoplay::step(double dt) {
@@ -442,8 +474,14 @@ Autoplay::State Autoplay::step(double dt) {
     impl_->step(dt);
     return impl_->state;
 }
-Autoplay::State Autoplay::state() const { return impl_->state; }
-const std::string& Autoplay::failure() const { return impl_->failure; }
-const std::vector<std::string>& Autoplay::lines() const { return impl_->lines; }
+Autoplay::State Autoplay::state() const {
+    return impl_->state;
+}
+const std::string& Autoplay::failure() const {
+    return impl_->failure;
+}
+const std::vector<std::string>& Autoplay::lines() const {
+    return impl_->lines;
+}
 
 }  // namespace ak::app

@@ -10,7 +10,8 @@ std::shared_ptr<AnimatorController> builtInWalkerController() {
     static const std::shared_ptr<AnimatorController> controller = [] {
         ClipLibrary clips;
         human::addHumanClips(clips);
-        return parseAnimatorController(builtInCharacterController(), "built-in animation/character.json", &clips)
+        return parseAnimatorController(builtInCharacterController(), "built-in animation/character.json",
+                                       &clips)
             .controller;
     }();
     return controller;

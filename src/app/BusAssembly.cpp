@@ -21,8 +21,8 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 #include "platform/input/TiltInput.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/kits/MapMarker.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -126,7 +126,8 @@ void rearView(World& w, const content::BusParts& p) {
 void equip(World& w, content::BusTemplate& bus) {
     SceneObject& root = *bus.root;
     const content::BusParts& p = bus.parts;
-    for (const std::string& m : p.missing()) log::warning("Bus \"{}\": part {} is missing", bus.displayName, m);
+    for (const std::string& m : p.missing())
+        log::warning("Bus \"{}\": part {} is missing", bus.displayName, m);
 
     if (p.rigidbody) {
         p.rigidbody->setKinematic(true);  // frozen until someone sits at the wheel

@@ -54,33 +54,46 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
         const std::string& a = args[i];
         const std::string* v = nullptr;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--data-dir") { if ((v = need(i, a))) o.dataDir = *v; }
-        else if (a == "--scene") { if ((v = need(i, a))) o.scene = *v; }
-        else if (a == "--frames") {
-            if ((v = need(i, a)) && (!toInt(*v, o.frames) || o.frames < 0)) r.error = "--frames needs a whole number >= 0";
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--data-dir") {
+            if ((v = need(i, a))) o.dataDir = *v;
+        } else if (a == "--scene") {
+            if ((v = need(i, a))) o.scene = *v;
+        } else if (a == "--frames") {
+            if ((v = need(i, a)) && (!toInt(*v, o.frames) || o.frames < 0))
+                r.error = "--frames needs a whole number >= 0";
         } else if (a == "--fixed-dt") {
             if ((v = need(i, a)) && (!toDouble(*v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1))
                 r.error = "--fixed-dt needs seconds between 0 and 1";
-        } else if (a == "--log-level") { if ((v = need(i, a))) o.logLevel = *v; }
-        else if (a == "--screenshot") { if ((v = need(i, a))) o.screenshot = *v; }
-        else if (a == "--size") {
+        } else if (a == "--log-level") {
+            if ((v = need(i, a))) o.logLevel = *v;
+        } else if (a == "--screenshot") {
+            if ((v = need(i, a))) o.screenshot = *v;
+        } else if (a == "--size") {
             if ((v = need(i, a))) {
                 size_t x = v->find('x');
-                if (x == std::string::npos || !toInt(v->substr(0, x), o.width) || !toInt(v->substr(x + 1), o.height) ||
-                    o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+                if (x == std::string::npos || !toInt(v->substr(0, x), o.width) ||
+                    !toInt(v->substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+                    o.height > 8192)
                     r.error = "--size needs WIDTHxHEIGHT, each 16 to 8192";
             }
-        } else if (a == "--locale") { if ((v = need(i, a))) o.locale = *v; }
-        else if (a == "--record") { if ((v = need(i, a))) o.record = *v; }
-        else if (a == "--replay") { if ((v = need(i, a))) o.replay = *v; }
-        else if (a == "--autoplay") { if ((v = need(i, a))) o.autoplay = *v; }
-        else if (a == "--soak") {
-            if ((v = need(i, a)) && (!toDouble(*v, o.soakMinutes) || o.soakMinutes <= 0 || o.soakMinutes > 7 * 24 * 60))
+        } else if (a == "--locale") {
+            if ((v = need(i, a))) o.locale = *v;
+        } else if (a == "--record") {
+            if ((v = need(i, a))) o.record = *v;
+        } else if (a == "--replay") {
+            if ((v = need(i, a))) o.replay = *v;
+        } else if (a == "--autoplay") {
+            if ((v = need(i, a))) o.autoplay = *v;
+        } else if (a == "--soak") {
+            if ((v = need(i, a)) &&
+                (!toDouble(*v, o.soakMinutes) || o.soakMinutes <= 0 || o.soakMinutes > 7 * 24 * 60))
                 r.error = "--soak needs minutes, more than 0 and at most a week";
-        }
-        else r.error = "unknown option " + a;
+        } else
+            r.error = "unknown option " + a;
     }
     return r;
 }

@@ -10,19 +10,19 @@ namespace ak::app {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::string dataDir;        // empty: the user's data folder
-    std::string scene;          // empty: the game's first scene
-    int frames = -1;            // stop after N frames; -1 runs until quit
-    double fixedDt = 0.0;       // > 0: step the clock exactly by this much each frame
+    std::string dataDir;   // empty: the user's data folder
+    std::string scene;     // empty: the game's first scene
+    int frames = -1;       // stop after N frames; -1 runs until quit
+    double fixedDt = 0.0;  // > 0: step the clock exactly by this much each frame
     std::string logLevel = "message";
-    std::string screenshot;     // save the last frame as PNG
+    std::string screenshot;  // save the last frame as PNG
     int width = 1280;
     int height = 720;
-    std::string locale;         // empty: from the environment
-    std::string record;         // write every frame's input here
-    std::string replay;         // play recorded input back
-    std::string autoplay;       // route code: play the whole drive by itself
-    double soakMinutes = 0;     // > 0: the soak run of this many simulated minutes, headless
+    std::string locale;      // empty: from the environment
+    std::string record;      // write every frame's input here
+    std::string replay;      // play recorded input back
+    std::string autoplay;    // route code: play the whole drive by itself
+    double soakMinutes = 0;  // > 0: the soak run of this many simulated minutes, headless
 };
 
 struct ParseResult {

@@ -10,12 +10,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/device/Screen.h"
-#include "platform/kits/GalleryPicker.h"
-#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/InputTypes.h"
+#include "platform/kits/GalleryPicker.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderSystem.h"
@@ -83,24 +83,29 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     auto& sound = world.addSystem(std::make_unique<AudioSystem>(audio));
     // In the background the game stops: the renderer holds the clock, the sound waits here.
     engine.display->addActiveListener([&sound](bool active) {
-        if (active) sound.resumeAll();
-        else sound.pauseAll();
+        if (active)
+            sound.resumeAll();
+        else
+            sound.pauseAll();
     });
-    engine.display->addResizeListener([&input](int width, int height) { input.setScreenSize(width, height); });
+    engine.display->addResizeListener(
+        [&input](int width, int height) { input.setScreenSize(width, height); });
     // Pictures named in scene files: the game's generated ones are provided by name first
     // (GameTextures), files of the game's own under assets/ otherwise.
-    AssetRegistry::of(world).registerKind("texture", [&world](const std::string& name) -> std::shared_ptr<void> {
-        if (auto* table = world.service<TextureTable>()) {
-            auto it = table->byName.find(name);
-            if (it != table->byName.end()) return it->second;
-        }
-        std::filesystem::path path = AssetRegistry::of(world).pathOf(name);
-        if (path.empty() || !std::filesystem::exists(path)) return nullptr;
-        return Texture::load(path.string());
-    });
+    AssetRegistry::of(world).registerKind(
+        "texture", [&world](const std::string& name) -> std::shared_ptr<void> {
+            if (auto* table = world.service<TextureTable>()) {
+                auto it = table->byName.find(name);
+                if (it != table->byName.end()) return it->second;
+            }
+            std::filesystem::path path = AssetRegistry::of(world).pathOf(name);
+            if (path.empty() || !std::filesystem::exists(path)) return nullptr;
+            return Texture::load(path.string());
+        });
     AnimationSystem::install(world);
     // The player's gallery and the outward links: real ones with a window, logged ones headless.
-    world.provide(std::make_shared<LinkOpener>(o.headless ? LinkOpener::Mode::Headless : LinkOpener::Mode::Desktop));
+    world.provide(
+        std::make_shared<LinkOpener>(o.headless ? LinkOpener::Mode::Headless : LinkOpener::Mode::Desktop));
     world.addSystem(std::make_unique<GalleryPicker>(
         world, o.headless ? GalleryPickerMode::Scripted : GalleryPickerMode::Browser));
     world.provide(std::make_shared<Screen>(Screen{engine.display->width(), engine.display->height(), 96.0f}));

@@ -22,12 +22,12 @@ struct EngineOptions {
     bool headless = true;
     int width = 1280;
     int height = 720;
-    std::string screenshotPath;   // draw off-screen and keep the last frame as PNG
-    bool offscreen = false;       // draw off-screen even without a screenshot (benchmarks)
-    std::filesystem::path dataDir;     // empty: the user's data folder
-    std::filesystem::path assetDir;    // empty: the game's own assets
-    std::string locale;           // empty: from the environment
-    bool sound = true;            // false: no sound device even with a window
+    std::string screenshotPath;      // draw off-screen and keep the last frame as PNG
+    bool offscreen = false;          // draw off-screen even without a screenshot (benchmarks)
+    std::filesystem::path dataDir;   // empty: the user's data folder
+    std::filesystem::path assetDir;  // empty: the game's own assets
+    std::string locale;              // empty: from the environment
+    bool sound = true;               // false: no sound device even with a window
 };
 
 // What setUpEngine made that the frame loop needs.

@@ -8,11 +8,11 @@
 #include "content/GarageBuilder.h"
 #include "menu/MenuManager.h"
 #include "menu/Turntable.h"
-#include "platform/render/Camera.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -39,7 +39,7 @@ void buildMenu(World& w) {
     mm->kliksound = Synth::buttonClick();
     mm->RespawnPoint = garage.displayPoint;
     // City names and the garage's list, in the driving scene's order.
-    std::string* names[] = {&mm->kotaSatu, &mm->kotaDua, &mm->kotaTiga, &mm->kotaEmpat,
+    std::string* names[] = {&mm->kotaSatu, &mm->kotaDua,  &mm->kotaTiga, &mm->kotaEmpat,
                             &mm->kotaLima, &mm->kotaEnam, &mm->kotaTujuh};
     const char* codes[] = {"satu", "dua", "tiga", "empat", "lima", "enam", "tujuh"};
     for (int i = 0; i < 7; ++i) {
@@ -65,34 +65,46 @@ void buildMenu(World& w) {
     SceneObject* g = fill(w, ui, "CanvasGarage");
     mm->CanvasGarage = g;
     SceneObject* info = panel(w, g, "CarInfo", Anchor::BottomLeft, {20, 110}, {420, 130});
-    mm->vehicleNameText = label(w, info, "CarName", Anchor::Top, {0, -14}, {400, 44}, "", 32, Color::white(), 4);
-    mm->vehiclePriceText = label(w, info, "CarPrice", Anchor::Bottom, {0, 14}, {400, 40}, "", 26, Style{}.accent, 4);
+    mm->vehicleNameText =
+        label(w, info, "CarName", Anchor::Top, {0, -14}, {400, 44}, "", 32, Color::white(), 4);
+    mm->vehiclePriceText =
+        label(w, info, "CarPrice", Anchor::Bottom, {0, 14}, {400, 40}, "", 26, Style{}.accent, 4);
     auto* keys = ui->addComponent<HudKeys>();
-    keys->bind("left", {button(w, g, "Prev", Anchor::Left, {20, 0}, {90, 120}, "<", mm, "PrevCar", {}, kGrey)});
-    keys->bind("right", {button(w, g, "Next", Anchor::Right, {-20, 0}, {90, 120}, ">", mm, "NextCar", {}, kGrey)});
-    mm->Play = &button(w, g, "Play", Anchor::BottomRight, {-20, 20}, {260, 80}, "MAIN", mm, "TombolPlay", {}, kGreen)
-                    ->object();
-    mm->Buy = &button(w, g, "Buy", Anchor::BottomRight, {-20, 20}, {260, 80}, "BELI", mm, "BuyCar", {}, kAmber)
-                   ->object();
+    keys->bind("left",
+               {button(w, g, "Prev", Anchor::Left, {20, 0}, {90, 120}, "<", mm, "PrevCar", {}, kGrey)});
+    keys->bind("right",
+               {button(w, g, "Next", Anchor::Right, {-20, 0}, {90, 120}, ">", mm, "NextCar", {}, kGrey)});
+    mm->Play =
+        &button(w, g, "Play", Anchor::BottomRight, {-20, 20}, {260, 80}, "MAIN", mm, "TombolPlay", {}, kGreen)
+             ->object();
+    mm->Buy =
+        &button(w, g, "Buy", Anchor::BottomRight, {-20, 20}, {260, 80}, "BELI", mm, "BuyCar", {}, kAmber)
+             ->object();
     keys->bind("return", {mm->Play->getComponent<Button>(), mm->Buy->getComponent<Button>()});
-    keys->bind("space", {button(w, g, "Select", Anchor::BottomRight, {-300, 20}, {200, 80}, "PILIH", mm, "SelectCar", {},
-                                kGrey)});
-    keys->bind("t", {button(w, g, "ToMap", Anchor::BottomLeft, {20, 20}, {200, 70}, "Tujuan (T)", mm, "TombolMap")});
+    keys->bind("space", {button(w, g, "Select", Anchor::BottomRight, {-300, 20}, {200, 80}, "PILIH", mm,
+                                "SelectCar", {}, kGrey)});
+    keys->bind(
+        "t", {button(w, g, "ToMap", Anchor::BottomLeft, {20, 20}, {200, 70}, "Tujuan (T)", mm, "TombolMap")});
     keys->bind("o", {button(w, g, "ToSettings", Anchor::BottomLeft, {240, 20}, {200, 70}, "Pilihan (O)", mm,
                             "TombolSettings", {}, kGrey)});
     keys->bind("g", {button(w, g, "Livery", Anchor::BottomLeft, {460, 20}, {200, 70}, "Cat Bus (G)", mm,
                             "CariGambarBody", {}, kGrey)});
-    SceneObject* shop = panel(w, g, "Shop", Anchor::Center, {0, 60}, {520, 200}, {0.25f, 0.05f, 0.05f, 0.94f});
+    SceneObject* shop =
+        panel(w, g, "Shop", Anchor::Center, {0, 60}, {520, 200}, {0.25f, 0.05f, 0.05f, 0.94f});
     label(w, shop, "ShopText", Anchor::Top, {0, -30}, {480, 80}, "Uang tidak cukup!", 34, Color::white(), 4);
-    Button* shopOk = button(w, shop, "ShopOk", Anchor::Bottom, {0, 20}, {200, 60}, "OK", mm, "TombolGarage", {}, kGrey);
+    Button* shopOk =
+        button(w, shop, "ShopOk", Anchor::Bottom, {0, 20}, {200, 60}, "OK", mm, "TombolGarage", {}, kGrey);
     shop->setActive(false);
     mm->Shop = shop;
 
     // Livery preview.
     SceneObject* preview = panel(w, g, "ImageOnPanel", Anchor::Center, {0, 40}, {560, 400});
-    mm->preview = rect(w, preview, "Preview", Anchor::Stretch, {0, 30}, {-30, -110})->addComponent<RawImage>();
-    mm->urlGambar = label(w, preview, "urlGambar", Anchor::Bottom, {0, 64}, {520, 28}, "", 16, Color::white(), 4);
-    button(w, preview, "Pasang", Anchor::Bottom, {-110, 12}, {200, 50}, "Pasang", mm, "PasangBody", {}, kGreen);
+    mm->preview =
+        rect(w, preview, "Preview", Anchor::Stretch, {0, 30}, {-30, -110})->addComponent<RawImage>();
+    mm->urlGambar =
+        label(w, preview, "urlGambar", Anchor::Bottom, {0, 64}, {520, 28}, "", 16, Color::white(), 4);
+    button(w, preview, "Pasang", Anchor::Bottom, {-110, 12}, {200, 50}, "Pasang", mm, "PasangBody", {},
+           kGreen);
     button(w, preview, "Batal", Anchor::Bottom, {110, 12}, {200, 50}, "Batal", mm, "TombolGarage", {}, kRed);
     preview->setActive(false);
     mm->ImageOnPanel = preview;
@@ -106,10 +118,12 @@ void buildMenu(World& w) {
     for (int i = 0; i < 7; ++i) {
         float x = (i % 4) * 270.0f - 405.0f, y = i < 4 ? 60.0f : -80.0f;
         std::string text = *names[i] + "\nRp " + std::to_string(fares[i] / 1000) + " rb";
-        keys->bind(std::to_string(i + 1), {button(w, map, std::string("Tujuan") + codes[i], Anchor::Center, {x, y},
-                                                  {250, 110}, std::to_string(i + 1) + ". " + text, mm, ops[i])});
+        keys->bind(std::to_string(i + 1),
+                   {button(w, map, std::string("Tujuan") + codes[i], Anchor::Center, {x, y}, {250, 110},
+                           std::to_string(i + 1) + ". " + text, mm, ops[i])});
     }
-    Button* mapBack = button(w, map, "MapBack", Anchor::Bottom, {0, 20}, {220, 60}, "Garasi (Esc)", mm, "TombolGarage", {}, kGrey);
+    Button* mapBack = button(w, map, "MapBack", Anchor::Bottom, {0, 20}, {220, 60}, "Garasi (Esc)", mm,
+                             "TombolGarage", {}, kGrey);
     map->setActive(false);
 
     // Options.
@@ -119,10 +133,14 @@ void buildMenu(World& w) {
     struct Row {
         const char* caption;
         std::vector<std::pair<const char*, const char*>> items;
-    } rows[] = {{"Kemudi", {{"Tombol", "SetirTombol"}, {"Miring", "SetirTilt"}, {"Setir Kiri", "SetirKiri"},
-                            {"Setir Kanan", "SetirKanan"}}},
-                {"Grafis", {{"Rendah", "GraphicLow"}, {"Sedang", "GraphicMedium"}, {"Tinggi", "GraphicHigh"}}},
-                {"Lalu lintas", {{"Sepi", "TrafficLow"}, {"Sedang", "TrafficMedium"}, {"Ramai", "TrafficHigh"}}}};
+    } rows[] = {
+        {"Kemudi",
+         {{"Tombol", "SetirTombol"},
+          {"Miring", "SetirTilt"},
+          {"Setir Kiri", "SetirKiri"},
+          {"Setir Kanan", "SetirKanan"}}},
+        {"Grafis", {{"Rendah", "GraphicLow"}, {"Sedang", "GraphicMedium"}, {"Tinggi", "GraphicHigh"}}},
+        {"Lalu lintas", {{"Sepi", "TrafficLow"}, {"Sedang", "TrafficMedium"}, {"Ramai", "TrafficHigh"}}}};
     float y = 110;
     for (const Row& r : rows) {
         label(w, set, std::string("Cap") + r.caption, Anchor::Center, {-420, y}, {200, 40}, r.caption, 24,
@@ -134,7 +152,8 @@ void buildMenu(World& w) {
         }
         y -= 90;
     }
-    button(w, set, "Instagram", Anchor::Bottom, {-330, 20}, {200, 56}, "Instagram", mm, "TombolInstagram", {}, kGrey);
+    button(w, set, "Instagram", Anchor::Bottom, {-330, 20}, {200, 56}, "Instagram", mm, "TombolInstagram", {},
+           kGrey);
     button(w, set, "More", Anchor::Bottom, {-110, 20}, {200, 56}, "Game Lain", mm, "TombolMore", {}, kGrey);
     button(w, set, "Rate", Anchor::Bottom, {110, 20}, {200, 56}, "Beri Nilai", mm, "TombolRate", {}, kGrey);
     button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "Hapus", {}, kRed);
@@ -144,10 +163,13 @@ void buildMenu(World& w) {
     set->setActive(false);
 
     // Loading.
-    SceneObject* load = panel(w, ui, "CanvasLoading", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f});
+    SceneObject* load =
+        panel(w, ui, "CanvasLoading", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f});
     mm->CanvasLoading = load;
-    label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32, Color::white(), 4);
-    image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f}, roundedFor({720, 36}));
+    label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32,
+          Color::white(), 4);
+    image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f},
+          roundedFor({720, 36}));
     Image* bar = image(w, load, "Bar", Anchor::Center, {0, -20}, {712, 28}, Style{}.accent);
     bar->type = Image::Type::Filled;
     bar->fillMethod = Image::FillMethod::Horizontal;
@@ -158,6 +180,8 @@ void buildMenu(World& w) {
 
 }  // namespace
 
-void registerGameMenuScene(World& world) { world.registerScene("GameMenu", buildMenu); }
+void registerGameMenuScene(World& world) {
+    world.registerScene("GameMenu", buildMenu);
+}
 
 }  // namespace ak

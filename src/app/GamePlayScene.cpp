@@ -20,32 +20,32 @@
 #include "controls/CameraController.h"
 #include "controls/ControlPanels.h"
 #include "controls/VehicleViewConfig.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
-#include "platform/kits/MapMarker.h"
-#include "platform/kits/SkyTime.h"
-#include "platform/kits/TrafficSpawner.h"
 #include "platform/kits/CharacterMotor.h"
 #include "platform/kits/CharacterUserControl.h"
+#include "platform/kits/MapMarker.h"
 #include "platform/kits/NavMeshObstacle.h"
+#include "platform/kits/SkyTime.h"
+#include "platform/kits/TrafficSpawner.h"
 #include "platform/kits/WalkingCharacter.h"
-#include "platform/physics/Collider.h"
-#include "platform/scene/AssetRegistry.h"
-#include "platform/animation/AnimatorController.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/scene/AssetRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
 #include "player/BoardingButtons.h"
 #include "player/DriveVehicle.h"
 #include "render/CamMap.h"
@@ -60,7 +60,9 @@ namespace {
 constexpr int kMapGroundLayer = 21;
 constexpr uint32_t kMapMask = (1u << kMapGroundLayer) | MapMarker::kLayerMask;
 
-RoadsidePlace place(const content::RoadsidePoint& p) { return {p.position, p.facing, p.stopPoint, p.stopHeading}; }
+RoadsidePlace place(const content::RoadsidePoint& p) {
+    return {p.position, p.facing, p.stopPoint, p.stopHeading};
+}
 
 std::string storedRoute(World& w) {
     auto* s = w.service<SettingsStore>();
@@ -124,10 +126,18 @@ public:
                 GameContent::of(w);
                 vehicleTemplates(w);
                 break;
-            case 1: world_ = content::buildWorld(w, GameContent::of(w).layout); break;
-            case 2: buildRoute(w); break;
-            case 3: buildPeople(w); break;
-            default: buildManager(w); break;
+            case 1:
+                world_ = content::buildWorld(w, GameContent::of(w).layout);
+                break;
+            case 2:
+                buildRoute(w);
+                break;
+            case 3:
+                buildPeople(w);
+                break;
+            default:
+                buildManager(w);
+                break;
         }
     }
 
@@ -172,11 +182,13 @@ private:
 
     void buildPeople(World& w) {
         walking::CharacterOptions figure;
-        figure.controller = AssetRegistry::of(w).get<AnimatorController>("animatorController", "animation/character.json");
+        figure.controller =
+            AssetRegistry::of(w).get<AnimatorController>("animatorController", "animation/character.json");
         if (!figure.controller) {
             // Without a controller the walker could never board: the game would be over at the depot.
             figure.controller = app::builtInWalkerController();
-            log::warning("Walker: animation/character.json could not be read; using the copy built into the game");
+            log::warning(
+                "Walker: animation/character.json could not be read; using the copy built into the game");
         }
         character_ = walking::createCharacter(w, "Sopir", world_.characterPosition,
                                               world_.characterRotation.eulerAngles().y, figure);
@@ -237,8 +249,8 @@ private:
         gps->transform().setPositionAndRotation({0, -10.0f, 0}, Quaternion::identity());
         auto gpsMat = Material::create("Unlit", Color::white(), "gps");
         if (auto* table = w.service<TextureTable>()) gpsMat->mainTexture = table->byName["map/world"];
-        gps->addComponent<MeshRenderer>(MeshBuilder::plane(2.0f * content::kWorldHalfSize, 2.0f * content::kWorldHalfSize, 1),
-                                        gpsMat);
+        gps->addComponent<MeshRenderer>(
+            MeshBuilder::plane(2.0f * content::kWorldHalfSize, 2.0f * content::kWorldHalfSize, 1), gpsMat);
 
         // The manager, standing where the bus will be made.
         SceneObject* mgrObj = w.createObject("GameManager");
@@ -247,8 +259,9 @@ private:
         auto* gm = mgrObj->addComponent<GameManager>();
         for (const VehicleEntry& v : vehicleTemplates(w)) gm->Vehicle.push_back(v.root);
         gm->gps = gps;
-        Ref<SceneObject>* markerFields[] = {&gm->FinishSatu, &gm->FinishDua,  &gm->FinishTiga, &gm->FinishEmpat,
-                                            &gm->FinishLima, &gm->FinishEnam, &gm->FinishTujuh};
+        Ref<SceneObject>* markerFields[] = {&gm->FinishSatu,  &gm->FinishDua,  &gm->FinishTiga,
+                                            &gm->FinishEmpat, &gm->FinishLima, &gm->FinishEnam,
+                                            &gm->FinishTujuh};
         for (size_t i = 0; i < markers_.size() && i < 7; ++i) *markerFields[i] = markers_[i];
 
         // Main camera with the vehicle camera and the listener. Made after the manager, so the bus
@@ -286,10 +299,10 @@ private:
         // The route bonus is paid once, when the arrival panel first shows.
         hud.PanelFinish->addComponent<OngkosManager>();
         // Camera buttons.
-        uikit::button(w, hud.cameraBar, "ButtonKamera", uikit::Anchor::TopRight, {0, 0}, {140, 48}, "Kamera (C)",
-                      camera, "NextCameraMode");
-        uikit::button(w, hud.cameraBar, "ButtonSopir", uikit::Anchor::TopRight, {-150, 0}, {140, 48}, "Sopir", camera,
-                      "CameraSopir");
+        uikit::button(w, hud.cameraBar, "ButtonKamera", uikit::Anchor::TopRight, {0, 0}, {140, 48},
+                      "Kamera (C)", camera, "NextCameraMode");
+        uikit::button(w, hud.cameraBar, "ButtonSopir", uikit::Anchor::TopRight, {-150, 0}, {140, 48}, "Sopir",
+                      camera, "CameraSopir");
 
         ControlPanels panels = buildControlPanels(*hud.controlsRoot);
         gm->KontrolSetirKiri = panels.wheel.root;
@@ -334,6 +347,8 @@ GameContent& GameContent::of(World& world) {
     return world.provide(content);
 }
 
-void registerGamePlayScene(World& world) { world.registerScene("GamePlay", std::make_shared<GamePlaySource>()); }
+void registerGamePlayScene(World& world) {
+    world.registerScene("GamePlay", std::make_shared<GamePlaySource>());
+}
 
 }  // namespace ak

@@ -20,7 +20,8 @@ bool startReplay(InputSystem& input, const std::string& path) {
         log::error("replay: {} has {} bad line(s); not replaying it", path, script->errorCount());
         return false;
     }
-    log::message("replay: {} events up to frame {} from {}", script->events().size(), script->lastFrame(), path);
+    log::message("replay: {} events up to frame {} from {}", script->events().size(), script->lastFrame(),
+                 path);
     input.play(std::move(*script));
     return true;
 }
@@ -32,7 +33,8 @@ bool finishRecording(InputSystem& input, const std::string& path) {
         log::error("record: cannot write {}", path);
         return false;
     }
-    log::message("record: {} events up to frame {} written to {}", script.events().size(), script.lastFrame(), path);
+    log::message("record: {} events up to frame {} written to {}", script.events().size(), script.lastFrame(),
+                 path);
     return true;
 }
 

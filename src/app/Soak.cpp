@@ -91,9 +91,10 @@ SoakSample takeSample(World& world, double time) {
 class RandomHands {
 public:
     RandomHands(World& world, InputSystem& input, uint32_t seed) : world_(world), input_(input), rng_(seed) {
-        static const char* names[] = {"up", "down", "left", "right", "w",  "a",   "s",     "d",         "space",
-                                      "return", "escape", "t", "o", "g",  "m",   "p",     "b",         "f",
-                                      "c",  "f1", "e",    "h",     "l",     "n",  "r",   "1",     "tab", "backspace"};
+        static const char* names[] = {"up", "down",  "left",   "right",  "w", "a",   "s",
+                                      "d",  "space", "return", "escape", "t", "o",   "g",
+                                      "m",  "p",     "b",      "f",      "c", "f1",  "e",
+                                      "h",  "l",     "n",      "r",      "1", "tab", "backspace"};
         for (const char* n : names)
             if (auto k = keyFromName(n)) pool_.push_back(*k);
         held_.reserve(8);
@@ -121,7 +122,8 @@ public:
 
         Vector2 screen = input_.screenSize();
         if (mouse_.down) {
-            if (chance(0.3)) drag(mouse_, screen), input_.queueEvent(InputEvent::mouseMove(mouse_.pos.x, mouse_.pos.y));
+            if (chance(0.3))
+                drag(mouse_, screen), input_.queueEvent(InputEvent::mouseMove(mouse_.pos.x, mouse_.pos.y));
             if (mouse_.until <= t) {
                 input_.queueEvent(InputEvent::mouseButton(false, 0));
                 mouse_.down = false;
@@ -136,22 +138,26 @@ public:
         if (finger_.down) {
             if (chance(0.3)) {
                 drag(finger_, screen);
-                input_.queueEvent(InputEvent::touch(InputEvent::Kind::TouchMove, kFinger, finger_.pos.x, finger_.pos.y));
+                input_.queueEvent(
+                    InputEvent::touch(InputEvent::Kind::TouchMove, kFinger, finger_.pos.x, finger_.pos.y));
             }
             if (finger_.until <= t) {
-                input_.queueEvent(InputEvent::touch(chance(0.1) ? InputEvent::Kind::TouchCancel : InputEvent::Kind::TouchUp,
-                                                    kFinger));
+                input_.queueEvent(InputEvent::touch(
+                    chance(0.1) ? InputEvent::Kind::TouchCancel : InputEvent::Kind::TouchUp, kFinger));
                 finger_.down = false;
             }
         } else if (chance(0.005)) {
             finger_ = {true, t + uniform(0.1, 2.0), target(screen)};
-            input_.queueEvent(InputEvent::touch(InputEvent::Kind::TouchDown, kFinger, finger_.pos.x, finger_.pos.y));
+            input_.queueEvent(
+                InputEvent::touch(InputEvent::Kind::TouchDown, kFinger, finger_.pos.x, finger_.pos.y));
         }
 
         if (chance(0.01))
-            input_.queueEvent(InputEvent::tilt(static_cast<float>(uniform(-0.7, 0.7)), static_cast<float>(uniform(-1, -0.5)),
+            input_.queueEvent(InputEvent::tilt(static_cast<float>(uniform(-0.7, 0.7)),
+                                               static_cast<float>(uniform(-1, -0.5)),
                                                static_cast<float>(uniform(-0.5, 0))));
-        if (chance(0.005)) input_.queueEvent({InputEvent::Kind::Wheel, 0, 0, static_cast<float>(uniform(-2, 2)), 0});
+        if (chance(0.005))
+            input_.queueEvent({InputEvent::Kind::Wheel, 0, 0, static_cast<float>(uniform(-2, 2)), 0});
         // Now and then the window loses the focus with everything held.
         if (chance(0.0002)) letGo();
     }
@@ -188,7 +194,8 @@ private:
             world_.forEachLiveObject([&](SceneObject& o) {
                 if (!o.activeInHierarchy() || !o.getComponent<RectTransform>()) return;
                 for (const auto& c : o.components())
-                    if (dynamic_cast<PointerDownHandler*>(c.get()) || dynamic_cast<PointerClickHandler*>(c.get()) ||
+                    if (dynamic_cast<PointerDownHandler*>(c.get()) ||
+                        dynamic_cast<PointerClickHandler*>(c.get()) ||
                         dynamic_cast<BeginDragHandler*>(c.get())) {
                         targets_.push_back(&o);
                         return;
@@ -233,8 +240,10 @@ public:
             return std::move(r_);
         }
         const double total = std::max(0.0, o_.minutes) * 60.0;
-        say(fmt::format("soak: {:.1f} simulated minutes at {:.4f} s frames, seed {}, heap {:.1f} MB rss {:.1f} MB at the start",
-                    o_.minutes, o_.dt, o_.seed, liveHeapBytes() / kMB, residentBytes() / kMB));
+        say(
+            fmt::format("soak: {:.1f} simulated minutes at {:.4f} s frames, seed {}, heap {:.1f} MB rss "
+                        "{:.1f} MB at the start",
+                        o_.minutes, o_.dt, o_.seed, liveHeapBytes() / kMB, residentBytes() / kMB));
 
         // The menu as it first settles: its counts are the ones every drive must come back to.
         settle();
@@ -242,7 +251,8 @@ public:
         say(formatSample("before the drives", r_.betweenDrives.back()));
 
         // The drives, back to back.
-        const std::vector<std::string> routes = o_.routes.empty() ? std::vector<std::string>{"satu"} : o_.routes;
+        const std::vector<std::string> routes =
+            o_.routes.empty() ? std::vector<std::string>{"satu"} : o_.routes;
         for (size_t k = 0; k == 0 || t_ < total * o_.driveShare; ++k) drive(routes[k % routes.size()]);
 
         // Random input for the rest of the time.
@@ -263,8 +273,8 @@ public:
         r_.randomDrivingSeconds = playFrames * o_.dt;
         r_.randomSceneChanges = sceneChanges;
         if (randomFrames > 0)
-            say(fmt::format("soak: random input for {:.0f} s, {:.0f}% of it driving, {} scene changes", randomFrames * o_.dt,
-                        100.0 * playFrames / randomFrames, sceneChanges));
+            say(fmt::format("soak: random input for {:.0f} s, {:.0f}% of it driving, {} scene changes",
+                            randomFrames * o_.dt, 100.0 * playFrames / randomFrames, sceneChanges));
 
         // Back to the menu for a sample like the ones between drives.
         if (!world_.loadScene("GameMenu")) log::error("soak: there is no scene \"GameMenu\" to go back to");
@@ -309,7 +319,8 @@ private:
     double ringMean() const {
         if (ringFill_ == 0) return 0;
         double sum = 0;
-        for (size_t i = 0; i < ringFill_; ++i) sum += ring_[(ringNext_ + ring_.size() - 1 - i) % ring_.size()];
+        for (size_t i = 0; i < ringFill_; ++i)
+            sum += ring_[(ringNext_ + ring_.size() - 1 - i) % ring_.size()];
         return sum / ringFill_;
     }
 
@@ -325,12 +336,14 @@ private:
         // The autoplay's own budgets end it well before this.
         const uint64_t cap = r_.frames + static_cast<uint64_t>(30 * 60 / o_.dt);
         bool running = true;
-        while (running && r_.frames < cap) frame([&] { running = autoplay.step(o_.dt) == Autoplay::State::Running; });
+        while (running && r_.frames < cap)
+            frame([&] { running = autoplay.step(o_.dt) == Autoplay::State::Running; });
         std::string line;
         if (autoplay.state() == Autoplay::State::Done) {
             line = route + ": done in " + fmt::format("{:.0f} s, ", t_ - start) + autoplay.lines().back();
         } else {
-            std::string why = autoplay.state() == Autoplay::State::Failed ? autoplay.failure() : "never ended";
+            std::string why =
+                autoplay.state() == Autoplay::State::Failed ? autoplay.failure() : "never ended";
             line = route + ": FAILED: " + why;
             r_.driveFailures.push_back(line);
             for (const auto& l : autoplay.lines()) say("soak:   " + l);
@@ -372,14 +385,15 @@ private:
         say(formatSample("warm-up", r_.warmUp));
         say(formatSample("end", r_.end));
         say(fmt::format("soak: heap growth after warm-up {:+.2f} MB (goal under {:.1f} MB), rss {:+.1f} MB",
-                    r_.heapGrowth / kMB, o_.heapGrowthLimit / kMB,
-                    (static_cast<double>(r_.end.rss) - static_cast<double>(r_.warmUp.rss)) / kMB));
-        say(fmt::format("soak: frame time first minute after warm-up {:.3f} ms, last minute {:.3f} ms, ratio {:.2f}",
-                    r_.firstMinuteMs, r_.lastMinuteMs, r_.frameRatio));
+                        r_.heapGrowth / kMB, o_.heapGrowthLimit / kMB,
+                        (static_cast<double>(r_.end.rss) - static_cast<double>(r_.warmUp.rss)) / kMB));
+        say(fmt::format(
+            "soak: frame time first minute after warm-up {:.3f} ms, last minute {:.3f} ms, ratio {:.2f}",
+            r_.firstMinuteMs, r_.lastMinuteMs, r_.frameRatio));
         say(fmt::format("soak: {} frames, {} drives ({} failed), {} warning and {} error lines", r_.frames,
-                    r_.drives.size(), r_.driveFailures.size(), r_.warnings,
-                    r_.errors));
-        for (const auto& l : r_.log) say(fmt::format("soak: at {:.1f} s {}: {}", l.time, l.error ? "error" : "warning", l.text));
+                        r_.drives.size(), r_.driveFailures.size(), r_.warnings, r_.errors));
+        for (const auto& l : r_.log)
+            say(fmt::format("soak: at {:.1f} s {}: {}", l.time, l.error ? "error" : "warning", l.text));
 
         if (r_.heapGrowth >= static_cast<long long>(o_.heapGrowthLimit))
             r_.problems.push_back(fmt::format("the heap grew {:.2f} MB after warm-up", r_.heapGrowth / kMB));
@@ -389,11 +403,14 @@ private:
         for (const auto& s : r_.betweenDrives) menus.push_back(&s);
         menus.push_back(&r_.end);
         for (const SoakSample* m : menus)
-            if (const SoakSample& s = *m; s.objects != r_.warmUp.objects || s.components != r_.warmUp.components || s.bodies != r_.warmUp.bodies) {
-                r_.problems.push_back(fmt::format("the menu held {} objects, {} components, {} bodies at {:.0f} s "
-                                                  "against {}, {}, {} after the first drive",
-                                              s.objects, s.components, s.bodies, s.time, r_.warmUp.objects,
-                                              r_.warmUp.components, r_.warmUp.bodies));
+            if (const SoakSample& s = *m; s.objects != r_.warmUp.objects ||
+                                          s.components != r_.warmUp.components ||
+                                          s.bodies != r_.warmUp.bodies) {
+                r_.problems.push_back(
+                    fmt::format("the menu held {} objects, {} components, {} bodies at {:.0f} s "
+                                "against {}, {}, {} after the first drive",
+                                s.objects, s.components, s.bodies, s.time, r_.warmUp.objects,
+                                r_.warmUp.components, r_.warmUp.bodies));
                 break;
             }
         if (r_.problems.empty()) say("soak: passed");
@@ -420,13 +437,16 @@ private:
 }  // namespace
 
 std::string formatSample(std::string_view label, const SoakSample& s) {
-    return fmt::format("soak: {} heap {:.1f} MB rss {:.1f} MB objects {} components {} bodies {} colliders {} sources {} "
-                       "voices {} sequences {} invokes {}{} scene {} (at {:.0f} s)",
-                       label, s.heap / kMB, s.rss / kMB, s.objects, s.components, s.bodies, s.colliders, s.sources,
-                       s.voices, s.sequences, s.invokes, s.frameMs > 0 ? fmt::format(" frame {:.2f} ms", s.frameMs) : "",
-                       s.scene, s.time);
+    return fmt::format(
+        "soak: {} heap {:.1f} MB rss {:.1f} MB objects {} components {} bodies {} colliders {} sources {} "
+        "voices {} sequences {} invokes {}{} scene {} (at {:.0f} s)",
+        label, s.heap / kMB, s.rss / kMB, s.objects, s.components, s.bodies, s.colliders, s.sources, s.voices,
+        s.sequences, s.invokes, s.frameMs > 0 ? fmt::format(" frame {:.2f} ms", s.frameMs) : "", s.scene,
+        s.time);
 }
 
-SoakReport runSoak(World& world, const SoakOptions& options) { return Runner(world, options).run(); }
+SoakReport runSoak(World& world, const SoakOptions& options) {
+    return Runner(world, options).run();
+}
 
 }  // namespace ak::app

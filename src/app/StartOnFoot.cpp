@@ -12,7 +12,8 @@ void StartOnFoot::start() {
     SceneObject* bus = manager ? manager->target.get() : nullptr;
     if (!bus) bus = world().findWithTag("Player");
     if (!bus || !character) {
-        log::error("The drive cannot start on foot: {} is missing", bus ? "the walking character" : "the bus");
+        log::error("The drive cannot start on foot: {} is missing",
+                   bus ? "the walking character" : "the bus");
         return;
     }
     content::BusParts parts = content::findBusParts(*bus);

@@ -18,16 +18,26 @@ namespace ak::uikit {
 namespace {
 Vector2 anchorPoint(Anchor a) {
     switch (a) {
-        case Anchor::TopLeft: return {0, 1};
-        case Anchor::Top: return {0.5f, 1};
-        case Anchor::TopRight: return {1, 1};
-        case Anchor::Left: return {0, 0.5f};
-        case Anchor::Center: return {0.5f, 0.5f};
-        case Anchor::Right: return {1, 0.5f};
-        case Anchor::BottomLeft: return {0, 0};
-        case Anchor::Bottom: return {0.5f, 0};
-        case Anchor::BottomRight: return {1, 0};
-        case Anchor::Stretch: return {0.5f, 0.5f};
+        case Anchor::TopLeft:
+            return {0, 1};
+        case Anchor::Top:
+            return {0.5f, 1};
+        case Anchor::TopRight:
+            return {1, 1};
+        case Anchor::Left:
+            return {0, 0.5f};
+        case Anchor::Center:
+            return {0.5f, 0.5f};
+        case Anchor::Right:
+            return {1, 0.5f};
+        case Anchor::BottomLeft:
+            return {0, 0};
+        case Anchor::Bottom:
+            return {0.5f, 0};
+        case Anchor::BottomRight:
+            return {1, 0};
+        case Anchor::Stretch:
+            return {0.5f, 0.5f};
     }
     return {0.5f, 0.5f};
 }
@@ -48,7 +58,8 @@ SceneObject* canvas(World& w, const std::string& name, int sortingOrder) {
     return o;
 }
 
-SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size) {
+SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos,
+                  Vector2 size) {
     SceneObject* o = w.createObject(name, parent ? &parent->transform() : nullptr);
     RectTransform* rt = o->addComponent<RectTransform>();
     if (a == Anchor::Stretch) {
@@ -67,8 +78,8 @@ SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor
     return o;
 }
 
-SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
-                   Color color) {
+SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos,
+                   Vector2 size, Color color) {
     return &image(w, parent, name, a, pos, size, color, roundedFor(size))->object();
 }
 
@@ -76,8 +87,8 @@ SceneObject* fill(World& w, SceneObject* parent, const std::string& name) {
     return rect(w, parent, name, Anchor::Stretch, {0, 0}, {0, 0});
 }
 
-Image* image(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size, Color color,
-             std::shared_ptr<Texture> picture) {
+Image* image(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
+             Color color, std::shared_ptr<Texture> picture) {
     SceneObject* o = rect(w, parent, name, a, pos, size);
     Image* img = o->addComponent<Image>();
     img->color = color;
@@ -130,7 +141,8 @@ std::shared_ptr<Texture> roundedPicture(int w, int h, int radius) {
 
 // Half-resolution pictures of the widget's own proportions, so corners stay round, not stretched.
 std::shared_ptr<Texture> roundedFor(Vector2 size) {
-    int w = static_cast<int>(std::max(8.0f, size.x * 0.5f)), h = static_cast<int>(std::max(8.0f, size.y * 0.5f));
+    int w = static_cast<int>(std::max(8.0f, size.x * 0.5f)),
+        h = static_cast<int>(std::max(8.0f, size.y * 0.5f));
     return roundedPicture(w, h, std::max(3, std::min(w, h) / 4));
 }
 

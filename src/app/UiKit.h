@@ -40,10 +40,11 @@ inline const Color kGrey{0.22f, 0.26f, 0.32f, 0.92f};
 
 SceneObject* canvas(World& w, const std::string& name, int sortingOrder = 0);
 // A rounded backing panel.
-SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,
-                   Color color = kBar);
+SceneObject* panel(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos,
+                   Vector2 size, Color color = kBar);
 // A rectangle at an anchor, offset from it by pos (canvas units, y up), of the given size.
-SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size);
+SceneObject* rect(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos,
+                  Vector2 size);
 // Fills its parent.
 SceneObject* fill(World& w, SceneObject* parent, const std::string& name);
 Image* image(World& w, SceneObject* parent, const std::string& name, Anchor a, Vector2 pos, Vector2 size,

@@ -15,8 +15,8 @@
 #include "app/Soak.h"
 #include "content/WorldLayout.h"
 #include "platform/core/Log.h"
-#include "platform/render/Display.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Display.h"
 #include "platform/scene/World.h"
 
 using namespace ak;
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     } soakDir;
     const bool soak = opt.soakMinutes > 0;
     if (soak && opt.dataDir.empty())
-        soakDir.path = std::filesystem::temp_directory_path() / ("antarkota-soak-" + std::to_string(::getpid()));
+        soakDir.path =
+            std::filesystem::temp_directory_path() / ("antarkota-soak-" + std::to_string(::getpid()));
 
     World world;
     EngineOptions eo;
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     const std::string first = opt.scene.empty() ? "GameMenu" : opt.scene;
     if (!world.loadSceneNow(first)) return 1;
     world.clock().setTargetFrameRate(60);
-    log::message("antarkota started in scene \"{}\"{}", world.activeSceneName(), opt.headless ? " (headless)" : "");
+    log::message("antarkota started in scene \"{}\"{}", world.activeSceneName(),
+                 opt.headless ? " (headless)" : "");
 
     if (soak) {
         app::SoakOptions so;
@@ -114,8 +116,9 @@ int main(int argc, char** argv) {
     if (!opt.record.empty() && !app::finishRecording(*input, opt.record)) return 1;
     if (autoplay && autoplay->state() != app::Autoplay::State::Done) {
         std::fprintf(stderr, "antarkota: autoplay failed: %s\n",
-                     autoplay->state() == app::Autoplay::State::Failed ? autoplay->failure().c_str()
-                                                                      : "the run ended before the drive did");
+                     autoplay->state() == app::Autoplay::State::Failed
+                         ? autoplay->failure().c_str()
+                         : "the run ended before the drive did");
         return 1;
     }
     return 0;

@@ -6,7 +6,9 @@
 
 namespace ak {
 
-void Blinking::start() { invokeRepeating("FlashLabel", 0.0f, kPeriod); }
+void Blinking::start() {
+    invokeRepeating("FlashLabel", 0.0f, kPeriod);
+}
 
 void Blinking::FlashLabel() {
     if (!flashing_Label) {

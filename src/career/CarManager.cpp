@@ -13,7 +13,8 @@ namespace ak {
 
 namespace {
 // Materials read as {"asset": "material", "name": ...}, like every asset field.
-void materialField(TypeBuilder<CarManager>& t, std::string name, std::shared_ptr<Material> CarManager::*member) {
+void materialField(TypeBuilder<CarManager>& t, std::string name,
+                   std::shared_ptr<Material> CarManager::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = "material";
@@ -22,8 +23,10 @@ void materialField(TypeBuilder<CarManager>& t, std::string name, std::shared_ptr
     };
     f.write = [member](const Component& c, nlohmann::json& j) {
         const auto& m = static_cast<const CarManager&>(c).*member;
-        if (m) j = {{"asset", "material"}, {"name", m->name}};
-        else j = nullptr;
+        if (m)
+            j = {{"asset", "material"}, {"name", m->name}};
+        else
+            j = nullptr;
     };
     t.info().fields.push_back(std::move(f));
 }

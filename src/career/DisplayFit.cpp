@@ -29,7 +29,8 @@ void BatasAtas::onEnable() {
     done_ = true;
     BannerFit b = fitFor(world());
     TinggiAds = b.scale;
-    if (auto* rt = getComponent<RectTransform>()) rt->setOffsetMax({0.0f, -static_cast<float>(b.height) - 10.0f});
+    if (auto* rt = getComponent<RectTransform>())
+        rt->setOffsetMax({0.0f, -static_cast<float>(b.height) - 10.0f});
 }
 
 }  // namespace ak

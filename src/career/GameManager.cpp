@@ -107,16 +107,16 @@ void GameManager::awake() {
     }
     const int id = storedInt("CarID");
     if (id < 0 || id >= static_cast<int>(Vehicle.size()) || !Vehicle[id]) {
-        log::error("GameManager: no vehicle template at CarID {} (the scene lists {}); the scene has no bus", id,
-                   Vehicle.size());
+        log::error("GameManager: no vehicle template at CarID {} (the scene lists {}); the scene has no bus",
+                   id, Vehicle.size());
         Player.reset();
         return;
     }
     SceneObject* bus = world().instantiate(*Vehicle[id], transform().position(), transform().rotation());
     if (!bus->compareTag(kPlayerTag)) {
         // Everything downstream finds the bus by this tag; without it the drive has no vehicle.
-        log::warning("GameManager: vehicle template \"{}\" is not tagged \"{}\"; the copy is", Vehicle[id]->name(),
-                     kPlayerTag);
+        log::warning("GameManager: vehicle template \"{}\" is not tagged \"{}\"; the copy is",
+                     Vehicle[id]->name(), kPlayerTag);
         bus->setTag(kPlayerTag);
     }
     Player = Ref<SceneObject>(bus);
@@ -124,35 +124,48 @@ void GameManager::awake() {
 
 void GameManager::PilihKemudi() {
     const std::string setir = storedString("Setir");
-    if (setir.empty() || setir == "Kiri" || setir == "Kanan") show(KontrolSetirKiri, true, "KontrolSetirKiri");
-    else if (setir == "Tombol") show(KontrolTombol, true, "KontrolTombol");
-    else if (setir == "Tilt") show(KontrolTilt, true, "KontrolTilt");
-    else log::warning("GameManager: unknown steering mode \"{}\"; no control panel is shown", setir);
+    if (setir.empty() || setir == "Kiri" || setir == "Kanan")
+        show(KontrolSetirKiri, true, "KontrolSetirKiri");
+    else if (setir == "Tombol")
+        show(KontrolTombol, true, "KontrolTombol");
+    else if (setir == "Tilt")
+        show(KontrolTilt, true, "KontrolTilt");
+    else
+        log::warning("GameManager: unknown steering mode \"{}\"; no control panel is shown", setir);
 }
 
 void GameManager::PilihGraphic() {
     const std::string graphic = storedString("Graphic");
     int level = -1;
-    if (graphic.empty()) level = 2;
-    else if (graphic == "Low") level = 0;
-    else if (graphic == "Medium") level = 1;
-    else if (graphic == "High") level = 3;
+    if (graphic.empty())
+        level = 2;
+    else if (graphic == "Low")
+        level = 0;
+    else if (graphic == "Medium")
+        level = 1;
+    else if (graphic == "High")
+        level = 3;
     if (level < 0) {
         log::warning("GameManager: unknown graphics quality \"{}\"; the quality is left as it is", graphic);
         return;
     }
-    if (RenderSystem* r = world().system<RenderSystem>()) r->quality().setLevel(level);
+    if (RenderSystem* r = world().system<RenderSystem>())
+        r->quality().setLevel(level);
     else if (warnOnce("render"))
         log::warning("GameManager: no renderer; graphics quality {} is not applied", level);
 }
 
 void GameManager::PilihTraffic() {
     const std::string traffic = storedString("Traffic");
-    if (traffic.empty() || traffic == "Medium") trafficAmount_ = 10;
-    else if (traffic == "Low") trafficAmount_ = 5;
-    else if (traffic == "High") trafficAmount_ = 20;
+    if (traffic.empty() || traffic == "Medium")
+        trafficAmount_ = 10;
+    else if (traffic == "Low")
+        trafficAmount_ = 5;
+    else if (traffic == "High")
+        trafficAmount_ = 20;
     else {
-        log::warning("GameManager: unknown traffic density \"{}\"; the traffic amount is left as it is", traffic);
+        log::warning("GameManager: unknown traffic density \"{}\"; the traffic amount is left as it is",
+                     traffic);
         return;
     }
     applyTrafficAmount();
@@ -171,24 +184,31 @@ void GameManager::applyTrafficAmount() {
 
 void GameManager::start() {
     SettingsStore* store = settings();
-    if (Text* t = Tiket.get()) t->text = format::upToOneDecimal(storedInt("Tiket"), locale());
-    else if (warnOnce("Tiket")) log::warning("GameManager on \"{}\": Tiket is not set; the fare is not shown", name());
+    if (Text* t = Tiket.get())
+        t->text = format::upToOneDecimal(storedInt("Tiket"), locale());
+    else if (warnOnce("Tiket"))
+        log::warning("GameManager on \"{}\": Tiket is not set; the fare is not shown", name());
 
     SceneObject* player = world().findWithTag(kPlayerTag);
     target = Ref<SceneObject>(player);
-    if (!player) log::error("GameManager: nothing is tagged \"{}\"; no speed, cargo, passengers or lights", kPlayerTag);
+    if (!player)
+        log::error("GameManager: nothing is tagged \"{}\"; no speed, cargo, passengers or lights",
+                   kPlayerTag);
 
     const std::string kota = storedString("Kota");
     const std::string picture = "gps/" + kota;
     if (SceneObject* g = gps.get()) {
         MeshRenderer* mr = g->getComponent<MeshRenderer>();
         std::string why;
-        auto texture = std::static_pointer_cast<Texture>(AssetRegistry::of(world()).load("texture", picture, &why));
-        if (!mr) log::warning("GameManager: gps \"{}\" has no renderer to show the map picture on", g->name());
+        auto texture =
+            std::static_pointer_cast<Texture>(AssetRegistry::of(world()).load("texture", picture, &why));
+        if (!mr)
+            log::warning("GameManager: gps \"{}\" has no renderer to show the map picture on", g->name());
         else if (!texture)
             log::warning("GameManager: no map picture \"{}\"{}{}; the map keeps its look", picture,
                          why.empty() ? "" : ": ", why);
-        else if (MaterialPtr m = mr->material()) m->mainTexture = std::move(texture);
+        else if (MaterialPtr m = mr->material())
+            m->mainTexture = std::move(texture);
     } else if (warnOnce("gps")) {
         log::warning("GameManager on \"{}\": gps is not set; no map picture \"{}\"", name(), picture);
     }
@@ -209,17 +229,26 @@ void GameManager::start() {
 
     Ref<SceneObject> marker;
     const char* markerField = nullptr;
-    if (kota.empty() || kota == "satu") marker = FinishSatu, markerField = "FinishSatu";
-    else if (kota == "dua") marker = FinishDua, markerField = "FinishDua";
-    else if (kota == "tiga") marker = FinishTiga, markerField = "FinishTiga";
-    else if (kota == "empat") marker = FinishEmpat, markerField = "FinishEmpat";
-    else if (kota == "lima") marker = FinishLima, markerField = "FinishLima";
-    else if (kota == "enam") marker = FinishEnam, markerField = "FinishEnam";
-    else if (kota == "tujuh") marker = FinishTujuh, markerField = "FinishTujuh";
-    else log::warning("GameManager: unknown route \"{}\"; no destination marker is shown", kota);
+    if (kota.empty() || kota == "satu")
+        marker = FinishSatu, markerField = "FinishSatu";
+    else if (kota == "dua")
+        marker = FinishDua, markerField = "FinishDua";
+    else if (kota == "tiga")
+        marker = FinishTiga, markerField = "FinishTiga";
+    else if (kota == "empat")
+        marker = FinishEmpat, markerField = "FinishEmpat";
+    else if (kota == "lima")
+        marker = FinishLima, markerField = "FinishLima";
+    else if (kota == "enam")
+        marker = FinishEnam, markerField = "FinishEnam";
+    else if (kota == "tujuh")
+        marker = FinishTujuh, markerField = "FinishTujuh";
+    else
+        log::warning("GameManager: unknown route \"{}\"; no destination marker is shown", kota);
     if (markerField) show(marker, true, markerField);
 
-    if (TrafficSpawner* found = world().findObjectOfType<TrafficSpawner>()) spawner = Ref<TrafficSpawner>(found);
+    if (TrafficSpawner* found = world().findObjectOfType<TrafficSpawner>())
+        spawner = Ref<TrafficSpawner>(found);
     if (trafficAmount_ >= 0 && !spawner)
         log::warning("GameManager: no traffic spawner; {} vehicles are not spawned", trafficAmount_);
     applyTrafficAmount();
@@ -312,8 +341,10 @@ void GameManager::analisaFinish() {
 
 void GameManager::LoadValues() {
     // Without a bound wallet every frame would log; the executable binds it at start-up.
-    if (Keuangan::store()) Keuangan::LoadCurrency();
-    else if (warnOnce("wallet")) log::error("GameManager: the wallet has no settings store; the balance is not loaded");
+    if (Keuangan::store())
+        Keuangan::LoadCurrency();
+    else if (warnOnce("wallet"))
+        log::error("GameManager: the wallet has no settings store; the balance is not loaded");
     UpdateUI();
 }
 
@@ -326,8 +357,12 @@ void GameManager::Hapus() {
     UpdateUI();
 }
 
-void GameManager::TotalBayar(int amount) { Keuangan::DeductCurrency(amount); }
-void GameManager::TotalTerima(int amount) { Keuangan::AddCurrency(amount); }
+void GameManager::TotalBayar(int amount) {
+    Keuangan::DeductCurrency(amount);
+}
+void GameManager::TotalTerima(int amount) {
+    Keuangan::AddCurrency(amount);
+}
 
 // ---- scene exits ----
 
@@ -341,14 +376,16 @@ void GameManager::GantiScene(const std::string& sceneName) {
 void GameManager::Kembali() {
     InputSystem* input = world().system<InputSystem>();
     if (!input || !input->getKeyDown("escape")) return;
-    if (!world().loadScene(kMenuScene)) log::error("GameManager: there is no scene \"{}\" to go back to", kMenuScene);
+    if (!world().loadScene(kMenuScene))
+        log::error("GameManager: there is no scene \"{}\" to go back to", kMenuScene);
 }
 
 // ---- timed sequences ----
 
 Sequence GameManager::ScreenFadeOut(float speed) {
     if (!screenFade) {
-        if (warnOnce("screenFade")) log::warning("GameManager on \"{}\": screenFade is not set; no fade", name());
+        if (warnOnce("screenFade"))
+            log::warning("GameManager on \"{}\": screenFade is not set; no fade", name());
         co_return;
     }
     Color c = screenFade->color;
@@ -396,8 +433,10 @@ Sequence GameManager::Example() {
     co_await wait::seconds(3.0);
     Rigidbody* rb = nullptr;
     if (SceneObject* t = target.get()) rb = t->getComponent<Rigidbody>();
-    if (rb) rb->setKinematic(true);
-    else log::warning("GameManager: the player object has no rigid body to hold still");
+    if (rb)
+        rb->setKinematic(true);
+    else
+        log::warning("GameManager: the player object has no rigid body to hold still");
 }
 
 }  // namespace ak

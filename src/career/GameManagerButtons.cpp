@@ -3,8 +3,8 @@
 // scene files, buttons and named sequences.
 #include <cmath>
 
-#include "career/GameManager.h"
 #include "career/CarManager.h"
+#include "career/GameManager.h"
 #include "career/Keuangan.h"
 #include "career/PenumpangManager.h"
 #include "career/PickupManager.h"
@@ -34,13 +34,18 @@ constexpr int kDeliveryPay = 300000;
 constexpr int kMaxFare = 10000000;
 }  // namespace
 
-void GameManager::naikKendaraan() { driving = true; }
-void GameManager::turunKendaraan() { driving = false; }
+void GameManager::naikKendaraan() {
+    driving = true;
+}
+void GameManager::turunKendaraan() {
+    driving = false;
+}
 
 void GameManager::SembunyiKontrol() {
     CanvasGroup* g = PanelSembunyi.get();
     if (!g) {
-        if (warnOnce("PanelSembunyi")) log::warning("GameManager on \"{}\": PanelSembunyi is not set", name());
+        if (warnOnce("PanelSembunyi"))
+            log::warning("GameManager on \"{}\": PanelSembunyi is not set", name());
         return;
     }
     g->alpha = std::max(0.0f, g->alpha - 0.33f);
@@ -124,8 +129,8 @@ void GameManager::TotalOngkos() {
     const int amount = storedInt("Tiket");
     log::message("total Ongkos{}", amount);
     if (amount < 0 || amount > kMaxFare)
-        log::warning("GameManager: the stored fare {} is not one a route pays (0 to {}); no fare is paid", amount,
-                     kMaxFare);
+        log::warning("GameManager: the stored fare {} is not one a route pays (0 to {}); no fare is paid",
+                     amount, kMaxFare);
     else
         TotalTerima(amount);
     show(PanelFinish, false, "PanelFinish");
@@ -148,15 +153,21 @@ void GameManager::TombolLampuUtama() {
     isShowing = !isShowing;
     show(LampuUtama, isShowing, "LampuUtama");
     auto paint = [&](const Ref<MeshRenderer>& r, const std::shared_ptr<Material>& lit, const char* field) {
-        if (MeshRenderer* mr = r.get()) mr->setMaterial(isShowing ? lit : LampuMati);
-        else if (warnOnce(field)) log::warning("GameManager on \"{}\": {} is not set", name(), field);
+        if (MeshRenderer* mr = r.get())
+            mr->setMaterial(isShowing ? lit : LampuMati);
+        else if (warnOnce(field))
+            log::warning("GameManager on \"{}\": {} is not set", name(), field);
     };
     paint(LampuDepan, LampuPutih, "LampuDepan");
     paint(LampuBelakang, LampuMerah, "LampuBelakang");
 }
 
-void GameManager::TombolLampuJauh() { show(LampuJauh, true, "LampuJauh"); }
-void GameManager::TombolLampuJauhMati() { show(LampuJauh, false, "LampuJauh"); }
+void GameManager::TombolLampuJauh() {
+    show(LampuJauh, true, "LampuJauh");
+}
+void GameManager::TombolLampuJauhMati() {
+    show(LampuJauh, false, "LampuJauh");
+}
 
 void GameManager::TombolLampuKiri() {
     show(LampuRetingKanan, false, "LampuRetingKanan");
@@ -183,10 +194,14 @@ void GameManager::TombolLampuStrobo() {
 
 void GameManager::TombolWiper() {
     isWiper = !isWiper;
-    if (Animator* a = animWiperKiri.get()) a->setEnabled(isWiper);
-    else if (warnOnce("animWiperKiri")) log::warning("GameManager: the left wiper has no animator");
-    if (Animator* a = animWiperKanan.get()) a->setEnabled(isWiper);
-    else if (warnOnce("animWiperKanan")) log::warning("GameManager: the right wiper has no animator");
+    if (Animator* a = animWiperKiri.get())
+        a->setEnabled(isWiper);
+    else if (warnOnce("animWiperKiri"))
+        log::warning("GameManager: the left wiper has no animator");
+    if (Animator* a = animWiperKanan.get())
+        a->setEnabled(isWiper);
+    else if (warnOnce("animWiperKanan"))
+        log::warning("GameManager: the right wiper has no animator");
     show(SuaraWiper, isWiper, "SuaraWiper");
 }
 
@@ -294,11 +309,15 @@ void GameManager::reflect(TypeBuilder<GameManager>& t) {
     // Named sequences start with the values the scene itself uses them with.
     t.sequence("DoTheDance", &GameManager::DoTheDance).sequence("Example", &GameManager::Example);
     TypeInfo& info = t.info();
-    info.sequences["ScreenFadeOut"] = [](Component& c) { return static_cast<GameManager&>(c).ScreenFadeOut(0.5f); };
+    info.sequences["ScreenFadeOut"] = [](Component& c) {
+        return static_cast<GameManager&>(c).ScreenFadeOut(0.5f);
+    };
     info.sequences["ScreenFadeIn"] = [](Component& c) {
         return static_cast<GameManager&>(c).ScreenFadeIn(1.0f, true, "GameMenu");
     };
-    info.sequences["hideTutorial"] = [](Component& c) { return static_cast<GameManager&>(c).hideTutorial(4.0f); };
+    info.sequences["hideTutorial"] = [](Component& c) {
+        return static_cast<GameManager&>(c).hideTutorial(4.0f);
+    };
 }
 
 }  // namespace ak

@@ -11,7 +11,9 @@ void HeliManager::reflect(TypeBuilder<HeliManager>& b) {
     b.field("FinishA", &HeliManager::FinishA).field("t", &HeliManager::t);
 }
 
-void HeliManager::onTriggerEnter(Collider&) { t = 0.0f; }
+void HeliManager::onTriggerEnter(Collider&) {
+    t = 0.0f;
+}
 
 void HeliManager::onTriggerStay(Collider& other) {
     if (!other.compareTag("Finish")) return;

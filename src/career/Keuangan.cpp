@@ -28,8 +28,12 @@ SettingsStore* storeOrLog() {
 }
 }  // namespace
 
-void Keuangan::bind(SettingsStore* s) { g_store = s; }
-SettingsStore* Keuangan::store() { return g_store; }
+void Keuangan::bind(SettingsStore* s) {
+    g_store = s;
+}
+SettingsStore* Keuangan::store() {
+    return g_store;
+}
 
 void Keuangan::ClearData() {
     if (SettingsStore* s = storeOrLog()) s->deleteAll();
@@ -64,9 +68,10 @@ void Keuangan::LoadCurrency() {
         return;
     }
     if (s->kindOf("Currency") != SettingsStore::Kind::Int) {
-        log::warning("Keuangan: the stored balance is not a 32-bit number; it starts again at {}, "
-                     "the rest of the game is kept",
-                     startingCurrency);
+        log::warning(
+            "Keuangan: the stored balance is not a 32-bit number; it starts again at {}, "
+            "the rest of the game is kept",
+            startingCurrency);
         currency = startingCurrency;
         SaveCurrency();
         return;

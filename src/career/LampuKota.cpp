@@ -16,7 +16,8 @@ void LampuKota::update() {
         nextLookup_ = now + 1.0f;
         SkyTime* sky = world().findObjectOfType<SkyTime>();
         if (!sky) {
-            if (!warnedSky_) log::warning("LampuKota on \"{}\": no SkyTime in the scene; the lamp stays as it is", name());
+            if (!warnedSky_)
+                log::warning("LampuKota on \"{}\": no SkyTime in the scene; the lamp stays as it is", name());
             warnedSky_ = true;
             return;
         }
@@ -31,6 +32,8 @@ void LampuKota::update() {
     if (Shape->activeSelf() != lit) Shape->setActive(lit);
 }
 
-void LampuKota::reflect(TypeBuilder<LampuKota>& t) { t.field("Shape", &LampuKota::Shape); }
+void LampuKota::reflect(TypeBuilder<LampuKota>& t) {
+    t.field("Shape", &LampuKota::Shape);
+}
 
 }  // namespace ak

@@ -10,11 +10,14 @@
 
 namespace ak {
 
-void LampuReting::start() { invokeRepeating("FlashLabel", 0.0f, kPeriod); }
+void LampuReting::start() {
+    invokeRepeating("FlashLabel", 0.0f, kPeriod);
+}
 
 void LampuReting::FlashLabel() {
     if (!flashing_Label) {
-        if (!warned_) log::warning("LampuReting on \"{}\": flashing_Label is not set; nothing blinks", name());
+        if (!warned_)
+            log::warning("LampuReting on \"{}\": flashing_Label is not set; nothing blinks", name());
         warned_ = true;
         return;
     }

@@ -11,7 +11,8 @@ namespace ak {
 void LampuStrobo::start() {
     // A period of zero would flip the lamp every frame: a flicker nobody asked for.
     if (!(interval > 0.0f) || !std::isfinite(interval)) {
-        log::warning("LampuStrobo on \"{}\": interval {} is not above 0; the strobe stays as it is", name(), interval);
+        log::warning("LampuStrobo on \"{}\": interval {} is not above 0; the strobe stays as it is", name(),
+                     interval);
         return;
     }
     invokeRepeating("FlashLabel", 0.0f, interval);
@@ -19,7 +20,8 @@ void LampuStrobo::start() {
 
 void LampuStrobo::FlashLabel() {
     if (!flashing_Label) {
-        if (!warned_) log::warning("LampuStrobo on \"{}\": flashing_Label is not set; nothing blinks", name());
+        if (!warned_)
+            log::warning("LampuStrobo on \"{}\": flashing_Label is not set; nothing blinks", name());
         warned_ = true;
         return;
     }

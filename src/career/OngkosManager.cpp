@@ -18,9 +18,13 @@ int OngkosManager::routeBonus(std::string_view kota) {
     return 0;
 }
 
-void OngkosManager::reflect(TypeBuilder<OngkosManager>& t) { t.opArg("Ongkos", &OngkosManager::Ongkos); }
+void OngkosManager::reflect(TypeBuilder<OngkosManager>& t) {
+    t.opArg("Ongkos", &OngkosManager::Ongkos);
+}
 
-void OngkosManager::Ongkos(int amount) { Keuangan::AddCurrency(amount); }
+void OngkosManager::Ongkos(int amount) {
+    Keuangan::AddCurrency(amount);
+}
 
 void OngkosManager::onEnable() {
     if (paid_) return;

@@ -53,7 +53,8 @@ void PenumpangManager::board(WaypointMover& mover) {
     const int row = boarded_ / kSeatsPerRow, side = boarded_ % kSeatsPerRow;
     rider.transform().setParent(&seats->transform(), false);
     rider.transform().setLocalPositionAndRotation(
-        {(side == 0 ? -0.5f : 0.5f) * kSeatSpacing, 0.0f, -kSeatSpacing * float(row)}, Quaternion::identity());
+        {(side == 0 ? -0.5f : 0.5f) * kSeatSpacing, 0.0f, -kSeatSpacing * float(row)},
+        Quaternion::identity());
     // Inside the cabin a rider would only show through the windows as a standing figure.
     rider.setActive(false);
     ++boarded_;
@@ -75,9 +76,10 @@ void PenumpangManager::onTriggerStay(Collider& other) {
         const void* key = &other.object();
         if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
             warned_.push_back(key);
-            log::warning("PenumpangManager: the stop trigger \"{}\" has no walkers group (its parent needs a second "
-                         "child); no one boards there",
-                         other.name());
+            log::warning(
+                "PenumpangManager: the stop trigger \"{}\" has no walkers group (its parent needs a second "
+                "child); no one boards there",
+                other.name());
         }
     }
     collectMovers();

@@ -18,12 +18,12 @@ class TypeBuilder;
 
 class PenumpangManager : public Component {
 public:
-    Ref<GameManager> gameManager;     // on the object tagged "Manager", looked up every frame
-    Ref<SceneObject> Waypointku;      // scene; the walkers' path container, not used here
-    Ref<SceneObject> Parent;          // the stop the bus stands at
-    Ref<SceneObject> Barang;          // that stop's walkers: Parent's second child
-    bool Penumpang = false;           // the bus stays in a stop's trigger
-    bool suspended = true;            // the manager's flag, copied every frame
+    Ref<GameManager> gameManager;               // on the object tagged "Manager", looked up every frame
+    Ref<SceneObject> Waypointku;                // scene; the walkers' path container, not used here
+    Ref<SceneObject> Parent;                    // the stop the bus stands at
+    Ref<SceneObject> Barang;                    // that stop's walkers: Parent's second child
+    bool Penumpang = false;                     // the bus stays in a stop's trigger
+    bool suspended = true;                      // the manager's flag, copied every frame
     std::vector<Ref<WaypointMover>> penumpang;  // the movers found in Barang
     // Where walkers walk to and board; empty: the bus itself.
     Ref<SceneObject> Pintu;
@@ -37,7 +37,7 @@ public:
 private:
     void collectMovers();
     void board(WaypointMover& mover);
-    int boarded_ = 0;  // seats taken so far, for spacing riders in the seat area
+    int boarded_ = 0;                  // seats taken so far, for spacing riders in the seat area
     std::vector<const void*> warned_;  // stop triggers already reported as malformed
 };
 

@@ -46,9 +46,10 @@ void PickupManager::onTriggerStay(Collider& other) {
             const void* key = &other.object();
             if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
                 warned_.push_back(key);
-                log::warning("PickupManager: the pick-up trigger \"{}\" is not the first of a cargo job's four "
-                             "children (marker, delivery marker, set-down point, cargo); it offers no load",
-                             other.name());
+                log::warning(
+                    "PickupManager: the pick-up trigger \"{}\" is not the first of a cargo job's four "
+                    "children (marker, delivery marker, set-down point, cargo); it offers no load",
+                    other.name());
             }
             return;
         }
@@ -66,8 +67,10 @@ void PickupManager::onTriggerStay(Collider& other) {
 }
 
 void PickupManager::onTriggerExit(Collider& other) {
-    if (other.compareTag("Pickup")) Pickup = false;
-    else if (other.compareTag("Put")) Put = false;
+    if (other.compareTag("Pickup"))
+        Pickup = false;
+    else if (other.compareTag("Put"))
+        Put = false;
 }
 
 }  // namespace ak

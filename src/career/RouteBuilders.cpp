@@ -29,21 +29,28 @@ namespace ak {
 namespace {
 
 constexpr int kMaxWalkers = 8;
-constexpr float kWalkerSpacing = 0.8f;   // side by side in front of the shelter
-constexpr float kKerbGap = 2.2f;         // from the lane centre: just clear of the bus's side
+constexpr float kWalkerSpacing = 0.8f;  // side by side in front of the shelter
+constexpr float kKerbGap = 2.2f;        // from the lane centre: just clear of the bus's side
 constexpr float kCrateSize = 0.9f;
 constexpr float kMarkerRadius = 2.2f;
 constexpr float kMarkerHeight = 3.0f;
 
-Quaternion headingRotation(float heading) { return Quaternion::euler(0.0f, heading, 0.0f); }
-Vector3 forwardOf(float heading) { return headingRotation(heading) * Vector3::forward(); }
+Quaternion headingRotation(float heading) {
+    return Quaternion::euler(0.0f, heading, 0.0f);
+}
+Vector3 forwardOf(float heading) {
+    return headingRotation(heading) * Vector3::forward();
+}
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Bad places (NaN from a broken layout) would put the group nowhere and poison physics.
 RoadsidePlace sane(const RoadsidePlace& p, const char* what) {
     RoadsidePlace out = p;
-    if (!finite(p.position) || !finite(p.stopPoint) || !std::isfinite(p.facing) || !std::isfinite(p.stopHeading)) {
+    if (!finite(p.position) || !finite(p.stopPoint) || !std::isfinite(p.facing) ||
+        !std::isfinite(p.stopHeading)) {
         log::error("Route builder: the {} place is not a finite position; it is built at the origin", what);
         out = RoadsidePlace{};
     }
@@ -54,7 +61,9 @@ MeshPtr shifted(const MeshPtr& mesh, const Vector3& offset) {
     return MeshBuilder::merge({{mesh, Matrix4x4::translate(offset)}});
 }
 
-MaterialPtr lit(const Color& c, std::string name) { return Material::create("Lit", c, std::move(name)); }
+MaterialPtr lit(const Color& c, std::string name) {
+    return Material::create("Lit", c, std::move(name));
+}
 
 SceneObject* child(World& world, std::string name, SceneObject& parent, const Vector3& worldPosition,
                    const Quaternion& worldRotation) {
@@ -76,7 +85,8 @@ void makeMarker(SceneObject& o, const Color& c) {
     auto mat = Material::create("Unlit", Color(c.r, c.g, c.b, 0.35f), "route marker");
     mat->blend = BlendMode::Transparent;
     auto* r = o.addComponent<MeshRenderer>(
-        shifted(MeshBuilder::cylinder(kMarkerRadius, kMarkerHeight, 24), {0.0f, kMarkerHeight * 0.5f, 0.0f}), mat);
+        shifted(MeshBuilder::cylinder(kMarkerRadius, kMarkerHeight, 24), {0.0f, kMarkerHeight * 0.5f, 0.0f}),
+        mat);
     r->castShadows = false;
     r->receiveShadows = false;
     o.addComponent<MapMarker>()->color = c;
@@ -113,7 +123,8 @@ FigureMeshes figureMeshes() {
 void dress(SceneObject& figure, const FigureMeshes& m, const MaterialPtr& shirt, const MaterialPtr& skin,
            const MaterialPtr& trousers, const MaterialPtr& shoes) {
     auto put = [&](HumanJoint j, const MeshPtr& mesh, const MaterialPtr& mat) {
-        if (Transform* t = figure.transform().find(human::path(j))) t->object().addComponent<MeshRenderer>(mesh, mat);
+        if (Transform* t = figure.transform().find(human::path(j)))
+            t->object().addComponent<MeshRenderer>(mesh, mat);
     };
     using J = HumanJoint;
     put(J::Hips, m.hips, trousers);
@@ -139,11 +150,10 @@ MeshPtr shelterMesh() {
         return MeshBuilder::Part{MeshBuilder::box(size), Matrix4x4::trs(at, Quaternion::identity(), one)};
     };
     // Sub-meshes: back wall (textured), roof, then the posts (which repeat the last material).
-    return MeshBuilder::merge({part({3.6f, 2.5f, 0.08f}, {0.0f, 1.25f, -0.7f}),
-                               part({3.9f, 0.12f, 1.9f}, {0.0f, 2.6f, 0.05f}),
-                               part({0.1f, 2.55f, 0.1f}, {-1.8f, 1.28f, 0.85f}),
-                               part({0.1f, 2.55f, 0.1f}, {1.8f, 1.28f, 0.85f})},
-                              true);
+    return MeshBuilder::merge(
+        {part({3.6f, 2.5f, 0.08f}, {0.0f, 1.25f, -0.7f}), part({3.9f, 0.12f, 1.9f}, {0.0f, 2.6f, 0.05f}),
+         part({0.1f, 2.55f, 0.1f}, {-1.8f, 1.28f, 0.85f}), part({0.1f, 2.55f, 0.1f}, {1.8f, 1.28f, 0.85f})},
+        true);
 }
 
 }  // namespace
@@ -171,7 +181,8 @@ std::shared_ptr<AnimatorController> walkerController() {
     return controller;
 }
 
-PassengerStopObjects buildPassengerStop(World& world, const RoadsidePlace& where, const PassengerStopLook& look) {
+PassengerStopObjects buildPassengerStop(World& world, const RoadsidePlace& where,
+                                        const PassengerStopLook& look) {
     const RoadsidePlace place = sane(where, "passenger stop");
     int count = look.walkers;
     if (count < 1 || count > kMaxWalkers) {
@@ -205,8 +216,10 @@ PassengerStopObjects buildPassengerStop(World& world, const RoadsidePlace& where
     out.shelter = child(world, "Bangunan", *out.root, place.position, facing);
     std::vector<MaterialPtr> shelterMats;
     auto wall = lit(Color::white(), "shelter wall");
-    if (look.shelterTexture) wall->mainTexture = look.shelterTexture;
-    else wall->color = Color(0.55f, 0.65f, 0.75f);
+    if (look.shelterTexture)
+        wall->mainTexture = look.shelterTexture;
+    else
+        wall->color = Color(0.55f, 0.65f, 0.75f);
     out.shelter->addComponent<MeshRenderer>(shelterMesh(), wall)->sharedMaterials = {
         wall, lit(Color(0.35f, 0.38f, 0.42f), "shelter roof"), lit(Color(0.2f, 0.2f, 0.22f), "shelter post")};
     auto* wallBox = out.shelter->addComponent<BoxCollider>();
@@ -217,8 +230,9 @@ PassengerStopObjects buildPassengerStop(World& world, const RoadsidePlace& where
     // registered name, the way a scene file adds it.
     const TypeInfo* walkSwitch = TypeRegistry::global().find("CharacterWalk");
     if (!walkSwitch || !walkSwitch->create)
-        log::warning("Route builder: \"CharacterWalk\" is not registered (registerWorldTypes); the stop's walkers "
-                     "move without walking");
+        log::warning(
+            "Route builder: \"CharacterWalk\" is not registered (registerWorldTypes); the stop's walkers "
+            "move without walking");
 
     const FigureMeshes meshes = figureMeshes();
     const MaterialPtr skin = lit(Color(0.78f, 0.58f, 0.42f), "skin");
@@ -229,12 +243,14 @@ PassengerStopObjects buildPassengerStop(World& world, const RoadsidePlace& where
         std::string name = "Penumpang";  // spelled out: g++ 12 warns falsely on a literal + to_string
         name += std::to_string(i + 1);
         SceneObject* fig = human::buildFigure(world, name, &out.walkers->transform());
-        fig->transform().setPositionAndRotation(out.root->transform().transformPoint({x, 0.0f, 0.3f}), facing);
+        fig->transform().setPositionAndRotation(out.root->transform().transformPoint({x, 0.0f, 0.3f}),
+                                                facing);
         fig->setTag("Flesh");
-        const MaterialPtr shirt = lit(Color(0.2f + 0.7f * dice.next(), 0.2f + 0.6f * dice.next(), 0.2f + 0.7f * dice.next()),
-                                      "shirt");
+        const MaterialPtr shirt = lit(
+            Color(0.2f + 0.7f * dice.next(), 0.2f + 0.6f * dice.next(), 0.2f + 0.7f * dice.next()), "shirt");
         const MaterialPtr trousers =
-            lit(Color(0.1f + 0.3f * dice.next(), 0.1f + 0.3f * dice.next(), 0.15f + 0.4f * dice.next()), "trousers");
+            lit(Color(0.1f + 0.3f * dice.next(), 0.1f + 0.3f * dice.next(), 0.15f + 0.4f * dice.next()),
+                "trousers");
         dress(*fig, meshes, shirt, skin, trousers, shoes);
 
         // The animator first, so the walk switch finds it; the mover before the switch, so the
@@ -258,8 +274,8 @@ PassengerStopObjects buildPassengerStop(World& world, const RoadsidePlace& where
     return out;
 }
 
-CargoJobObjects buildCargoJob(World& world, const RoadsidePlace& pickupWhere, const RoadsidePlace& deliveryWhere,
-                              const CargoJobLook& look) {
+CargoJobObjects buildCargoJob(World& world, const RoadsidePlace& pickupWhere,
+                              const RoadsidePlace& deliveryWhere, const CargoJobLook& look) {
     const RoadsidePlace pickup = sane(pickupWhere, "cargo pick-up");
     const RoadsidePlace delivery = sane(deliveryWhere, "cargo delivery");
     CargoJobObjects out;
@@ -268,7 +284,8 @@ CargoJobObjects buildCargoJob(World& world, const RoadsidePlace& pickupWhere, co
     out.root = world.createObject("Kargo");
     out.root->transform().setPositionAndRotation(pickup.position, headingRotation(pickup.facing));
 
-    out.pickupTrigger = child(world, "TandaStart", *out.root, pickup.stopPoint, headingRotation(pickup.stopHeading));
+    out.pickupTrigger =
+        child(world, "TandaStart", *out.root, pickup.stopPoint, headingRotation(pickup.stopHeading));
     makeZone(*out.pickupTrigger, "Pickup");
     makeMarker(*out.pickupTrigger, look.pickupColor);
 
@@ -281,14 +298,18 @@ CargoJobObjects buildCargoJob(World& world, const RoadsidePlace& pickupWhere, co
 
     out.crate = child(world, "Barang", *out.root, pickup.position, headingRotation(pickup.facing));
     auto wood = lit(Color::white(), "crate");
-    if (look.crateTexture) wood->mainTexture = look.crateTexture;
-    else wood->color = Color(0.62f, 0.45f, 0.25f);
+    if (look.crateTexture)
+        wood->mainTexture = look.crateTexture;
+    else
+        wood->color = Color(0.62f, 0.45f, 0.25f);
     // Origin at the crate's base, so it stands on whatever point it is parented to.
     out.crate->addComponent<MeshRenderer>(
-        shifted(MeshBuilder::box({kCrateSize, kCrateSize, kCrateSize}), {0.0f, kCrateSize * 0.5f, 0.0f}), wood);
+        shifted(MeshBuilder::box({kCrateSize, kCrateSize, kCrateSize}), {0.0f, kCrateSize * 0.5f, 0.0f}),
+        wood);
 
     out.putTrigger = world.createObject("ZonaPut");
-    out.putTrigger->transform().setPositionAndRotation(delivery.stopPoint, headingRotation(delivery.stopHeading));
+    out.putTrigger->transform().setPositionAndRotation(delivery.stopPoint,
+                                                       headingRotation(delivery.stopHeading));
     makeZone(*out.putTrigger, "Put");
     return out;
 }

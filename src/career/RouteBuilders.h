@@ -19,9 +19,9 @@ class World;
 // Something at the kerb and where the bus stops for it; the world layout's roadside points
 // carry the same four values. Headings are degrees about +y (0 faces +z, 90 faces +x).
 struct RoadsidePlace {
-    Vector3 position;        // on the ground at the kerb
-    float facing = 0.0f;     // the heading the roadside object faces: toward the road
-    Vector3 stopPoint;       // where the bus stops, on its lane
+    Vector3 position;          // on the ground at the kerb
+    float facing = 0.0f;       // the heading the roadside object faces: toward the road
+    Vector3 stopPoint;         // where the bus stops, on its lane
     float stopHeading = 0.0f;  // the bus's heading there
 };
 

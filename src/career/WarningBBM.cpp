@@ -6,7 +6,9 @@
 
 namespace ak {
 
-void WarningBBM::start() { invokeRepeating("FlashLabel", 0.0f, kPeriod); }
+void WarningBBM::start() {
+    invokeRepeating("FlashLabel", 0.0f, kPeriod);
+}
 
 void WarningBBM::FlashLabel() {
     if (!flashing_Label) {

@@ -10,7 +10,8 @@ namespace ak {
 void wiper::start() {
     sapi1 = Wiper1 ? Ref<Animator>(Wiper1->getComponent<Animator>()) : Ref<Animator>();
     sapi2 = Wiper2 ? Ref<Animator>(Wiper2->getComponent<Animator>()) : Ref<Animator>();
-    if (!sapi1 || !sapi2) log::warning("wiper on \"{}\": a wiper arm without an animator will not move", name());
+    if (!sapi1 || !sapi2)
+        log::warning("wiper on \"{}\": a wiper arm without an animator will not move", name());
 }
 
 void wiper::TombolWiper() {

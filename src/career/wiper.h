@@ -15,8 +15,8 @@ class wiper : public Component {
 public:
     Ref<SceneObject> Wiper1;  // scene; the two arms
     Ref<SceneObject> Wiper2;
-    Ref<SceneObject> Suara;   // scene; the wiper sound
-    Ref<Animator> sapi1;      // the arms' animators, taken at start
+    Ref<SceneObject> Suara;  // scene; the wiper sound
+    Ref<Animator> sapi1;     // the arms' animators, taken at start
     Ref<Animator> sapi2;
     bool isWiper = false;
 

@@ -34,14 +34,15 @@ TexturePtr facadeTexture(int scheme, bool night, uint32_t seed) {
     const uint32_t sd = seed + 100u * static_cast<uint32_t>(scheme);
     Canvas c(kSize, kSize);
     std::vector<uint8_t> lit(static_cast<size_t>(kSize) * kSize, 0);  // lit glass, kept bright at night
-    const float pxU = kSize / kFacadeTileWidth;  // per metre across
-    const float pxV = kSize / 6.4f;              // per metre up
+    const float pxU = kSize / kFacadeTileWidth;                       // per metre across
+    const float pxV = kSize / 6.4f;                                   // per metre up
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float plaster = seamless(x, y, kSize, 8, sd + 1, 4);
             // Rain streaks run down from the sills.
             const float streak = seamless(x * 3.0f, y * 0.15f, kSize, 16, sd + 2, 2);
-            Color col = shade(fromHex(s.wall), 0.88f + 0.14f * plaster - 0.08f * smoothstep(0.55f, 0.8f, streak));
+            Color col =
+                shade(fromHex(s.wall), 0.88f + 0.14f * plaster - 0.08f * smoothstep(0.55f, 0.8f, streak));
             col = shade(col, 1.0f + 0.03f * grain(x, y, sd + 3));
             c.set(x, y, col);
         }
@@ -59,30 +60,37 @@ TexturePtr facadeTexture(int scheme, bool night, uint32_t seed) {
             const float hw = 0.72f * pxU, top = sill + 1.55f * pxV, fr = 0.09f * pxU;
             // Recess shadow, frame, glass, then the cross of the casement.
             c.fillRect(cx - hw - fr + 2, sill - 2, cx + hw + fr + 2, top + fr - 2, fromHex(0x000000, 0.25f));
-            c.fillRect(cx - hw - fr, sill, cx + hw + fr, top + fr, night ? shade(fromHex(s.frame), 0.25f) : fromHex(s.frame));
+            c.fillRect(cx - hw - fr, sill, cx + hw + fr, top + fr,
+                       night ? shade(fromHex(s.frame), 0.25f) : fromHex(s.frame));
             for (int y = static_cast<int>(sill + fr); y < static_cast<int>(top); ++y)
                 for (int x = static_cast<int>(cx - hw); x < static_cast<int>(cx + hw); ++x) {
                     const float t = (y - sill) / (top - sill);
                     Color glass;
                     if (night) {
                         const Color warm = (h >> 9 & 1) ? fromHex(0xffd27a) : fromHex(0xfff0c0);
-                        glass = on ? shade(warm, 0.85f + 0.15f * t) : mix(fromHex(0x0c121a), fromHex(0x18222e), t);
-                        if (on && x >= 0 && y >= 0 && x < kSize && y < kSize) lit[static_cast<size_t>(y) * kSize + x] = 1;
+                        glass = on ? shade(warm, 0.85f + 0.15f * t)
+                                   : mix(fromHex(0x0c121a), fromHex(0x18222e), t);
+                        if (on && x >= 0 && y >= 0 && x < kSize && y < kSize)
+                            lit[static_cast<size_t>(y) * kSize + x] = 1;
                     } else {
                         glass = mix(fromHex(0x2a3a48), fromHex(0x8fb0c4), t * 0.8f);
                         const float reflect = std::fmod(x - y * 0.7f + 400.0f, 40.0f);
-                        glass = mix(glass, fromHex(0xe8f4f8), (1.0f - smoothstep(0.0f, 5.0f, std::fabs(reflect - 10))) * 0.3f);
+                        glass = mix(glass, fromHex(0xe8f4f8),
+                                    (1.0f - smoothstep(0.0f, 5.0f, std::fabs(reflect - 10))) * 0.3f);
                     }
                     c.set(x, y, shade(glass, 1.0f + 0.02f * grain(x, y, sd + 5)));
                 }
             if (!night && (h >> 12 & 3) == 0)  // drawn curtains
-                c.fillRect(cx - hw, top - 0.5f * pxV, cx + hw, top, fromHex((h >> 14 & 1) ? 0xc04a4a : 0xd8c87a, 0.85f));
+                c.fillRect(cx - hw, top - 0.5f * pxV, cx + hw, top,
+                           fromHex((h >> 14 & 1) ? 0xc04a4a : 0xd8c87a, 0.85f));
             const Color bar = night ? shade(fromHex(s.frame), 0.3f) : fromHex(s.frame);
             c.fillRect(cx - fr * 0.5f, sill, cx + fr * 0.5f, top, bar);
             c.fillRect(cx - hw, sill + (top - sill) * 0.62f, cx + hw, sill + (top - sill) * 0.62f + fr, bar);
             // Sill ledge with its shadow, and shutters on some windows.
-            c.fillRect(cx - hw - 2 * fr, sill - 0.12f * pxV, cx + hw + 2 * fr, sill, shade(fromHex(s.trim), 1.05f));
-            c.fillRect(cx - hw - 2 * fr, sill - 0.2f * pxV, cx + hw + 2 * fr, sill - 0.12f * pxV, fromHex(0x000000, 0.2f));
+            c.fillRect(cx - hw - 2 * fr, sill - 0.12f * pxV, cx + hw + 2 * fr, sill,
+                       shade(fromHex(s.trim), 1.05f));
+            c.fillRect(cx - hw - 2 * fr, sill - 0.2f * pxV, cx + hw + 2 * fr, sill - 0.12f * pxV,
+                       fromHex(0x000000, 0.2f));
             if ((h >> 16 & 3) != 0) {
                 const Color sh = night ? shade(fromHex(s.shutter), 0.25f) : fromHex(s.shutter);
                 for (float side : {-1.0f, 1.0f}) {
@@ -120,7 +128,11 @@ TexturePtr roofTexture(int scheme, uint32_t seed) {
                 const float u = std::fmod(x + (row & 1) * colW * 0.5f, colW) / colW;
                 const float v = std::fmod(y, rowH) / rowH;
                 const float round = 0.7f + 0.3f * std::sin(u * kPi);
-                const float tone = 0.85f + 0.25f * ((hash2(static_cast<int>((x + (row & 1) * colW * 0.5f) / colW), row, sd + 3) >> 24) / 255.0f);
+                const float tone =
+                    0.85f +
+                    0.25f *
+                        ((hash2(static_cast<int>((x + (row & 1) * colW * 0.5f) / colW), row, sd + 3) >> 24) /
+                         255.0f);
                 col = shade(fromHex(0xb4532e), round * tone * (0.75f + 0.25f * v) * (0.92f + 0.1f * n));
                 col = mix(col, fromHex(0x4a5a2a), moss * 0.35f);
             } else if (scheme % kRoofSchemes == 1) {
@@ -131,7 +143,8 @@ TexturePtr roofTexture(int scheme, uint32_t seed) {
             } else {
                 // Corrugated metal, painted, rusting along the ridges.
                 const float wave = 0.5f + 0.5f * std::sin(x / static_cast<float>(kSize) * 2 * kPi * 24);
-                const float rust = smoothstep(0.55f, 0.8f, seamless(x, y, kSize, 6, sd + 5, 4)) * (0.4f + 0.6f * wave);
+                const float rust =
+                    smoothstep(0.55f, 0.8f, seamless(x, y, kSize, 6, sd + 5, 4)) * (0.4f + 0.6f * wave);
                 col = shade(fromHex(0x4a7a9a), 0.7f + 0.35f * wave);
                 col = mix(col, fromHex(0x8a4a26), rust * 0.8f);
                 col = shade(col, 0.95f + 0.05f * grain(x, y, sd + 6));
@@ -164,8 +177,10 @@ TexturePtr busLiveryTexture(int scheme, uint32_t seed) {
             if (v < 0.13f) col = fromHex(l.skirt);
             if (v > 0.9f) col = shade(fromHex(l.body), 0.92f);  // roof edge
             // Paint sheen, road grime near the bottom, a little noise.
-            const float sheen = 0.96f + 0.06f * (1.0f - std::fabs(v - 0.7f)) + 0.03f * seamless(x, y, w, 8, sd + 1, 3);
-            const float grime = (1.0f - smoothstep(0.05f, 0.3f, v)) * (0.5f + 0.5f * seamless(x, y, w, 16, sd + 2, 3));
+            const float sheen =
+                0.96f + 0.06f * (1.0f - std::fabs(v - 0.7f)) + 0.03f * seamless(x, y, w, 8, sd + 1, 3);
+            const float grime =
+                (1.0f - smoothstep(0.05f, 0.3f, v)) * (0.5f + 0.5f * seamless(x, y, w, 16, sd + 2, 3));
             col = shade(mix(col, fromHex(0x5a4a3a), grime * 0.35f), sheen + 0.015f * grain(x, y, sd + 3));
             c.set(x, y, col);
         }
@@ -179,7 +194,8 @@ TexturePtr busLiveryTexture(int scheme, uint32_t seed) {
                 const float t = (y - band0) / (band1 - band0);
                 Color g = mix(fromHex(0x24343e), fromHex(0x6a8c9c), t);
                 const float reflect = std::fmod(x + y * 0.8f, 70.0f);
-                g = mix(g, fromHex(0xdff0f6), (1.0f - smoothstep(0.0f, 6.0f, std::fabs(reflect - 20))) * 0.35f);
+                g = mix(g, fromHex(0xdff0f6),
+                        (1.0f - smoothstep(0.0f, 6.0f, std::fabs(reflect - 20))) * 0.35f);
                 c.set(x, y, g);
             }
     }
@@ -198,7 +214,8 @@ TexturePtr shelterTexture(uint32_t seed) {
             const float v = y / static_cast<float>(kSize);
             Color col;
             if (v < 0.12f) {  // concrete plinth
-                col = shade(fromHex(0x9c988e), 0.85f + 0.2f * seamless(x, y, kSize, 16, seed + 1, 3) + 0.04f * grain(x, y, seed + 2));
+                col = shade(fromHex(0x9c988e), 0.85f + 0.2f * seamless(x, y, kSize, 16, seed + 1, 3) +
+                                                   0.04f * grain(x, y, seed + 2));
             } else if (v < 0.78f) {  // glass back panel with reflections
                 col = mix(fromHex(0x5f8090), fromHex(0xa8c8d4), (v - 0.12f) / 0.66f);
                 const float r = std::fmod(x - y * 0.9f + 600.0f, 90.0f);
@@ -211,7 +228,8 @@ TexturePtr shelterTexture(uint32_t seed) {
         }
     // Frame posts, the bench and its shadow, and the sign.
     const Color metal = fromHex(0x6a6e72);
-    for (float x : {0.0f, kSize * 0.5f - 4, kSize - 9.0f}) c.fillRect(x, kSize * 0.12f, x + 9, kSize * 0.78f, metal);
+    for (float x : {0.0f, kSize * 0.5f - 4, kSize - 9.0f})
+        c.fillRect(x, kSize * 0.12f, x + 9, kSize * 0.78f, metal);
     c.fillRect(0, kSize * 0.78f - 5, kSize, kSize * 0.78f, shade(metal, 0.8f));
     c.fillRect(0, kSize * 0.12f, kSize, kSize * 0.12f + 5, shade(metal, 0.8f));
     c.fillRect(14, kSize * 0.2f, kSize - 14, kSize * 0.235f, fromHex(0x000000, 0.3f));
@@ -220,7 +238,8 @@ TexturePtr shelterTexture(uint32_t seed) {
         c.fillRect(14, y0, kSize - 14, y0 + 7, shade(fromHex(0xa8743e), 0.9f + 0.08f * plank));
     }
     const float scale = 4.0f;
-    paint::text(c, "HALTE BUS", (kSize - paint::textWidth("HALTE BUS", scale)) * 0.5f, kSize * 0.83f, scale, fromHex(0xffffff));
+    paint::text(c, "HALTE BUS", (kSize - paint::textWidth("HALTE BUS", scale)) * 0.5f, kSize * 0.83f, scale,
+                fromHex(0xffffff));
     return c.toTexture("tex/shelter");
 }
 
@@ -232,11 +251,12 @@ TexturePtr roadSignTexture(uint32_t seed) {
             c.set(x, y, shade(fromHex(0xf4f4f4), 0.86f + 0.12f * seamless(x, y, kSize, 16, seed + 3, 3)));
     c.fillRect(14, 14, kSize - 14, kSize - 14, blue);
     for (int y = 14; y < kSize - 14; ++y)  // sun-faded face
-        for (int x = 14; x < kSize - 14; ++x)
-        {
+        for (int x = 14; x < kSize - 14; ++x) {
             // Faded by the sun, and grimy toward the bottom edge where rain runs off.
-            Color col = shade(blue, 0.82f + 0.26f * seamless(x, y, kSize, 8, seed + 1, 3) + 0.05f * grain(x, y, seed + 2));
-            const float grime = (1.0f - smoothstep(14.0f, 90.0f, static_cast<float>(y))) * seamless(x, y, kSize, 16, seed + 4, 2);
+            Color col = shade(
+                blue, 0.82f + 0.26f * seamless(x, y, kSize, 8, seed + 1, 3) + 0.05f * grain(x, y, seed + 2));
+            const float grime = (1.0f - smoothstep(14.0f, 90.0f, static_cast<float>(y))) *
+                                seamless(x, y, kSize, 16, seed + 4, 2);
             c.set(x, y, mix(col, fromHex(0x6a6a58), grime * 0.4f));
         }
     // An arrow pointing ahead, and the way to town written under it.
@@ -253,7 +273,8 @@ TexturePtr roadSignTexture(uint32_t seed) {
 }
 
 Color shopSignColour(int index) {
-    static constexpr uint32_t kBoards[kSignColours] = {0xc8202a, 0x1f5fb4, 0xf6c21c, 0x1f8a4a, 0xf4f4f0, 0x6a2aa4};
+    static constexpr uint32_t kBoards[kSignColours] = {0xc8202a, 0x1f5fb4, 0xf6c21c,
+                                                       0x1f8a4a, 0xf4f4f0, 0x6a2aa4};
     return fromHex(kBoards[((index % kSignColours) + kSignColours) % kSignColours]);
 }
 

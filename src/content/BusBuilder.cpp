@@ -28,23 +28,139 @@ constexpr float kStaticSag = 0.11f;
 
 const std::vector<BusModel>& busModels() {
     static const std::vector<BusModel> models = {
-        {"Mikro", 0, 1, 7.4f, 2.2f, 2.75f, 0.38f, 0.72f, 0.38f, 0.24f, 0.86f, {2.0f, -2.1f}, 4500.0f, 0.25f,
-         Color(0.75f, 0.2f, 0.18f), false,
-         {{700, 200}, {1400, 330}, {2400, 330}, {2900, 260}, {3200, 0}}, 700, 1700, 1.6f, 90, 2.0f,
-         {4.5f, 2.6f, 1.6f, 1.0f, 0.78f}, 4.2f, 4.6f, 2700, 1300, 0.45f, 1500, 2600, 1.7f, 38, 70},
-        {"Kota", 350000, 2, 9.4f, 2.4f, 3.05f, 0.42f, 0.9f, 0.45f, 0.28f, 0.96f, {2.95f, -2.4f}, 7500.0f, 0.28f,
-         Color(0.2f, 0.35f, 0.65f), false,
-         {{600, 380}, {1000, 620}, {1600, 620}, {2000, 500}, {2300, 0}}, 600, 1400, 1.4f, 180, 1.5f,
-         {3.4f, 2.05f, 1.4f, 1.0f, 0.8f}, 4.0f, 4.9f, 1950, 1000, 0.55f, 2400, 4200, 2.5f, 40, 55},
-        {"Patas", 800000, 3, 11.4f, 2.5f, 3.35f, 0.45f, 1.0f, 0.5f, 0.3f, 1.0f, {3.5f, -2.8f}, 10000.0f, 0.3f,
-         Color(0.55f, 0.12f, 0.16f), true,
-         {{600, 500}, {1000, 840}, {1500, 840}, {1900, 700}, {2100, 490}, {2250, 0}}, 600, 1300, 1.3f, 260, 1.2f,
-         {3.4f, 2.05f, 1.4f, 1.0f, 0.8f}, 4.0f, 5.1f, 1900, 1000, 0.6f, 4200, 6000, 3.0f, 42, 50},
+        {"Mikro",
+         0,
+         1,
+         7.4f,
+         2.2f,
+         2.75f,
+         0.38f,
+         0.72f,
+         0.38f,
+         0.24f,
+         0.86f,
+         {2.0f, -2.1f},
+         4500.0f,
+         0.25f,
+         Color(0.75f, 0.2f, 0.18f),
+         false,
+         {{700, 200}, {1400, 330}, {2400, 330}, {2900, 260}, {3200, 0}},
+         700,
+         1700,
+         1.6f,
+         90,
+         2.0f,
+         {4.5f, 2.6f, 1.6f, 1.0f, 0.78f},
+         4.2f,
+         4.6f,
+         2700,
+         1300,
+         0.45f,
+         1500,
+         2600,
+         1.7f,
+         38,
+         70},
+        {"Kota",
+         350000,
+         2,
+         9.4f,
+         2.4f,
+         3.05f,
+         0.42f,
+         0.9f,
+         0.45f,
+         0.28f,
+         0.96f,
+         {2.95f, -2.4f},
+         7500.0f,
+         0.28f,
+         Color(0.2f, 0.35f, 0.65f),
+         false,
+         {{600, 380}, {1000, 620}, {1600, 620}, {2000, 500}, {2300, 0}},
+         600,
+         1400,
+         1.4f,
+         180,
+         1.5f,
+         {3.4f, 2.05f, 1.4f, 1.0f, 0.8f},
+         4.0f,
+         4.9f,
+         1950,
+         1000,
+         0.55f,
+         2400,
+         4200,
+         2.5f,
+         40,
+         55},
+        {"Patas",
+         800000,
+         3,
+         11.4f,
+         2.5f,
+         3.35f,
+         0.45f,
+         1.0f,
+         0.5f,
+         0.3f,
+         1.0f,
+         {3.5f, -2.8f},
+         10000.0f,
+         0.3f,
+         Color(0.55f, 0.12f, 0.16f),
+         true,
+         {{600, 500}, {1000, 840}, {1500, 840}, {1900, 700}, {2100, 490}, {2250, 0}},
+         600,
+         1300,
+         1.3f,
+         260,
+         1.2f,
+         {3.4f, 2.05f, 1.4f, 1.0f, 0.8f},
+         4.0f,
+         5.1f,
+         1900,
+         1000,
+         0.6f,
+         4200,
+         6000,
+         3.0f,
+         42,
+         50},
         // The sandbox coach of the vehicle module, tuned as it is there.
-        {"Jumbo", 1500000, 0, 12.5f, 2.5f, 3.7f, 0.45f, 1.15f, 0.5f, 0.3f, 1.05f, {3.9f, -2.3f, -3.7f}, 12000.0f, 0.3f,
-         Color(0.18f, 0.22f, 0.3f), true,
-         {{600, 560}, {1000, 920}, {1500, 920}, {1900, 760}, {2100, 530}, {2250, 0}}, 600, 1300, 1.3f, 300, 1.2f,
-         {3.4f, 2.05f, 1.4f, 1.0f, 0.8f}, 4.0f, 5.1f, 1900, 1000, 0.6f, 3400, 6000, 3.2f, 42, 50},
+        {"Jumbo",
+         1500000,
+         0,
+         12.5f,
+         2.5f,
+         3.7f,
+         0.45f,
+         1.15f,
+         0.5f,
+         0.3f,
+         1.05f,
+         {3.9f, -2.3f, -3.7f},
+         12000.0f,
+         0.3f,
+         Color(0.18f, 0.22f, 0.3f),
+         true,
+         {{600, 560}, {1000, 920}, {1500, 920}, {1900, 760}, {2100, 530}, {2250, 0}},
+         600,
+         1300,
+         1.3f,
+         300,
+         1.2f,
+         {3.4f, 2.05f, 1.4f, 1.0f, 0.8f},
+         4.0f,
+         5.1f,
+         1900,
+         1000,
+         0.6f,
+         3400,
+         6000,
+         3.2f,
+         42,
+         50},
     };
     return models;
 }
@@ -83,7 +199,8 @@ struct Assembly {
     }
 };
 
-Light* addLight(SceneObject& o, LightType type, const Color& c, float intensity, float range, float angle = 30.0f) {
+Light* addLight(SceneObject& o, LightType type, const Color& c, float intensity, float range,
+                float angle = 30.0f) {
     auto* l = o.addComponent<Light>();
     l->type = type;
     l->color = c;
@@ -93,7 +210,8 @@ Light* addLight(SceneObject& o, LightType type, const Color& c, float intensity,
     return l;
 }
 
-MeshRenderer* addMesh(SceneObject& o, const MeshPtr& mesh, const std::vector<MaterialPtr>& mats, bool shadows = true) {
+MeshRenderer* addMesh(SceneObject& o, const MeshPtr& mesh, const std::vector<MaterialPtr>& mats,
+                      bool shadows = true) {
     auto* r = o.addComponent<MeshRenderer>();
     r->mesh = mesh;
     r->sharedMaterials = mats;
@@ -101,7 +219,8 @@ MeshRenderer* addMesh(SceneObject& o, const MeshPtr& mesh, const std::vector<Mat
     return r;
 }
 
-void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, MaterialPtr headOff, MaterialPtr tailOff) {
+void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, MaterialPtr headOff,
+              MaterialPtr tailOff) {
     const float y = b.y0 + 0.42f, zf = b.zf + 0.015f, zr = b.zr - 0.015f;
     const float hx = b.W * 0.5f - 0.33f, bx = b.W * 0.5f - 0.68f;
     const Vector3 headSize{0.42f, 0.2f, 0.03f};
@@ -109,7 +228,8 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
     addMesh(*head, lensMesh({{-hx, y, zf}, {hx, y, zf}}, {headSize, headSize}), {headOff}, false);
     SceneObject* beams = a.child("HeadLampLights");
     for (float s : {-1.0f, 1.0f}) {
-        SceneObject* l = a.at(s < 0 ? "Left" : "Right", {s * hx, y, b.zf + 0.1f}, beams, Quaternion::euler(4, 0, 0));
+        SceneObject* l =
+            a.at(s < 0 ? "Left" : "Right", {s * hx, y, b.zf + 0.1f}, beams, Quaternion::euler(4, 0, 0));
         addLight(*l, LightType::Spot, Color(1.0f, 0.95f, 0.85f), 2.0f, 45.0f, 60.0f);
     }
     beams->setActive(false);
@@ -118,7 +238,8 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
     const Vector3 hbSize{0.16f, 0.16f, 0.03f};
     addMesh(*high, lensMesh({{-bx, y, zf}, {bx, y, zf}}, {hbSize, hbSize}), {sm.white}, false);
     for (float s : {-1.0f, 1.0f}) {
-        SceneObject* l = a.at(s < 0 ? "Left" : "Right", {s * bx, y, b.zf + 0.1f}, high, Quaternion::euler(1, 0, 0));
+        SceneObject* l =
+            a.at(s < 0 ? "Left" : "Right", {s * bx, y, b.zf + 0.1f}, high, Quaternion::euler(1, 0, 0));
         addLight(*l, LightType::Spot, Color(1.0f, 0.97f, 0.9f), 2.5f, 90.0f, 28.0f);
     }
     high->setActive(false);
@@ -132,7 +253,9 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
         SceneObject* ind = a.child(s < 0 ? "IndicatorLeft" : "IndicatorRight");
         const float ix = s * (b.W * 0.5f - 0.06f), rx = s * tx;
         addMesh(*ind,
-                lensMesh({{ix, y, zf}, {rx, b.y0 + 1.1f, zr}, {s * (b.W * 0.5f + 0.015f), b.y0 + 0.25f, b.doorRear - 0.4f}},
+                lensMesh({{ix, y, zf},
+                          {rx, b.y0 + 1.1f, zr},
+                          {s * (b.W * 0.5f + 0.015f), b.y0 + 0.25f, b.doorRear - 0.4f}},
                          {{0.1f, 0.2f, 0.03f}, {0.15f, 0.18f, 0.03f}, {0.03f, 0.07f, 0.18f}}),
                 {sm.amber}, false);
         SceneObject* l = a.at("Light", {ix, y, b.zf + 0.2f}, ind);
@@ -144,7 +267,8 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
     for (float s : {-1.0f, 1.0f}) {
         SceneObject* part = a.at(s < 0 ? "Red" : "Blue", {s * 0.33f, b.H + 0.17f, b.zf - 0.6f}, strobe);
         addMesh(*part, lensMesh({{0, 0, 0}}, {{0.56f, 0.1f, 0.22f}}), {s < 0 ? sm.red : sm.blue}, false);
-        addLight(*part, LightType::Point, s < 0 ? Color(1.0f, 0.1f, 0.08f) : Color(0.15f, 0.35f, 1.0f), 1.5f, 10.0f);
+        addLight(*part, LightType::Point, s < 0 ? Color(1.0f, 0.1f, 0.08f) : Color(0.15f, 0.35f, 1.0f), 1.5f,
+                 10.0f);
     }
     strobe->setActive(false);
 }
@@ -158,7 +282,8 @@ void addWheels(Assembly& a, const BusShape& b, const MaterialPtr& trim) {
     for (int i = 0; i < n; ++i) {
         const char* axle = i == 0 ? "Front" : (i == n - 1 ? "Rear" : "Middle");
         for (float side : {-1.0f, 1.0f}) {
-            SceneObject* w = a.at(std::string("Wheel") + axle + (side < 0 ? "Left" : "Right"), {side * s.track, b.wheelTop, s.axles[i]});
+            SceneObject* w = a.at(std::string("Wheel") + axle + (side < 0 ? "Left" : "Right"),
+                                  {side * s.track, b.wheelTop, s.axles[i]});
             auto* wc = w->addComponent<WheelCollider>();
             wc->radius = s.wheelRadius;
             wc->suspensionDistance = s.travel;
@@ -167,7 +292,8 @@ void addWheels(Assembly& a, const BusShape& b, const MaterialPtr& trim) {
             wc->mass = 480.0f * s.wheelRadius * s.wheelRadius;
             wc->targetPosition = 0.5f;
             // The model at rest; left wheels turned round so their hubs face out.
-            SceneObject* model = a.at("Model", {0, -s.travel * 0.5f, 0}, w, Quaternion::euler(0, side < 0 ? 180.0f : 0.0f, 0));
+            SceneObject* model =
+                a.at("Model", {0, -s.travel * 0.5f, 0}, w, Quaternion::euler(0, side < 0 ? 180.0f : 0.0f, 0));
             addMesh(*model, mesh, {trim});
         }
     }
@@ -215,9 +341,11 @@ BusTemplate assemble(World& world, const BusModel& model, WorldTextures& tex, co
     t.price = model.price;
     t.livery = model.livery;
     t.root = root;
-    t.bodyMaterial = litMaterial(std::string(model.name) + " body", tex.get("tex/bus_livery_" + std::to_string(model.livery)));
+    t.bodyMaterial = litMaterial(std::string(model.name) + " body",
+                                 tex.get("tex/bus_livery_" + std::to_string(model.livery)));
     // Lighter than the picture alone, so the cab view is not seen through a dark screen.
-    t.glassMaterial = litMaterial(std::string(model.name) + " glass", tex.get("tex/bus_glass"), Color(1.0f, 1.0f, 1.0f, 0.6f));
+    t.glassMaterial = litMaterial(std::string(model.name) + " glass", tex.get("tex/bus_glass"),
+                                  Color(1.0f, 1.0f, 1.0f, 0.6f));
     t.glassMaterial->blend = BlendMode::Transparent;
     t.glassMaterial->doubleSided = true;
     const std::vector<MaterialPtr> shell = {t.bodyMaterial, t.glassMaterial, sm.trim};
@@ -225,11 +353,13 @@ BusTemplate assemble(World& world, const BusModel& model, WorldTextures& tex, co
     SceneObject* body = a.child("Body");
     attachParts(*body, busBody(b), shell, std::string(model.name) + " body");
     SceneObject* interior = a.child("Interior");
-    if (MeshRenderer* r = attachParts(*interior, busInterior(b), {sm.trim}, std::string(model.name) + " interior"))
+    if (MeshRenderer* r =
+            attachParts(*interior, busInterior(b), {sm.trim}, std::string(model.name) + " interior"))
         r->castShadows = false;
 
     // The steering wheel's axis runs down the column, 55 degrees below level; it turns about z.
-    SceneObject* wheel = a.at("SteeringWheel", {b.seatX, b.floor + 0.95f, b.zf - 0.82f}, nullptr, Quaternion::euler(55, 0, 0));
+    SceneObject* wheel =
+        a.at("SteeringWheel", {b.seatX, b.floor + 0.95f, b.zf - 0.82f}, nullptr, Quaternion::euler(55, 0, 0));
     addMesh(*wheel, steeringWheelMesh(), {sm.trim}, false);
 
     SceneObject* door = a.at("Door", {b.xl, b.y0, b.doorRear});
@@ -251,8 +381,10 @@ BusTemplate assemble(World& world, const BusModel& model, WorldTextures& tex, co
     tb->setIsTrigger(true);
     tb->setSize({2.2f, 2.0f, 2.6f});
 
-    MaterialPtr headOff = Material::create("Lamp", Color(0.72f, 0.73f, 0.72f), std::string(model.name) + " head lamps");
-    MaterialPtr tailOff = Material::create("Lamp", Color(0.42f, 0.06f, 0.06f), std::string(model.name) + " tail lamps");
+    MaterialPtr headOff =
+        Material::create("Lamp", Color(0.72f, 0.73f, 0.72f), std::string(model.name) + " head lamps");
+    MaterialPtr tailOff =
+        Material::create("Lamp", Color(0.42f, 0.06f, 0.06f), std::string(model.name) + " tail lamps");
     addLamps(a, b, sm, headOff, tailOff);
 
     // Wipers lie along the bottom of the windscreen pointing right and sweep up about z.
@@ -268,7 +400,8 @@ BusTemplate assemble(World& world, const BusModel& model, WorldTextures& tex, co
     for (float s : {-1.0f, 1.0f}) {
         // Out ahead of the front corners at the driver's eye height, turned toward him.
         const Vector3 head{s * (b.W * 0.5f + 0.28f), b.floor + 1.1f, b.zf + 0.42f};
-        SceneObject* m = a.at(s < 0 ? "MirrorLeft" : "MirrorRight", head, mirrors, Quaternion::euler(0, s < 0 ? 14.0f : -6.0f, 0));
+        SceneObject* m = a.at(s < 0 ? "MirrorLeft" : "MirrorRight", head, mirrors,
+                              Quaternion::euler(0, s < 0 ? 14.0f : -6.0f, 0));
         const Vector3 attach = Quaternion::euler(0, s < 0 ? 14.0f : -6.0f, 0).inverse() *
                                (Vector3{s * (b.W * 0.5f - 0.08f), b.H - 0.3f, b.zf - 0.05f} - head);
         addMesh(*m, mirrorHousing(attach), {sm.trim});
@@ -375,7 +508,8 @@ BusParts findBusParts(SceneObject& root) {
     p.rigidbody = root.getComponent<Rigidbody>();
     p.vehicle = root.getComponent<VehiclePhysics>();
     const std::vector<std::string> gaps = p.missing();
-    if (!gaps.empty()) log::warning("Bus \"{}\": {} part(s) missing, first \"{}\"", root.name(), gaps.size(), gaps.front());
+    if (!gaps.empty())
+        log::warning("Bus \"{}\": {} part(s) missing, first \"{}\"", root.name(), gaps.size(), gaps.front());
     return p;
 }
 

@@ -38,7 +38,8 @@ void faceZ(Geometry& g, float z, float x0, float x1, float y0, float y1, const V
     const Vector2 uv[4] = {uv0, {uv0.x, uv1.y}, uv1, {uv1.x, uv0.y}};
     g.quad(p, uv, n, c);
 }
-void faceY(Geometry& g, float y, float x0, float x1, float z0, float z1, const Vector3& n, const Color& c, const Vector2& uv) {
+void faceY(Geometry& g, float y, float x0, float x1, float z0, float z1, const Vector3& n, const Color& c,
+           const Vector2& uv) {
     const Vector3 p[4] = {{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}};
     const Vector2 uvs[4] = {uv, uv, uv, uv};
     g.quad(p, uvs, n, c);
@@ -90,7 +91,8 @@ void wheelWell(Geometry& g, const BusShape& b, float x, const Hole& h) {
 std::vector<Hole> arches(const BusShape& b) {
     std::vector<Hole> out;
     for (float z : b.model.axles)
-        out.push_back({z - b.model.wheelRadius - 0.08f, z + b.model.wheelRadius + 0.08f, 2.0f * b.model.wheelRadius + 0.1f});
+        out.push_back({z - b.model.wheelRadius - 0.08f, z + b.model.wheelRadius + 0.08f,
+                       2.0f * b.model.wheelRadius + 0.1f});
     return merged(out);
 }
 
@@ -148,41 +150,54 @@ MeshParts busBody(const BusShape& b) {
 
     // Front: the livery's front end below the windscreen, dark pillars, a plain header.
     const float pillar = 0.12f;
-    faceZ(liv, b.zf, b.xl, b.xr, b.y0, b.wsLo, {0, 0, 1}, Color::white(), {0.998f, b.V(b.y0)}, {0.962f, b.V(b.wsLo)});
-    faceZ(liv, b.zf, b.xl, b.xr, b.wsHi, b.H, {0, 0, 1}, Color::white(), {0.97f, kLiveryTopV}, {0.97f, kLiveryTopV});
+    faceZ(liv, b.zf, b.xl, b.xr, b.y0, b.wsLo, {0, 0, 1}, Color::white(), {0.998f, b.V(b.y0)},
+          {0.962f, b.V(b.wsLo)});
+    faceZ(liv, b.zf, b.xl, b.xr, b.wsHi, b.H, {0, 0, 1}, Color::white(), {0.97f, kLiveryTopV},
+          {0.97f, kLiveryTopV});
     faceZ(trim, b.zf, b.xl, b.xl + pillar, b.wsLo, b.wsHi, {0, 0, 1}, kDark, top, top);
     faceZ(trim, b.zf, b.xr - pillar, b.xr, b.wsLo, b.wsHi, {0, 0, 1}, kDark, top, top);
-    faceZ(glass, b.zf - 0.02f, b.xl + pillar, b.xr - pillar, b.wsLo, b.wsHi, {0, 0, 1}, Color::white(), {0, 0}, {1, 1});
+    faceZ(glass, b.zf - 0.02f, b.xl + pillar, b.xr - pillar, b.wsLo, b.wsHi, {0, 0, 1}, Color::white(),
+          {0, 0}, {1, 1});
     trim.box({0, b.wsHi + 0.15f, b.zf + 0.02f}, kNone, {b.W - 0.5f, 0.22f, 0.04f}, kDark);
     trim.box({0, b.y0 + 0.1f, b.zf + 0.06f}, kNone, {b.W + 0.06f, 0.3f, 0.16f}, kTrimGrey);
     trim.box({0, b.y0 + 0.45f, b.zf + 0.01f}, kNone, {b.W * 0.4f, 0.2f, 0.02f}, kDark);
 
     // Rear: the livery's tail below the window, the window, and the bumper.
     const float rp = 0.18f;
-    faceZ(liv, b.zr, b.xr, b.xl, b.y0, b.rwLo, {0, 0, -1}, Color::white(), {0.004f, b.V(b.y0)}, {0.03f, b.V(b.rwLo)});
-    faceZ(liv, b.zr, b.xr, b.xl, b.rwHi, b.H, {0, 0, -1}, Color::white(), {0.02f, kLiveryTopV}, {0.02f, kLiveryTopV});
+    faceZ(liv, b.zr, b.xr, b.xl, b.y0, b.rwLo, {0, 0, -1}, Color::white(), {0.004f, b.V(b.y0)},
+          {0.03f, b.V(b.rwLo)});
+    faceZ(liv, b.zr, b.xr, b.xl, b.rwHi, b.H, {0, 0, -1}, Color::white(), {0.02f, kLiveryTopV},
+          {0.02f, kLiveryTopV});
     faceZ(trim, b.zr, b.xl, b.xl + rp, b.rwLo, b.rwHi, {0, 0, -1}, kDark, top, top);
     faceZ(trim, b.zr, b.xr - rp, b.xr, b.rwLo, b.rwHi, {0, 0, -1}, kDark, top, top);
-    faceZ(glass, b.zr + 0.02f, b.xr - rp, b.xl + rp, b.rwLo, b.rwHi, {0, 0, -1}, Color::white(), {0, 0}, {1, 1});
+    faceZ(glass, b.zr + 0.02f, b.xr - rp, b.xl + rp, b.rwLo, b.rwHi, {0, 0, -1}, Color::white(), {0, 0},
+          {1, 1});
     trim.box({0, b.y0 + 0.1f, b.zr - 0.06f}, kNone, {b.W + 0.06f, 0.3f, 0.16f}, kTrimGrey);
     trim.box({0, b.y0 + 0.5f, b.zr - 0.01f}, kNone, {b.W * 0.5f, 0.3f, 0.02f}, kDark);
 
     // Glass just inside the window band: hidden behind the painted band from outside, it tints
     // the view out from inside.
     const float gi = 0.03f;
-    faceX(glass, b.xr - gi, b.zr + 0.2f, b.zf - 0.2f, b.winLo, b.winHi, {1, 0, 0}, Color::white(), {0, 0}, {1, 1});
-    faceX(glass, b.xl + gi, b.zr + 0.2f, b.doorRear, b.winLo, b.winHi, {-1, 0, 0}, Color::white(), {0, 0}, {1, 1});
-    faceX(glass, b.xl + gi, b.doorFront, b.zf - 0.2f, b.winLo, b.winHi, {-1, 0, 0}, Color::white(), {0, 0}, {1, 1});
+    faceX(glass, b.xr - gi, b.zr + 0.2f, b.zf - 0.2f, b.winLo, b.winHi, {1, 0, 0}, Color::white(), {0, 0},
+          {1, 1});
+    faceX(glass, b.xl + gi, b.zr + 0.2f, b.doorRear, b.winLo, b.winHi, {-1, 0, 0}, Color::white(), {0, 0},
+          {1, 1});
+    faceX(glass, b.xl + gi, b.doorFront, b.zf - 0.2f, b.winLo, b.winHi, {-1, 0, 0}, Color::white(), {0, 0},
+          {1, 1});
 
     // Housings the lamp glasses sit in; seen when a lamp group is switched off.
     for (float s : {-1.0f, 1.0f}) {
         trim.box({s * (b.W * 0.5f - 0.33f), b.y0 + 0.42f, b.zf}, kNone, {0.46f, 0.24f, 0.02f}, kTrimGrey);
         trim.box({s * (b.W * 0.5f - 0.68f), b.y0 + 0.42f, b.zf}, kNone, {0.2f, 0.2f, 0.02f}, kTrimGrey);
-        trim.box({s * (b.W * 0.5f - 0.06f), b.y0 + 0.42f, b.zf}, kNone, {0.11f, 0.22f, 0.02f}, Color(0.45f, 0.3f, 0.05f));
-        trim.box({s * (b.W * 0.5f - 0.12f), b.y0 + 1.1f, b.zr}, kNone, {0.17f, 0.2f, 0.02f}, Color(0.45f, 0.3f, 0.05f));
-        trim.box({s * b.W * 0.5f, b.y0 + 0.25f, b.doorRear - 0.4f}, kNone, {0.02f, 0.08f, 0.2f}, Color(0.45f, 0.3f, 0.05f));
+        trim.box({s * (b.W * 0.5f - 0.06f), b.y0 + 0.42f, b.zf}, kNone, {0.11f, 0.22f, 0.02f},
+                 Color(0.45f, 0.3f, 0.05f));
+        trim.box({s * (b.W * 0.5f - 0.12f), b.y0 + 1.1f, b.zr}, kNone, {0.17f, 0.2f, 0.02f},
+                 Color(0.45f, 0.3f, 0.05f));
+        trim.box({s * b.W * 0.5f, b.y0 + 0.25f, b.doorRear - 0.4f}, kNone, {0.02f, 0.08f, 0.2f},
+                 Color(0.45f, 0.3f, 0.05f));
     }
-    if (b.model.roofUnit) trim.box({0, b.H + 0.14f, -b.L * 0.1f}, kNone, {1.7f, 0.28f, 3.0f}, Color(0.8f, 0.81f, 0.82f));
+    if (b.model.roofUnit)
+        trim.box({0, b.H + 0.14f, -b.L * 0.1f}, kNone, {1.7f, 0.28f, 3.0f}, Color(0.8f, 0.81f, 0.82f));
     trim.box({0, b.H + 0.06f, b.zf - 0.6f}, kNone, {1.3f, 0.12f, 0.26f}, kTrimGrey);
     return parts;
 }
@@ -215,15 +230,18 @@ MeshParts busInterior(const BusShape& b) {
 
     // The driver's place: dashboard, instruments, column and seat.
     g.box({0, b.floor + 0.425f, b.zf - 0.35f}, kNone, {b.W - 0.1f, 0.85f, 0.6f}, kDash);
-    g.box({b.seatX, b.floor + 0.93f, b.zf - 0.62f}, Quaternion::euler(-30, 0, 0), {0.58f, 0.22f, 0.08f}, kDark);
+    g.box({b.seatX, b.floor + 0.93f, b.zf - 0.62f}, Quaternion::euler(-30, 0, 0), {0.58f, 0.22f, 0.08f},
+          kDark);
     for (float dx : {-0.13f, 0.13f})
-        g.box({b.seatX + dx, b.floor + 0.95f, b.zf - 0.665f}, Quaternion::euler(-30, 0, 0), {0.14f, 0.14f, 0.01f},
-              Color(0.85f, 0.86f, 0.8f));
-    g.box({b.seatX, b.floor + 0.82f, b.zf - 0.68f}, Quaternion::euler(55, 0, 0), {0.07f, 0.07f, 0.34f}, kDark);
+        g.box({b.seatX + dx, b.floor + 0.95f, b.zf - 0.665f}, Quaternion::euler(-30, 0, 0),
+              {0.14f, 0.14f, 0.01f}, Color(0.85f, 0.86f, 0.8f));
+    g.box({b.seatX, b.floor + 0.82f, b.zf - 0.68f}, Quaternion::euler(55, 0, 0), {0.07f, 0.07f, 0.34f},
+          kDark);
     const Color driverSeat(0.2f, 0.2f, 0.22f);
     g.box({b.seatX, b.floor + 0.2f, b.seatZ}, kNone, {0.3f, 0.4f, 0.3f}, kDark);
     g.box({b.seatX, b.floor + 0.45f, b.seatZ}, kNone, {0.52f, 0.12f, 0.5f}, driverSeat);
-    g.box({b.seatX, b.floor + 0.9f, b.seatZ - 0.28f}, Quaternion::euler(-10, 0, 0), {0.52f, 0.78f, 0.1f}, driverSeat);
+    g.box({b.seatX, b.floor + 0.9f, b.seatZ - 0.28f}, Quaternion::euler(-10, 0, 0), {0.52f, 0.78f, 0.1f},
+          driverSeat);
 
     // Double seats either side of the aisle, clear of the driver and the door, with room for
     // luggage at the back. A pair is one cushion and one back: a coach holds a hundred seats.
@@ -233,7 +251,8 @@ MeshParts busInterior(const BusShape& b) {
     for (float z = std::min(b.doorRear, b.seatZ) - 0.75f; z > b.zr + 1.4f; z -= 0.82f)
         for (float s : {-1.0f, 1.0f}) {
             g.box({s * cx, b.floor + 0.3f, z}, kNone, {pair, 0.4f, 0.45f}, cloth);
-            g.box({s * cx, b.floor + 0.85f, z - 0.24f}, Quaternion::euler(-12, 0, 0), {pair, 0.7f, 0.09f}, back);
+            g.box({s * cx, b.floor + 0.85f, z - 0.24f}, Quaternion::euler(-12, 0, 0), {pair, 0.7f, 0.09f},
+                  back);
             // A seam between the two seats of the pair.
             g.box({s * cx, b.floor + 0.505f, z + 0.02f}, kNone, {0.02f, 0.01f, 0.4f}, back * 0.7f);
         }
@@ -265,10 +284,10 @@ MeshPtr busWheel(const BusShape& b) {
     const Quaternion onSide = Quaternion::euler(0, 0, -90);  // the cylinders' y onto x
     Geometry g;
     g.append(*MeshBuilder::cylinder(r, w, 14), Matrix4x4::rotate(onSide), Color(0.09f, 0.09f, 0.1f));
-    g.append(*MeshBuilder::cylinder(r * 0.58f, 0.02f, 14), Matrix4x4::trs({w * 0.5f + 0.005f, 0, 0}, onSide, {1, 1, 1}),
-             Color(0.74f, 0.75f, 0.77f));
-    g.append(*MeshBuilder::cone(r * 0.18f, 0.07f, 8), Matrix4x4::trs({w * 0.5f + 0.045f, 0, 0}, onSide, {1, 1, 1}),
-             Color(0.6f, 0.6f, 0.62f));
+    g.append(*MeshBuilder::cylinder(r * 0.58f, 0.02f, 14),
+             Matrix4x4::trs({w * 0.5f + 0.005f, 0, 0}, onSide, {1, 1, 1}), Color(0.74f, 0.75f, 0.77f));
+    g.append(*MeshBuilder::cone(r * 0.18f, 0.07f, 8),
+             Matrix4x4::trs({w * 0.5f + 0.045f, 0, 0}, onSide, {1, 1, 1}), Color(0.6f, 0.6f, 0.62f));
     MeshParts p;
     p[0] = g;
     return p.build("Bus wheel");
@@ -282,11 +301,12 @@ MeshPtr steeringWheelMesh() {
     for (int i = 0; i < kSegments; ++i) {
         const float a = 2 * kPi * (i + 0.5f) / kSegments;
         const Vector3 p{std::cos(a) * kRadius, std::sin(a) * kRadius, 0};
-        g.box(p, Quaternion::euler(0, 0, a * kRad2Deg + 90.0f), {2 * kPi * kRadius / kSegments + 0.012f, 0.035f, 0.035f}, c);
+        g.box(p, Quaternion::euler(0, 0, a * kRad2Deg + 90.0f),
+              {2 * kPi * kRadius / kSegments + 0.012f, 0.035f, 0.035f}, c);
     }
     for (float a : {-90.0f, 30.0f, 150.0f})
-        g.box(Vector3(std::cos(a * kDeg2Rad), std::sin(a * kDeg2Rad), 0) * (kRadius * 0.5f), Quaternion::euler(0, 0, a),
-              {kRadius, 0.03f, 0.02f}, c);
+        g.box(Vector3(std::cos(a * kDeg2Rad), std::sin(a * kDeg2Rad), 0) * (kRadius * 0.5f),
+              Quaternion::euler(0, 0, a), {kRadius, 0.03f, 0.02f}, c);
     g.box({0, 0, 0.02f}, kNone, {0.09f, 0.09f, 0.05f}, c);
     MeshParts p;
     p[0] = g;
@@ -308,7 +328,8 @@ MeshPtr mirrorHousing(const Vector3& armFrom) {
     g.box({0, 0, 0}, kNone, {0.26f, 0.42f, 0.08f}, kDark);
     const Vector3 to{0, 0.2f, 0};
     const Vector3 d = armFrom - to;
-    g.box((armFrom + to) * 0.5f, Quaternion::lookRotation(d.normalized()), {0.04f, 0.04f, d.magnitude()}, kDark);
+    g.box((armFrom + to) * 0.5f, Quaternion::lookRotation(d.normalized()), {0.04f, 0.04f, d.magnitude()},
+          kDark);
     MeshParts p;
     p[0] = g;
     return p.build("Mirror");

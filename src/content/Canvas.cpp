@@ -9,13 +9,17 @@ namespace ak::content {
 Color mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-Color shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color shade(const Color& c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 Color fromHex(uint32_t rgb, float alpha) {
     return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha};
 }
 
 Canvas::Canvas(int width, int height, Color fill)
-    : width_(std::max(1, width)), height_(std::max(1, height)), px_(static_cast<size_t>(width_) * height_, fill) {}
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      px_(static_cast<size_t>(width_) * height_, fill) {}
 
 Color Canvas::get(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
@@ -51,8 +55,10 @@ void Canvas::fillRect(float x0, float y0, float x1, float y1, const Color& c, bo
     for (int y = static_cast<int>(std::floor(y0)); y < static_cast<int>(std::ceil(y1)); ++y)
         for (int x = static_cast<int>(std::floor(x0)); x < static_cast<int>(std::ceil(x1)); ++x) {
             // Coverage of the pixel square by the rectangle, per axis.
-            const float cx = std::clamp(std::min(x + 1.0f, x1) - std::max(static_cast<float>(x), x0), 0.0f, 1.0f);
-            const float cy = std::clamp(std::min(y + 1.0f, y1) - std::max(static_cast<float>(y), y0), 0.0f, 1.0f);
+            const float cx =
+                std::clamp(std::min(x + 1.0f, x1) - std::max(static_cast<float>(x), x0), 0.0f, 1.0f);
+            const float cy =
+                std::clamp(std::min(y + 1.0f, y1) - std::max(static_cast<float>(y), y0), 0.0f, 1.0f);
             if (wrap)
                 blendWrapped(x, y, c, cx * cy);
             else
@@ -61,8 +67,10 @@ void Canvas::fillRect(float x0, float y0, float x1, float y1, const Color& c, bo
 }
 
 void Canvas::fillDisc(Vector2 centre, float radius, const Color& c, bool wrap) {
-    const int x0 = static_cast<int>(std::floor(centre.x - radius - 1)), x1 = static_cast<int>(std::ceil(centre.x + radius + 1));
-    const int y0 = static_cast<int>(std::floor(centre.y - radius - 1)), y1 = static_cast<int>(std::ceil(centre.y + radius + 1));
+    const int x0 = static_cast<int>(std::floor(centre.x - radius - 1)),
+              x1 = static_cast<int>(std::ceil(centre.x + radius + 1));
+    const int y0 = static_cast<int>(std::floor(centre.y - radius - 1)),
+              y1 = static_cast<int>(std::ceil(centre.y + radius + 1));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float d = Vector2::distance({x + 0.5f, y + 0.5f}, centre);
@@ -100,8 +108,10 @@ void Canvas::strokePolyline(const std::vector<Vector2>& pts, float width, const 
     const float r = width * 0.5f;
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const Vector2& p : pts) {
-        minX = std::min(minX, p.x); minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x); maxY = std::max(maxY, p.y);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
     }
     const int x0 = std::max(0, static_cast<int>(std::floor(minX - r - 1)));
     const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX + r + 1)));
@@ -137,8 +147,10 @@ void Canvas::strokePolyline(const std::vector<Vector2>& pts, float width, const 
 void Canvas::fillBox(Vector2 centre, Vector2 u, float halfU, float halfV, const Color& c) {
     const Vector2 v(-u.y, u.x);
     const float reach = std::sqrt(halfU * halfU + halfV * halfV) + 1;
-    for (int y = static_cast<int>(std::floor(centre.y - reach)); y <= static_cast<int>(std::ceil(centre.y + reach)); ++y)
-        for (int x = static_cast<int>(std::floor(centre.x - reach)); x <= static_cast<int>(std::ceil(centre.x + reach)); ++x) {
+    for (int y = static_cast<int>(std::floor(centre.y - reach));
+         y <= static_cast<int>(std::ceil(centre.y + reach)); ++y)
+        for (int x = static_cast<int>(std::floor(centre.x - reach));
+             x <= static_cast<int>(std::ceil(centre.x + reach)); ++x) {
             const Vector2 d = Vector2(x + 0.5f, y + 0.5f) - centre;
             const float cu = math::clamp01(halfU - std::fabs(Vector2::dot(d, u)) + 0.5f);
             const float cv = math::clamp01(halfV - std::fabs(Vector2::dot(d, v)) + 0.5f);

@@ -42,7 +42,8 @@ void DistanceLod::onWillRenderObject() {
     if (want == current_ && r->mesh == levels[want].mesh) return;
     const Level& l = levels[want];
     if (!l.mesh || l.mesh->triangleCount() == 0) {
-        if (!warned_) log::warning("DistanceLod on \"{}\": level {} has no mesh; keeping the one drawn", name(), want);
+        if (!warned_)
+            log::warning("DistanceLod on \"{}\": level {} has no mesh; keeping the one drawn", name(), want);
         warned_ = true;
         return;
     }
@@ -51,6 +52,8 @@ void DistanceLod::onWillRenderObject() {
     current_ = want;
 }
 
-void DistanceLod::reflect(TypeBuilder<DistanceLod>& t) { t.field("hysteresis", &DistanceLod::hysteresis); }
+void DistanceLod::reflect(TypeBuilder<DistanceLod>& t) {
+    t.field("hysteresis", &DistanceLod::hysteresis);
+}
 
 }  // namespace ak::content

@@ -49,9 +49,12 @@ GarageScene buildGarage(World& world) {
     SceneObject* root = world.createObject("Garage");
     out.root = root;
     Transform* rt = &root->transform();
-    auto object = [&](const char* name, Transform* parent = nullptr) { return world.createObject(name, parent ? parent : rt); };
+    auto object = [&](const char* name, Transform* parent = nullptr) {
+        return world.createObject(name, parent ? parent : rt);
+    };
 
-    const MaterialPtr floorMat = litMaterial("Garage floor", tex.get("tex/roof_1"), Color(0.82f, 0.84f, 0.88f));
+    const MaterialPtr floorMat =
+        litMaterial("Garage floor", tex.get("tex/roof_1"), Color(0.82f, 0.84f, 0.88f));
     const MaterialPtr plain = litMaterial("Garage paint", nullptr);
     const MaterialPtr grass = litMaterial("Garage yard", tex.get("tex/grass"));
     const MaterialPtr board = litMaterial("Garage board", nameBoard());
@@ -72,7 +75,8 @@ GarageScene buildGarage(World& world) {
     SceneObject* hall = object("Hall");
     MeshParts hp(2);
     Geometry& w = hp[0];
-    const Color wall(0.86f, 0.87f, 0.9f), skirting(0.25f, 0.27f, 0.3f), frame(0.2f, 0.22f, 0.25f), ceiling(0.92f, 0.92f, 0.9f);
+    const Color wall(0.86f, 0.87f, 0.9f), skirting(0.25f, 0.27f, 0.3f), frame(0.2f, 0.22f, 0.25f),
+        ceiling(0.92f, 0.92f, 0.9f);
     const float t = 0.3f;
     w.box({-kHallX - t * 0.5f, kHallY * 0.5f, 0}, kNone, {t, kHallY, 2 * kHallZ}, wall);
     w.box({kHallX + t * 0.5f, kHallY * 0.5f, 0}, kNone, {t, kHallY, 2 * kHallZ}, wall);
@@ -92,7 +96,8 @@ GarageScene buildGarage(World& world) {
     w.box({-kHallX + 0.05f, 0.15f, 0}, kNone, {0.1f, 0.3f, 2 * kHallZ}, skirting);
     w.box({kHallX - 0.05f, 0.15f, 0}, kNone, {0.1f, 0.3f, 2 * kHallZ}, skirting);
     w.box({0, 0.15f, -kHallZ + 0.05f}, kNone, {2 * kHallX, 0.3f, 0.1f}, skirting);
-    hp[1].box({0, (kWindowLow + kWindowHigh) * 0.5f, zb}, kNone, {2 * kWindowHalf, kWindowHigh - kWindowLow, 0.02f});
+    hp[1].box({0, (kWindowLow + kWindowHigh) * 0.5f, zb}, kNone,
+              {2 * kWindowHalf, kWindowHigh - kWindowLow, 0.02f});
     attachParts(*hall, hp, {plain, glass}, "Garage hall");
 
     // The name over the window.
@@ -108,21 +113,24 @@ GarageScene buildGarage(World& world) {
     yp[1].box({0, 1.0f, kHallZ + 40.0f}, kNone, {120.0f, 2.0f, 0.4f}, Color(0.78f, 0.74f, 0.66f));
     for (int k = 0; k < 6; ++k) {
         const float x = -30.0f + 12.0f * k, z = kHallZ + 48.0f + 6.0f * (k % 2);
-        yp[1].append(*MeshBuilder::cylinder(0.3f, 4.0f, 6), Matrix4x4::translate({x, 2.0f, z}), Color(0.4f, 0.3f, 0.2f));
-        yp[1].append(*MeshBuilder::sphere(3.0f, 8, 6), Matrix4x4::translate({x, 6.0f, z}), Color(0.25f, 0.48f, 0.2f));
+        yp[1].append(*MeshBuilder::cylinder(0.3f, 4.0f, 6), Matrix4x4::translate({x, 2.0f, z}),
+                     Color(0.4f, 0.3f, 0.2f));
+        yp[1].append(*MeshBuilder::sphere(3.0f, 8, 6), Matrix4x4::translate({x, 6.0f, z}),
+                     Color(0.25f, 0.48f, 0.2f));
     }
     attachParts(*yard, yp, {grass, plain}, "Garage yard");
 
     // The turntable: a disc with a bright rim, turning; its collider on a still twin below.
     SceneObject* stand = object("Stand");
     Geometry disc;
-    disc.append(*MeshBuilder::cylinder(kStandRadius, kStandTop, 40), Matrix4x4::translate({0, kStandTop * 0.5f, 0}),
-                Color(0.3f, 0.31f, 0.34f));
+    disc.append(*MeshBuilder::cylinder(kStandRadius, kStandTop, 40),
+                Matrix4x4::translate({0, kStandTop * 0.5f, 0}), Color(0.3f, 0.31f, 0.34f));
     disc.append(*MeshBuilder::cylinder(kStandRadius + 0.12f, 0.1f, 40), Matrix4x4::translate({0, 0.05f, 0}),
                 Color(0.85f, 0.7f, 0.2f));
     for (int k = 0; k < 8; ++k)
         disc.box(Quaternion::euler(0, k * 45.0f, 0) * Vector3(0, kStandTop + 0.004f, kStandRadius * 0.55f),
-                 Quaternion::euler(0, k * 45.0f, 0), {0.12f, 0.01f, kStandRadius * 0.8f}, Color(0.5f, 0.52f, 0.56f));
+                 Quaternion::euler(0, k * 45.0f, 0), {0.12f, 0.01f, kStandRadius * 0.8f},
+                 Color(0.5f, 0.52f, 0.56f));
     stand->addComponent<MeshRenderer>(meshOf(disc, "Turntable"), plain);
     SceneObject* point = object("DisplayPoint", &stand->transform());
     // A vehicle placed with this pose shows the camera its front and its door side.
@@ -158,7 +166,8 @@ GarageScene buildGarage(World& world) {
     sl->color = Color(1.0f, 0.96f, 0.9f);
     sl->shadows = LightShadows::Soft;
     out.lights.push_back(sl);
-    const Vector3 spots[] = {{-5, kHallY - 0.2f, -5}, {5, kHallY - 0.2f, -5}, {-5, kHallY - 0.2f, 5}, {5, kHallY - 0.2f, 5}};
+    const Vector3 spots[] = {
+        {-5, kHallY - 0.2f, -5}, {5, kHallY - 0.2f, -5}, {-5, kHallY - 0.2f, 5}, {5, kHallY - 0.2f, 5}};
     for (const Vector3& p : spots) {
         SceneObject* o = object("CeilingLight");
         o->transform().setPosition(p);

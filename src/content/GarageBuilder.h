@@ -22,8 +22,8 @@ struct GarageScene {
     Ref<SceneObject> displayPoint;  // "Stand/DisplayPoint": where the vehicle on show stands
     Ref<Camera> camera;             // on "GarageCamera", tagged "MainCamera"
     std::vector<Ref<Light>> lights;
-    float standRadius = 0;          // metres
-    float standTop = 0;             // height of the disc's top above the floor
+    float standRadius = 0;  // metres
+    float standTop = 0;     // height of the disc's top above the floor
 };
 
 // Builds into the world's current scene (or the scene being loaded).

@@ -41,7 +41,8 @@ TexturePtr asphaltTexture(bool lanePaint, uint32_t seed) {
                 for (int x = static_cast<int>(std::floor(u0)); x < static_cast<int>(std::ceil(u1)); ++x) {
                     const float cover = std::fmin(1.0f, std::fmin(x + 1 - u0, u1 - x));
                     // Worn paint: the asphalt shows through in patches.
-                    const float wear = 0.72f + 0.28f * seamless(x, y, kSize, 16, seed + 4, 2) + 0.08f * grain(x, y, seed + 5);
+                    const float wear = 0.72f + 0.28f * seamless(x, y, kSize, 16, seed + 4, 2) +
+                                       0.08f * grain(x, y, seed + 5);
                     c.blend(x, y, fromHex(0xeeeee6), math::clamp01(cover) * math::clamp01(wear));
                 }
         };
@@ -49,7 +50,8 @@ TexturePtr asphaltTexture(bool lanePaint, uint32_t seed) {
         paintLine(edge0, edge0 + edgeW, 0, kSize);
         paintLine(kSize - edge0 - edgeW, kSize - edge0, 0, kSize);
         const float centreW = 0.12f * pxPerMetre;
-        paintLine(kSize * 0.5f - centreW * 0.5f, kSize * 0.5f + centreW * 0.5f, 0, kSize * 3.0f / kAsphaltTileLength);
+        paintLine(kSize * 0.5f - centreW * 0.5f, kSize * 0.5f + centreW * 0.5f, 0,
+                  kSize * 3.0f / kAsphaltTileLength);
     }
     return c.toTexture(lanePaint ? "tex/asphalt_lines" : "tex/asphalt");
 }
@@ -72,11 +74,12 @@ TexturePtr grassTexture(uint32_t seed) {
         const float len = rng.range(2.0f, 6.0f), ang = rng.range(-0.6f, 0.6f) + kPi * 0.5f;
         const Color col = rng.chance(0.5f) ? fromHex(0x6fae3c) : fromHex(0x2f5f1e);
         for (float s = 0; s < len; s += 0.5f)
-            c.blendWrapped(static_cast<int>(p.x + std::cos(ang) * s), static_cast<int>(p.y + std::sin(ang) * s), col,
-                           0.35f * (1.0f - s / len));
+            c.blendWrapped(static_cast<int>(p.x + std::cos(ang) * s),
+                           static_cast<int>(p.y + std::sin(ang) * s), col, 0.35f * (1.0f - s / len));
     }
     for (int i = 0; i < 60; ++i)  // a few small flowers
-        c.fillDisc({rng.range(0, kSize), rng.range(0, kSize)}, 1.1f, rng.chance(0.5f) ? fromHex(0xf2e36b) : fromHex(0xf4f4f0), true);
+        c.fillDisc({rng.range(0, kSize), rng.range(0, kSize)}, 1.1f,
+                   rng.chance(0.5f) ? fromHex(0xf2e36b) : fromHex(0xf4f4f0), true);
     return c.toTexture("tex/grass");
 }
 
@@ -85,7 +88,8 @@ TexturePtr rockTexture(uint32_t seed) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float warp = seamless(x, y, kSize, 4, seed + 21, 2);
-            const float strata = 0.5f + 0.5f * std::sin((y / static_cast<float>(kSize)) * 2 * kPi * 6 + warp * 6.0f);
+            const float strata =
+                0.5f + 0.5f * std::sin((y / static_cast<float>(kSize)) * 2 * kPi * 6 + warp * 6.0f);
             const float n = seamless(x, y, kSize, 8, seed + 22, 5, 0.55f);
             const float crack = std::fabs(seamless(x, y, kSize, 6, seed + 23, 3) - 0.5f) +
                                 0.05f * seamless(x, y, kSize, 12, seed + 26, 2);
@@ -105,7 +109,8 @@ TexturePtr sandTexture(uint32_t seed) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float warp = seamless(x, y, kSize, 4, seed + 31, 2);
-            const float ripple = 0.5f + 0.5f * std::sin((y / static_cast<float>(kSize)) * 2 * kPi * 10 + warp * 5.0f);
+            const float ripple =
+                0.5f + 0.5f * std::sin((y / static_cast<float>(kSize)) * 2 * kPi * 10 + warp * 5.0f);
             const float n = seamless(x, y, kSize, 8, seed + 32, 3);
             Color col = mix(fromHex(0xd9c48f), fromHex(0xe9dab0), n);
             col = shade(col, 0.92f + 0.08f * ripple + 0.06f * grain(x, y, seed + 33));
@@ -161,7 +166,8 @@ TexturePtr treeAtlasTexture(uint32_t seed) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float fibre = seamless(x * 4.0f, y * 0.25f, kSize, 8, seed + 61, 3);
-            const float crack = smoothstep(0.30f, 0.38f, seamless(x * 2.0f, y * 0.5f, kSize, 8, seed + 62, 2));
+            const float crack =
+                smoothstep(0.30f, 0.38f, seamless(x * 2.0f, y * 0.5f, kSize, 8, seed + 62, 2));
             Color col = mix(fromHex(0x4a3424), fromHex(0x7a5a40), fibre);
             col = shade(col, (0.45f + 0.55f * crack) * (0.9f + 0.1f * grain(x, y, seed + 63)));
             c.set(x, y, col);
@@ -180,13 +186,19 @@ TexturePtr treeAtlasTexture(uint32_t seed) {
         const float inner = 1.0f - r / (kSize * 0.45f);
         const Color leaf = mix(fromHex(0x5e9a34), fromHex(0x1e4418), inner * 0.8f + rng.range(-0.1f, 0.2f));
         const float len = rng.range(6.0f, 13.0f), dir = rng.range(0, kPi);
-        leaves.push_back({centre + Vector2(std::cos(ang), std::sin(ang)) * r, {std::cos(dir), std::sin(dir)}, r, len, len * 0.5f, leaf});
+        leaves.push_back({centre + Vector2(std::cos(ang), std::sin(ang)) * r,
+                          {std::cos(dir), std::sin(dir)},
+                          r,
+                          len,
+                          len * 0.5f,
+                          leaf});
     }
     // Inside out: the outer leaves, lit by the sky, land on top of the shaded core.
     std::stable_sort(leaves.begin(), leaves.end(), [](const Leaf& a, const Leaf& b) { return a.r < b.r; });
     for (const Leaf& l : leaves) {
         c.fillBox(l.p, l.u, l.len * 0.5f, l.wid * 0.5f, l.colour);
-        c.fillBox(l.p + l.u * (l.len * 0.15f), l.u, l.len * 0.3f, l.wid * 0.2f, shade(l.colour, 1.15f));  // lit midrib
+        c.fillBox(l.p + l.u * (l.len * 0.15f), l.u, l.len * 0.3f, l.wid * 0.2f,
+                  shade(l.colour, 1.15f));  // lit midrib
     }
     return c.toTexture("tex/tree_atlas");
 }
@@ -198,9 +210,11 @@ TexturePtr crateTexture(uint32_t seed) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const int plank = static_cast<int>(y / ph);
-            const float grainLines = seamless(x * 0.2f, y * 3.0f + plank * 40.0f, kSize, 16, seed + 71 + plank, 3);
+            const float grainLines =
+                seamless(x * 0.2f, y * 3.0f + plank * 40.0f, kSize, 16, seed + 71 + plank, 3);
             Color col = mix(fromHex(0xa87a48), fromHex(0xc99a62), grainLines);
-            col = shade(col, 0.9f + 0.12f * ((hash2(plank, 0, seed + 72) >> 24) / 255.0f) + 0.04f * grain(x, y, seed + 73));
+            col = shade(col, 0.9f + 0.12f * ((hash2(plank, 0, seed + 72) >> 24) / 255.0f) +
+                                 0.04f * grain(x, y, seed + 73));
             const float inPlank = std::fmod(y, ph);
             if (inPlank < 2.0f || inPlank > ph - 1.5f) col = shade(col, 0.45f);  // gaps between planks
             c.set(x, y, col);
@@ -224,7 +238,8 @@ TexturePtr crateTexture(uint32_t seed) {
         for (float b : {11.0f, kSize - 11.0f}) c.fillDisc({a, b}, 2.2f, fromHex(0x3a3a3a));  // nails
     const char* mark = "BARANG";
     const float scale = 4.0f;
-    paint::text(c, mark, (kSize - paint::textWidth(mark, scale)) * 0.5f, kSize * 0.5f + 30, scale, fromHex(0x2a2018, 0.75f));
+    paint::text(c, mark, (kSize - paint::textWidth(mark, scale)) * 0.5f, kSize * 0.5f + 30, scale,
+                fromHex(0x2a2018, 0.75f));
     return c.toTexture("tex/crate");
 }
 
@@ -234,8 +249,10 @@ TexturePtr busGlassTexture(uint32_t seed) {
         for (int x = 0; x < 128; ++x) {
             const float sky = y / 127.0f;
             Color col = mix(fromHex(0x1c2c34), fromHex(0x5a7a88), sky * 0.7f);
-            const float streak = std::fmod((x + y * 0.6f) + 8.0f * seamless(x, y, 128, 4, seed + 81, 2), 48.0f);
-            col = mix(col, fromHex(0xd8eef4), (1.0f - smoothstep(0.0f, 7.0f, std::fabs(streak - 12.0f))) * 0.35f);
+            const float streak =
+                std::fmod((x + y * 0.6f) + 8.0f * seamless(x, y, 128, 4, seed + 81, 2), 48.0f);
+            col = mix(col, fromHex(0xd8eef4),
+                      (1.0f - smoothstep(0.0f, 7.0f, std::fabs(streak - 12.0f))) * 0.35f);
             col.a = 0.5f + 0.15f * sky;
             c.set(x, y, col);
         }

@@ -18,8 +18,11 @@ const Color kTownRing = fromHex(0x22262b);
 const Color kDepotMark = fromHex(0x1f5fd6);
 
 Color landColour(float h, float inlandShade, float n) {
-    const Color low = fromHex(0x7fb35a), mid = fromHex(0x5d9842), high = fromHex(0x7a8a4c), top = fromHex(0x9a9275);
-    Color c = h < 25 ? mix(low, mid, h / 25.0f) : (h < 55 ? mix(mid, high, (h - 25) / 30.0f) : mix(high, top, math::clamp01((h - 55) / 25.0f)));
+    const Color low = fromHex(0x7fb35a), mid = fromHex(0x5d9842), high = fromHex(0x7a8a4c),
+                top = fromHex(0x9a9275);
+    Color c = h < 25 ? mix(low, mid, h / 25.0f)
+                     : (h < 55 ? mix(mid, high, (h - 25) / 30.0f)
+                               : mix(high, top, math::clamp01((h - 55) / 25.0f)));
     return shade(c, inlandShade * (0.94f + 0.12f * n));
 }
 
@@ -55,7 +58,8 @@ std::vector<Vector2> toPixels(const std::vector<Vector3>& pts, int size) {
 }
 
 void drawRoads(Canvas& c, const WorldLayout& w, int size, float width) {
-    for (const RoadEdge& e : w.roads.edges) c.strokePolyline(toPixels(e.points, size), width + 1.6f, kRoadEdge);
+    for (const RoadEdge& e : w.roads.edges)
+        c.strokePolyline(toPixels(e.points, size), width + 1.6f, kRoadEdge);
     for (const RoadEdge& e : w.roads.edges) c.strokePolyline(toPixels(e.points, size), width, kRoadFill);
 }
 
@@ -113,7 +117,9 @@ TexturePtr minimapPicture(const WorldLayout& w, int size) {
     const float metre = size / (2.0f * kWorldHalfSize);
     for (const TreeInstance& t : w.trees) {
         const Vector2 p = worldToMapPixel(t.position.x, t.position.z, size);
-        const Color leaf = t.kind == TreeKind::Conifer ? fromHex(0x2f5a2c) : (t.kind == TreeKind::Palm ? fromHex(0x4f8a3a) : fromHex(0x3b6e2e));
+        const Color leaf = t.kind == TreeKind::Conifer
+                               ? fromHex(0x2f5a2c)
+                               : (t.kind == TreeKind::Palm ? fromHex(0x4f8a3a) : fromHex(0x3b6e2e));
         c.fillDisc(p, std::max(1.0f, 3.2f * t.scale * metre), shade(leaf, 0.9f));
     }
     // Pavement and plazas under each town, then its buildings.
@@ -122,9 +128,11 @@ TexturePtr minimapPicture(const WorldLayout& w, int size) {
             const Vector3 f = directionOf(lot.facing);
             const Vector2 p = worldToMapPixel(lot.centre.x, lot.centre.z, size);
             const Vector2 u(-f.z, f.x);  // along the street
-            c.fillBox(p, u, (lot.width * 0.5f + 1.0f) * metre, (lot.depth * 0.5f + 1.0f) * metre, fromHex(0x4a4440));
+            c.fillBox(p, u, (lot.width * 0.5f + 1.0f) * metre, (lot.depth * 0.5f + 1.0f) * metre,
+                      fromHex(0x4a4440));
             const float tone = 0.85f + 0.05f * lot.storeys;
-            c.fillBox(p, u, lot.width * 0.5f * metre, lot.depth * 0.5f * metre, shade(fromHex(0xc9a98a), tone));
+            c.fillBox(p, u, lot.width * 0.5f * metre, lot.depth * 0.5f * metre,
+                      shade(fromHex(0xc9a98a), tone));
         }
     }
     drawRoads(c, w, size, kRoadWidth * metre + 1.2f);

@@ -16,7 +16,9 @@ uint64_t Rng::next() {
     return mix64(state_);
 }
 
-float Rng::unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ULL << 24); }
+float Rng::unit() {
+    return static_cast<float>(next() >> 40) / static_cast<float>(1ULL << 24);
+}
 
 int Rng::rangeInt(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -33,7 +35,9 @@ namespace {
 float lattice(int32_t x, int32_t y, uint32_t seed) {
     return static_cast<float>(hash2(x, y, seed) >> 8) / static_cast<float>(1u << 24);
 }
-float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 float noiseAt(float x, float y, uint32_t seed, int period) {
     const float fx = std::floor(x), fy = std::floor(y);
@@ -41,7 +45,10 @@ float noiseAt(float x, float y, uint32_t seed, int period) {
     int32_t x1 = x0 + 1, y1 = y0 + 1;
     if (period > 0) {
         auto wrap = [period](int32_t v) { return ((v % period) + period) % period; };
-        x0 = wrap(x0); x1 = wrap(x1); y0 = wrap(y0); y1 = wrap(y1);
+        x0 = wrap(x0);
+        x1 = wrap(x1);
+        y0 = wrap(y0);
+        y1 = wrap(y1);
     }
     const float tx = fade(x - fx), ty = fade(y - fy);
     const float a = lattice(x0, y0, seed), b = lattice(x1, y0, seed);
@@ -51,8 +58,12 @@ float noiseAt(float x, float y, uint32_t seed, int period) {
 }
 }  // namespace
 
-float valueNoise(float x, float y, uint32_t seed) { return noiseAt(x, y, seed, 0); }
-float valueNoise1(float x, uint32_t seed) { return noiseAt(x, 0.5f, seed, 0); }
+float valueNoise(float x, float y, uint32_t seed) {
+    return noiseAt(x, y, seed, 0);
+}
+float valueNoise1(float x, uint32_t seed) {
+    return noiseAt(x, 0.5f, seed, 0);
+}
 
 float fbm(float x, float y, uint32_t seed, int octaves, float gain) {
     float sum = 0, amp = 1, norm = 0, f = 1;
@@ -66,7 +77,9 @@ float fbm(float x, float y, uint32_t seed, int octaves, float gain) {
     return sum / norm;
 }
 
-float tiledNoise(float x, float y, int period, uint32_t seed) { return noiseAt(x, y, seed, period); }
+float tiledNoise(float x, float y, int period, uint32_t seed) {
+    return noiseAt(x, y, seed, period);
+}
 
 float tiledFbm(float x, float y, int period, uint32_t seed, int octaves, float gain) {
     float sum = 0, amp = 1, norm = 0;

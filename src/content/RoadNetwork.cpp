@@ -76,10 +76,13 @@ void SegmentIndex::build(const std::vector<RoadEdge>& edges, float halfSize, flo
         for (int i = 0; i + 1 < static_cast<int>(pts.size()); ++i) {
             const int id = static_cast<int>(segments_.size());
             segments_.push_back({{pts[i].x, pts[i].z}, {pts[i + 1].x, pts[i + 1].z}, e, i});
-            const int x0 = cellOf(std::min(pts[i].x, pts[i + 1].x)), x1 = cellOf(std::max(pts[i].x, pts[i + 1].x));
-            const int z0 = cellOf(std::min(pts[i].z, pts[i + 1].z)), z1 = cellOf(std::max(pts[i].z, pts[i + 1].z));
+            const int x0 = cellOf(std::min(pts[i].x, pts[i + 1].x)),
+                      x1 = cellOf(std::max(pts[i].x, pts[i + 1].x));
+            const int z0 = cellOf(std::min(pts[i].z, pts[i + 1].z)),
+                      z1 = cellOf(std::max(pts[i].z, pts[i + 1].z));
             for (int cz = z0; cz <= z1; ++cz)
-                for (int cx = x0; cx <= x1; ++cx) cells_[static_cast<size_t>(cz) * cellsPerSide_ + cx].push_back(id);
+                for (int cx = x0; cx <= x1; ++cx)
+                    cells_[static_cast<size_t>(cz) * cellsPerSide_ + cx].push_back(id);
         }
     }
 }

@@ -17,7 +17,7 @@ constexpr float kLaneOffset = 1.75f;
 enum class NodeKind : uint8_t { Depot, Junction, TownCentre, DeadEnd };
 
 struct RoadNode {
-    Vector3 position;        // on the centre line, at road height
+    Vector3 position;  // on the centre line, at road height
     NodeKind kind = NodeKind::Junction;
     int town = -1;           // the town a street node belongs to
     std::vector<int> edges;  // every edge that starts or ends here
@@ -28,13 +28,13 @@ struct RoadEdge {
     int to = -1;
     std::vector<Vector3> points;  // centre line, from `from` to `to`, about every 5 m
     float length = 0;
-    int town = -1;                // a town's own street, or -1 for a road between places
+    int town = -1;  // a town's own street, or -1 for a road between places
 };
 
 // One direction of one edge, offset to the left of travel: what traffic cars follow.
 struct TrafficLane {
     int edge = -1;
-    bool forward = true;          // along the edge's point order
+    bool forward = true;  // along the edge's point order
     int fromNode = -1;
     int toNode = -1;
     std::vector<Vector3> points;
@@ -48,8 +48,8 @@ public:
     struct Hit {
         float distance = INFINITY;
         int edge = -1;
-        int segment = -1;         // points[segment] .. points[segment + 1]
-        float t = 0;              // along that segment, 0..1
+        int segment = -1;  // points[segment] .. points[segment + 1]
+        float t = 0;       // along that segment, 0..1
     };
     void build(const std::vector<RoadEdge>& edges, float halfSize, float cell = 40.0f);
     // Nearest centre line within maxDistance (ground plane); a miss has edge -1.

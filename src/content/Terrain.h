@@ -9,11 +9,11 @@
 namespace ak::content {
 
 struct HeightGrid {
-    int countX = 0;          // vertices along x
-    int countZ = 0;          // vertices along z
-    float cellSize = 10;     // metres between vertices
-    float originX = 0;       // world x of vertex column 0
-    float originZ = 0;       // world z of vertex row 0
+    int countX = 0;       // vertices along x
+    int countZ = 0;       // vertices along z
+    float cellSize = 10;  // metres between vertices
+    float originX = 0;    // world x of vertex column 0
+    float originZ = 0;    // world z of vertex row 0
     // Row-major, row = z index: heights[iz * countX + ix] is at (originX + ix * cellSize,
     // originZ + iz * cellSize).
     std::vector<float> heights;

@@ -30,7 +30,9 @@ const Glyph* find(char ch) {
 }
 }  // namespace
 
-float textWidth(std::string_view s, float scale) { return s.empty() ? 0.0f : (s.size() * 6.0f - 1.0f) * scale; }
+float textWidth(std::string_view s, float scale) {
+    return s.empty() ? 0.0f : (s.size() * 6.0f - 1.0f) * scale;
+}
 
 void text(Canvas& c, std::string_view s, float x, float y, float scale, const Color& colour) {
     // Whole pixels only: fractional edges would leave seams between the font's squares.

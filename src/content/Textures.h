@@ -15,7 +15,7 @@ constexpr uint32_t kTextureSeed = 0x616b7478;
 constexpr int kFacadeSchemes = 6;  // BuildingLot::facadeScheme indexes these
 constexpr int kRoofSchemes = 3;    // BuildingLot::roofScheme
 constexpr int kLiverySchemes = 6;
-constexpr int kSignColours = 6;    // BuildingLot::signColour
+constexpr int kSignColours = 6;  // BuildingLot::signColour
 
 // Road: u across the 8 m width (u = 0 at the left edge of travel along the edge's point order),
 // v along it, one repeat per kAsphaltTileLength metres. Edge lines and a dashed centre line (3 m

@@ -17,7 +17,8 @@
 
 namespace ak::content {
 
-WorldTextures::WorldTextures(uint32_t seed) : textures_(worldTextures(seed)), placeholder_(Texture::placeholder()) {}
+WorldTextures::WorldTextures(uint32_t seed)
+    : textures_(worldTextures(seed)), placeholder_(Texture::placeholder()) {}
 
 TexturePtr WorldTextures::get(std::string_view name) const {
     for (const NamedTexture& t : textures_)
@@ -37,9 +38,11 @@ float terrainSurfaceHeight(const HeightGrid& g, float x, float z) {
         return g.heights.empty() ? 0.0f : g.heights[0];
     const float gx = math::clamp((x - g.originX) / g.cellSize, 0.0f, static_cast<float>(g.countX - 1));
     const float gz = math::clamp((z - g.originZ) / g.cellSize, 0.0f, static_cast<float>(g.countZ - 1));
-    const int ix = std::min(static_cast<int>(gx), g.countX - 2), iz = std::min(static_cast<int>(gz), g.countZ - 2);
+    const int ix = std::min(static_cast<int>(gx), g.countX - 2),
+              iz = std::min(static_cast<int>(gz), g.countZ - 2);
     const float tx = gx - ix, tz = gz - iz;
-    const float h00 = g.at(ix, iz), h10 = g.at(ix + 1, iz), h01 = g.at(ix, iz + 1), h11 = g.at(ix + 1, iz + 1);
+    const float h00 = g.at(ix, iz), h10 = g.at(ix + 1, iz), h01 = g.at(ix, iz + 1),
+                h11 = g.at(ix + 1, iz + 1);
     // The same split as the height field: (x, z), (x, z+1), (x+1, z) and the other half.
     if (tx + tz <= 1.0f) return h00 + (h10 - h00) * tx + (h01 - h00) * tz;
     return h11 + (h01 - h11) * (1.0f - tx) + (h10 - h11) * (1.0f - tz);
@@ -58,12 +61,13 @@ Vector3 leftOfTangent(const Vector3& t) {
 
 bool terrainUsable(const HeightGrid& g) {
     if (g.countX < 2 || g.countZ < 2 || g.cellSize <= 0 || !std::isfinite(g.cellSize)) {
-        log::error("World builder: the terrain grid is {} x {} at {} m; nothing is built", g.countX, g.countZ, g.cellSize);
+        log::error("World builder: the terrain grid is {} x {} at {} m; nothing is built", g.countX, g.countZ,
+                   g.cellSize);
         return false;
     }
     if (g.heights.size() != static_cast<size_t>(g.countX) * g.countZ) {
-        log::error("World builder: the terrain has {} heights for a {} x {} grid; nothing is built", g.heights.size(),
-                   g.countX, g.countZ);
+        log::error("World builder: the terrain has {} heights for a {} x {} grid; nothing is built",
+                   g.heights.size(), g.countX, g.countZ);
         return false;
     }
     for (float h : g.heights)
@@ -107,7 +111,8 @@ constexpr Glyph kLettering[] = {
 }  // namespace
 
 float letteringWidth(std::string_view text, float scale) {
-    return text.empty() ? 0.0f : (static_cast<float>(text.size()) * 6.0f - 1.0f) * std::max(1.0f, std::round(scale));
+    return text.empty() ? 0.0f
+                        : (static_cast<float>(text.size()) * 6.0f - 1.0f) * std::max(1.0f, std::round(scale));
 }
 
 void paintLettering(Canvas& c, std::string_view text, float x, float y, float scale, const Color& colour) {
@@ -143,7 +148,8 @@ SignAtlas paintSignAtlas(const WorldLayout& layout, const std::vector<std::strin
     std::set<std::pair<std::string, int>> wanted;
     for (const Town& t : layout.towns)
         for (const BuildingLot& l : t.lots)
-            if (!l.shopSign.empty()) wanted.insert({l.shopSign, std::clamp(l.signColour, 0, kSignColours - 1)});
+            if (!l.shopSign.empty())
+                wanted.insert({l.shopSign, std::clamp(l.signColour, 0, kSignColours - 1)});
     std::vector<std::pair<std::string, int>> list(wanted.begin(), wanted.end());
     // The extra boards (the depot's name) are white on the first colour.
     for (const std::string& e : extra) list.push_back({e, -1});
@@ -164,7 +170,8 @@ SignAtlas paintSignAtlas(const WorldLayout& layout, const std::vector<std::strin
         float scale = 3.0f;
         while (scale > 1.0f && letteringWidth(text, scale) > kCellW - 12) scale -= 1.0f;
         const float w = letteringWidth(text, scale);
-        paintLettering(canvas, text, x0 + (kCellW - w) * 0.5f, y0 + (kCellH - 7 * scale) * 0.5f, scale, letters);
+        paintLettering(canvas, text, x0 + (kCellW - w) * 0.5f, y0 + (kCellH - 7 * scale) * 0.5f, scale,
+                       letters);
         SignAtlas::Cell cell;
         cell.text = list[i].first;
         cell.colour = list[i].second;
@@ -238,15 +245,23 @@ BuiltWorld buildWorld(World& world, const WorldLayout& layout, const WorldBuildO
     }
     WorldTextures& textures = WorldTextures::of(world);
     detail::SignAtlas signs = detail::paintSignAtlas(layout, {"Terminal Antarkota"});
-    detail::BuildContext ctx{world, layout, opts, textures, detail::makeMaterials(textures, signs), std::move(signs), out,
+    detail::BuildContext ctx{world,
+                             layout,
+                             opts,
+                             textures,
+                             detail::makeMaterials(textures, signs),
+                             std::move(signs),
+                             out,
                              &root->transform()};
     for (const MaterialPtr& m : ctx.mats.facade) out.facadeMaterials.push_back(m);
 
     const Depot& d = layout.depot;
-    out.spawnPosition = {d.busSpawn.x, terrainSurfaceHeight(layout.terrain, d.busSpawn.x, d.busSpawn.z), d.busSpawn.z};
+    out.spawnPosition = {d.busSpawn.x, terrainSurfaceHeight(layout.terrain, d.busSpawn.x, d.busSpawn.z),
+                         d.busSpawn.z};
     out.spawnHeading = d.busHeading;
     out.spawnRotation = Quaternion::euler(0, d.busHeading, 0);
-    out.characterPosition = {d.walkerSpawn.x, terrainSurfaceHeight(layout.terrain, d.walkerSpawn.x, d.walkerSpawn.z),
+    out.characterPosition = {d.walkerSpawn.x,
+                             terrainSurfaceHeight(layout.terrain, d.walkerSpawn.x, d.walkerSpawn.z),
                              d.walkerSpawn.z};
     out.characterRotation = Quaternion::euler(0, d.walkerHeading, 0);
 

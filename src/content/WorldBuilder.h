@@ -39,12 +39,12 @@ private:
 };
 
 struct WorldBuildOptions {
-    bool colliders = true;       // terrain height field, buildings, shelters, lamps, tree trunks
+    bool colliders = true;  // terrain height field, buildings, shelters, lamps, tree trunks
     bool trees = true;
     bool treeColliders = true;
     bool lamps = true;
-    bool lampsLit = false;       // each lamp's "Shape" starts active (lit) when true
-    bool sun = true;             // a directional light "Sun" with soft shadows
+    bool lampsLit = false;          // each lamp's "Shape" starts active (lit) when true
+    bool sun = true;                // a directional light "Sun" with soft shadows
     Vector3 sunAngles{50, -35, 0};  // the sun's Euler angles: pitch down, heading
     // Levels of detail, as metres from the camera to a piece's box: terrain has its full grid
     // within the first distance, every other vertex within the second, every fourth beyond;
@@ -53,38 +53,38 @@ struct WorldBuildOptions {
     float terrainDetailDistance = 280.0f, terrainMidDistance = 600.0f;
     float roadDetailDistance = 200.0f, roadMidDistance = 450.0f;
     float treeDetailDistance = 120.0f, treeMidDistance = 380.0f;
-    int chunkCells = 16;         // terrain cells along a chunk's side (at least 2, even)
+    int chunkCells = 16;  // terrain cells along a chunk's side (at least 2, even)
 };
 
 struct BuiltStop {
-    RoadsidePoint point;           // from the layout
-    Ref<SceneObject> shelter;      // the shelter standing there (shared by routes that share it)
+    RoadsidePoint point;       // from the layout
+    Ref<SceneObject> shelter;  // the shelter standing there (shared by routes that share it)
 };
 
 struct BuiltRoute {
     std::string code;
     int town = -1;
     std::vector<BuiltStop> stops;
-    std::vector<CargoJob> cargo;   // pick-up and delivery points, from the layout
-    Vector3 destination;           // the marker, on the lane
+    std::vector<CargoJob> cargo;  // pick-up and delivery points, from the layout
+    Vector3 destination;          // the marker, on the lane
     float destinationHeading = 0;
 };
 
 struct BuiltTown {
     std::string code, name;
     Vector3 centre;
-    Vector3 marker;                // the destination marker of the route that ends here
+    Vector3 marker;  // the destination marker of the route that ends here
     float markerHeading = 0;
-    Ref<SceneObject> root;         // "Town <code>": buildings, pavements, lamps
+    Ref<SceneObject> root;  // "Town <code>": buildings, pavements, lamps
 };
 
 struct BuiltWorld {
-    bool valid = false;            // false when the layout could not be built (logged)
-    Ref<SceneObject> root;         // "World": every object below is under it
-    Ref<SceneObject> terrain;      // "Terrain": the chunks; the height field is on it
+    bool valid = false;        // false when the layout could not be built (logged)
+    Ref<SceneObject> root;     // "World": every object below is under it
+    Ref<SceneObject> terrain;  // "Terrain": the chunks; the height field is on it
     Ref<TerrainCollider> terrainCollider;
     Ref<SceneObject> roads;
-    Ref<SceneObject> sea;          // "Sea", layer 4, with a trigger box whose top is the surface
+    Ref<SceneObject> sea;  // "Sea", layer 4, with a trigger box whose top is the surface
     Ref<SceneObject> depot;
     Ref<Light> sun;
 
@@ -96,8 +96,8 @@ struct BuiltWorld {
     Vector3 characterPosition;
     Quaternion characterRotation;
 
-    std::vector<BuiltTown> towns;      // in layout order
-    std::vector<BuiltRoute> routes;    // in layout order: routes[i] ends in towns[i]
+    std::vector<BuiltTown> towns;              // in layout order
+    std::vector<BuiltRoute> routes;            // in layout order: routes[i] ends in towns[i]
     std::vector<Ref<SceneObject>> lampShapes;  // each street lamp's "Shape": glowing head and light
     // Facade materials by scheme: the night look swaps their main texture for
     // "tex/facade_N_night".

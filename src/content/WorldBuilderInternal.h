@@ -23,8 +23,8 @@ constexpr float kRoadLift = 0.06f;
 constexpr float kForkLift = 0.075f;
 constexpr float kPatchLift = 0.09f;
 constexpr float kPavementLift = 0.16f;
-constexpr float kPavementInner = 4.0f;   // the kerb, at the road's edge
-constexpr float kPavementOuter = 7.3f;   // just short of the lots, which start at 7.5 m
+constexpr float kPavementInner = 4.0f;  // the kerb, at the road's edge
+constexpr float kPavementOuter = 7.3f;  // just short of the lots, which start at 7.5 m
 
 enum GroundKind { kGrass, kRock, kSand, kGroundKinds };
 
@@ -33,9 +33,9 @@ struct WorldMaterials {
     MaterialPtr road, asphalt, concrete, water, paint;
     MaterialPtr facade[kFacadeSchemes];
     MaterialPtr roof[kRoofSchemes];
-    MaterialPtr signs;       // the sign atlas: shop signs and the depot's name
-    MaterialPtr detail;      // untextured, coloured by vertex: poles, posts, frames
-    MaterialPtr lampGlow;    // the street lamps' glowing glass
+    MaterialPtr signs;     // the sign atlas: shop signs and the depot's name
+    MaterialPtr detail;    // untextured, coloured by vertex: poles, posts, frames
+    MaterialPtr lampGlow;  // the street lamps' glowing glass
     MaterialPtr tree;
     MaterialPtr shelter;
     MaterialPtr roadSign;
@@ -43,7 +43,8 @@ struct WorldMaterials {
 
 // Capital letters and digits from a 5 x 7 font, each font pixel `scale` wide (whole pixels);
 // (x, y) is the bottom-left of the first letter. Other characters leave a gap.
-void paintLettering(Canvas& canvas, std::string_view text, float x, float y, float scale, const Color& colour);
+void paintLettering(Canvas& canvas, std::string_view text, float x, float y, float scale,
+                    const Color& colour);
 float letteringWidth(std::string_view text, float scale);
 
 // Where each shop sign's lettering lies in the sign atlas.

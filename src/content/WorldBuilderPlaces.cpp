@@ -37,28 +37,34 @@ struct Frame {
 };
 
 // A wall seen from outside: u runs to the viewer's right in whole window bays.
-void wall(Geometry& geo, const Frame& f, const Vector3& bottomCentre, const Vector3& normal, float width, float y0,
-          float y1) {
+void wall(Geometry& geo, const Frame& f, const Vector3& bottomCentre, const Vector3& normal, float width,
+          float y0, float y1) {
     const Vector3 right = Vector3::cross(Vector3::up(), -normal);
     const int bays = std::max(1, static_cast<int>(std::lround(width / (kFacadeTileWidth * 0.5f))));
     const float u1 = bays * 0.5f;
     const Vector3 l = bottomCentre - right * (width * 0.5f), r = bottomCentre + right * (width * 0.5f);
     const Vector3 p[4] = {f.at(l.x, y0, l.z), f.at(l.x, y1, l.z), f.at(r.x, y1, r.z), f.at(r.x, y0, r.z)};
-    const Vector2 uv[4] = {{0, y0 / kFacadeRepeatHeight}, {0, y1 / kFacadeRepeatHeight}, {u1, y1 / kFacadeRepeatHeight},
+    const Vector2 uv[4] = {{0, y0 / kFacadeRepeatHeight},
+                           {0, y1 / kFacadeRepeatHeight},
+                           {u1, y1 / kFacadeRepeatHeight},
                            {u1, y0 / kFacadeRepeatHeight}};
     geo.quad(p, uv, f.dir(normal));
 }
 
 // Two slopes meeting at a ridge along x, and the plain triangles that close the side walls.
-void gableRoof(Geometry& roof, Geometry& walls, const Frame& f, float w, float d, float h, float pitchDegrees) {
+void gableRoof(Geometry& roof, Geometry& walls, const Frame& f, float w, float d, float h,
+               float pitchDegrees) {
     const float t = std::tan(pitchDegrees * kDeg2Rad);
     const float overhang = 0.4f, side = 0.25f;
     const float ridgeY = h + d * 0.5f * t, eaveZ = d * 0.5f + overhang, eaveY = h - overhang * t;
     const float slope = std::hypot(eaveZ, ridgeY - eaveY);
     const float X = w * 0.5f + side;
     for (float s : {1.0f, -1.0f}) {
-        const Vector3 p[4] = {f.at(-X, eaveY, s * eaveZ), f.at(-X, ridgeY, 0), f.at(X, ridgeY, 0), f.at(X, eaveY, s * eaveZ)};
-        const Vector2 uv[4] = {{-X / kRoofRepeat, 0}, {-X / kRoofRepeat, slope / kRoofRepeat}, {X / kRoofRepeat, slope / kRoofRepeat},
+        const Vector3 p[4] = {f.at(-X, eaveY, s * eaveZ), f.at(-X, ridgeY, 0), f.at(X, ridgeY, 0),
+                              f.at(X, eaveY, s * eaveZ)};
+        const Vector2 uv[4] = {{-X / kRoofRepeat, 0},
+                               {-X / kRoofRepeat, slope / kRoofRepeat},
+                               {X / kRoofRepeat, slope / kRoofRepeat},
                                {X / kRoofRepeat, 0}};
         roof.quad(p, uv, f.dir(Vector3(0, 1, s * t).normalized()));
         const uint32_t a = walls.vertex(f.at(s * w * 0.5f, h, d * 0.5f), f.dir({s, 0, 0}), kPlainWall);
@@ -70,24 +76,30 @@ void gableRoof(Geometry& roof, Geometry& walls, const Frame& f, float w, float d
 
 // A flat roof inside a low parapet.
 void flatRoof(Geometry& roof, const Frame& f, float w, float d, float h) {
-    const Vector3 p[4] = {f.at(-w * 0.5f, h, -d * 0.5f), f.at(-w * 0.5f, h, d * 0.5f), f.at(w * 0.5f, h, d * 0.5f),
-                          f.at(w * 0.5f, h, -d * 0.5f)};
+    const Vector3 p[4] = {f.at(-w * 0.5f, h, -d * 0.5f), f.at(-w * 0.5f, h, d * 0.5f),
+                          f.at(w * 0.5f, h, d * 0.5f), f.at(w * 0.5f, h, -d * 0.5f)};
     Vector2 uv[4];
     for (int k = 0; k < 4; ++k) uv[k] = {p[k].x / kRoofRepeat, p[k].z / kRoofRepeat};
     roof.quad(p, uv, Vector3::up());
     const float t = 0.25f, ph = 0.6f;
-    roof.box(f.at(0, h + ph * 0.5f - 0.1f, d * 0.5f - t * 0.5f), f.rot, {w, ph, t}, Color::white(), kRoofRepeat);
-    roof.box(f.at(0, h + ph * 0.5f - 0.1f, -d * 0.5f + t * 0.5f), f.rot, {w, ph, t}, Color::white(), kRoofRepeat);
-    roof.box(f.at(w * 0.5f - t * 0.5f, h + ph * 0.5f - 0.1f, 0), f.rot, {t, ph, d - 2 * t}, Color::white(), kRoofRepeat);
-    roof.box(f.at(-w * 0.5f + t * 0.5f, h + ph * 0.5f - 0.1f, 0), f.rot, {t, ph, d - 2 * t}, Color::white(), kRoofRepeat);
+    roof.box(f.at(0, h + ph * 0.5f - 0.1f, d * 0.5f - t * 0.5f), f.rot, {w, ph, t}, Color::white(),
+             kRoofRepeat);
+    roof.box(f.at(0, h + ph * 0.5f - 0.1f, -d * 0.5f + t * 0.5f), f.rot, {w, ph, t}, Color::white(),
+             kRoofRepeat);
+    roof.box(f.at(w * 0.5f - t * 0.5f, h + ph * 0.5f - 0.1f, 0), f.rot, {t, ph, d - 2 * t}, Color::white(),
+             kRoofRepeat);
+    roof.box(f.at(-w * 0.5f + t * 0.5f, h + ph * 0.5f - 0.1f, 0), f.rot, {t, ph, d - 2 * t}, Color::white(),
+             kRoofRepeat);
 }
 
 // A board with lettering on its front face, the rest bare board.
-void signBoard(Geometry& geo, const SignAtlas::Cell& cell, const Vector3& centre, const Quaternion& rot, const Vector3& size) {
+void signBoard(Geometry& geo, const SignAtlas::Cell& cell, const Vector3& centre, const Quaternion& rot,
+               const Vector3& size) {
     const size_t first = geo.uvs.size();
     geo.solidBox(centre, rot, size, cell.plain);
     // The box's third face is its front (+z), corners from the viewer's bottom-left round.
-    const Vector2 uv[4] = {cell.uvMin, {cell.uvMin.x, cell.uvMax.y}, cell.uvMax, {cell.uvMax.x, cell.uvMin.y}};
+    const Vector2 uv[4] = {
+        cell.uvMin, {cell.uvMin.x, cell.uvMax.y}, cell.uvMax, {cell.uvMax.x, cell.uvMin.y}};
     for (int k = 0; k < 4; ++k) geo.uvs[first + 8 + k] = uv[k];
 }
 
@@ -102,14 +114,19 @@ void building(BuildContext& ctx, MeshParts& parts, const BuildingLot& lot, Trans
     wall(walls, f, {w * 0.5f, 0, 0}, {1, 0, 0}, d, -kFoundation, h);
     wall(walls, f, {-w * 0.5f, 0, 0}, {-1, 0, 0}, d, -kFoundation, h);
     Geometry& top = parts[kRoofSlot + roof];
-    if (roof == 0) gableRoof(top, walls, f, w, d, h, 28.0f);
-    else if (roof == 1) flatRoof(top, f, w, d, h);
-    else gableRoof(top, walls, f, w, d, h, 12.0f);
+    if (roof == 0)
+        gableRoof(top, walls, f, w, d, h, 28.0f);
+    else if (roof == 1)
+        flatRoof(top, f, w, d, h);
+    else
+        gableRoof(top, walls, f, w, d, h, 12.0f);
 
     if (!lot.shopSign.empty()) {
-        if (const SignAtlas::Cell* cell = ctx.signs.find(lot.shopSign, std::clamp(lot.signColour, 0, kSignColours - 1))) {
+        if (const SignAtlas::Cell* cell =
+                ctx.signs.find(lot.shopSign, std::clamp(lot.signColour, 0, kSignColours - 1))) {
             const float bw = std::min(w - 1.2f, 7.0f), bh = math::clamp(bw / 8.0f, 0.5f, 0.9f);
-            signBoard(parts[kSignSlot], *cell, f.at(0, kStoreyHeight - 0.3f, d * 0.5f + 0.09f), f.rot, {bw, bh, 0.18f});
+            signBoard(parts[kSignSlot], *cell, f.at(0, kStoreyHeight - 0.3f, d * 0.5f + 0.09f), f.rot,
+                      {bw, bh, 0.18f});
         }
     }
     if (ctx.options.colliders) {
@@ -122,8 +139,9 @@ void building(BuildContext& ctx, MeshParts& parts, const BuildingLot& lot, Trans
 }
 
 bool lotUsable(const BuildingLot& lot) {
-    return std::isfinite(lot.centre.x) && std::isfinite(lot.centre.y) && std::isfinite(lot.centre.z) && lot.width > 0.5f &&
-           lot.depth > 0.5f && lot.height > 0.5f && std::isfinite(lot.width + lot.depth + lot.height + lot.facing);
+    return std::isfinite(lot.centre.x) && std::isfinite(lot.centre.y) && std::isfinite(lot.centre.z) &&
+           lot.width > 0.5f && lot.depth > 0.5f && lot.height > 0.5f &&
+           std::isfinite(lot.width + lot.depth + lot.height + lot.facing);
 }
 
 std::vector<MaterialPtr> townMaterials(const WorldMaterials& m) {
@@ -179,7 +197,8 @@ void streetLamp(BuildContext& ctx, const LampModel& model, const StreetLamp& lam
 
 }  // namespace
 
-SceneObject* addShelter(BuildContext& ctx, Transform* parent, const Vector3& position, float facing, const std::string& name) {
+SceneObject* addShelter(BuildContext& ctx, Transform* parent, const Vector3& position, float facing,
+                        const std::string& name) {
     if (!ctx.shelterMesh) {
         MeshParts parts(2);
         const Color frame(0.62f, 0.64f, 0.66f);
@@ -193,9 +212,11 @@ SceneObject* addShelter(BuildContext& ctx, Transform* parent, const Vector3& pos
         grey.box({0, 2.78f, -0.7f}, Quaternion::identity(), {4.4f, 0.12f, 2.1f}, frame);
         for (float x : {-1.95f, 1.95f}) {
             grey.box({x, 1.36f, 0.15f}, Quaternion::identity(), {0.1f, 2.72f, 0.1f}, frame);
-            grey.box({x, 1.36f, -0.7f}, Quaternion::identity(), {0.04f, 2.0f, 1.6f}, Color(0.55f, 0.65f, 0.72f));
+            grey.box({x, 1.36f, -0.7f}, Quaternion::identity(), {0.04f, 2.0f, 1.6f},
+                     Color(0.55f, 0.65f, 0.72f));
         }
-        grey.box({0, 0.45f, -1.25f}, Quaternion::identity(), {3.2f, 0.07f, 0.42f}, Color(0.55f, 0.38f, 0.22f));
+        grey.box({0, 0.45f, -1.25f}, Quaternion::identity(), {3.2f, 0.07f, 0.42f},
+                 Color(0.55f, 0.38f, 0.22f));
         grey.box({0, 0.05f, -0.7f}, Quaternion::identity(), {4.4f, 0.16f, 2.2f}, Color(0.7f, 0.7f, 0.68f));
         std::vector<int> used;
         ctx.shelterMesh = parts.build("Bus shelter", &used);
@@ -225,7 +246,8 @@ void buildDepot(BuildContext& ctx) {
     float top = dp.centre.y;
     for (int j = -2; j <= 2; ++j)
         for (int i = -2; i <= 2; ++i) {
-            const Vector3 p = dp.centre + dir * (dp.length * 0.5f * j / 2.0f) + left * (dp.width * 0.5f * i / 2.0f);
+            const Vector3 p =
+                dp.centre + dir * (dp.length * 0.5f * j / 2.0f) + left * (dp.width * 0.5f * i / 2.0f);
             top = std::max(top, terrainSurfaceHeight(g, p.x, p.z));
         }
     top += 0.05f;
@@ -252,7 +274,9 @@ void buildDepot(BuildContext& ctx) {
     flatRoof(parts[kRoofSlot + 1], sf, sw, sd, sh);
     const Color canopy(0.85f, 0.86f, 0.88f), post(0.45f, 0.47f, 0.5f);
     parts[kDetailSlot].box(sf.at(0, 3.7f, sd * 0.5f + 2.4f), rot, {sw, 0.3f, 4.8f}, canopy);
-    for (int k = 0; k < 5; ++k) parts[kDetailSlot].box(sf.at(-sw * 0.5f + 1 + (sw - 2) * k / 4.0f, 1.8f, sd * 0.5f + 4.5f), rot, {0.2f, 3.6f, 0.2f}, post);
+    for (int k = 0; k < 5; ++k)
+        parts[kDetailSlot].box(sf.at(-sw * 0.5f + 1 + (sw - 2) * k / 4.0f, 1.8f, sd * 0.5f + 4.5f), rot,
+                               {0.2f, 3.6f, 0.2f}, post);
     if (const SignAtlas::Cell* cell = ctx.signs.find("Terminal Antarkota", -1))
         signBoard(parts[kSignSlot], *cell, sf.at(0, 4.55f, sd * 0.5f + 4.6f), rot, {12.0f, 1.5f, 0.2f});
     std::vector<MaterialPtr> mats = townMaterials(ctx.mats);
@@ -272,19 +296,22 @@ void buildDepot(BuildContext& ctx) {
     // Far enough back that the walker's chase camera (4.5 m behind, about 3 m up) starts clear
     // in front of its roof: from just above it, the near plane cut the roof into a grey strip.
     const Vector3 shelterAt = dp.busSpawn + left * 10.5f + dir * 4.0f;
-    addShelter(ctx, &depot->transform(), {shelterAt.x, top, shelterAt.z}, headingOf(-left.x, -left.z), "Shelter");
+    addShelter(ctx, &depot->transform(), {shelterAt.x, top, shelterAt.z}, headingOf(-left.x, -left.z),
+               "Shelter");
 
     // The way-out sign on the left verge inside the gate, facing the bus as it leaves.
     SceneObject* sign = ctx.object("GateSign", &depot->transform());
     const Vector3 signAt = dp.centre + dir * (dp.length * 0.5f - 3.0f) + left * (kRoadWidth * 0.5f + 2.5f);
-    sign->transform().setPositionAndRotation({signAt.x, top, signAt.z}, Quaternion::euler(0, dp.heading + 180.0f, 0));
+    sign->transform().setPositionAndRotation({signAt.x, top, signAt.z},
+                                             Quaternion::euler(0, dp.heading + 180.0f, 0));
     MeshParts sp(2);
     // The picture on the front; its grey border on the back and edges.
     const size_t first = sp[0].uvs.size();
     sp[0].solidBox({0, 2.6f, 0.06f}, Quaternion::identity(), {1.6f, 1.6f, 0.04f}, {0.02f, 0.5f});
     const Vector2 signUv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int k = 0; k < 4; ++k) sp[0].uvs[first + 8 + k] = signUv[k];
-    sp[1].append(*MeshBuilder::cylinder(0.06f, 3.4f, 6), Matrix4x4::translate({0, 1.7f, 0}), Color(0.6f, 0.62f, 0.64f));
+    sp[1].append(*MeshBuilder::cylinder(0.06f, 3.4f, 6), Matrix4x4::translate({0, 1.7f, 0}),
+                 Color(0.6f, 0.62f, 0.64f));
     attachParts(*sign, sp, {ctx.mats.roadSign, ctx.mats.detail}, "Gate sign");
 }
 
@@ -328,7 +355,9 @@ void buildStops(BuildContext& ctx) {
             BuiltStop& s = r.stops[k];
             const Vector3 p = s.point.position;
             // Routes that share a stretch share its stops, at exactly the same place.
-            const auto same = std::find_if(made.begin(), made.end(), [&](const auto& m) { return Vector3::distance(m.first, p) < 0.5f; });
+            const auto same = std::find_if(made.begin(), made.end(), [&](const auto& m) {
+                return Vector3::distance(m.first, p) < 0.5f;
+            });
             if (same != made.end()) {
                 s.shelter = same->second;
                 continue;

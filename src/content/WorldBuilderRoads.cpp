@@ -44,10 +44,13 @@ std::vector<Station> resample(const std::vector<Vector3>& pts, float spacing) {
         s += len;
     }
     // The ribbon ends on the polyline's end: a last station close to it moves there.
-    if (!out.empty() && s - out.back().s > 0.5f) out.push_back({pts.back(), out.back().tangent, s});
-    else if (out.size() >= 2) out.back() = {pts.back(), out.back().tangent, s};
+    if (!out.empty() && s - out.back().s > 0.5f)
+        out.push_back({pts.back(), out.back().tangent, s});
+    else if (out.size() >= 2)
+        out.back() = {pts.back(), out.back().tangent, s};
     // Where a station falls on a bend, the mean of the pieces either side reads better.
-    for (size_t i = 1; i + 1 < out.size(); ++i) out[i].tangent = (out[i - 1].tangent + out[i + 1].tangent).normalized();
+    for (size_t i = 1; i + 1 < out.size(); ++i)
+        out[i].tangent = (out[i - 1].tangent + out[i + 1].tangent).normalized();
     return out;
 }
 
@@ -82,19 +85,24 @@ struct RoadBuilder {
         return p;
     }
 
-    void strip(Geometry& geo, const Station& a, const Station& b, float latL, float latR, float lift, float uL, float uR,
-               float repeat) {
-        const Vector3 p[4] = {onRoad(a, latL, lift), onRoad(b, latL, lift), onRoad(b, latR, lift), onRoad(a, latR, lift)};
-        const Vector2 uv[4] = {{uL, a.s / repeat}, {uL, b.s / repeat}, {uR, b.s / repeat}, {uR, a.s / repeat}};
+    void strip(Geometry& geo, const Station& a, const Station& b, float latL, float latR, float lift,
+               float uL, float uR, float repeat) {
+        const Vector3 p[4] = {onRoad(a, latL, lift), onRoad(b, latL, lift), onRoad(b, latR, lift),
+                              onRoad(a, latR, lift)};
+        const Vector2 uv[4] = {
+            {uL, a.s / repeat}, {uL, b.s / repeat}, {uR, b.s / repeat}, {uR, a.s / repeat}};
         geo.quad(p, uv, Vector3::up());
     }
 
     // A kerb's vertical face at `lateral`, from the road up to the pavement, facing `toward`.
-    void kerb(Geometry& geo, const Station& a, const Station& b, float lateral, float bottomLift, const Vector3& toward) {
+    void kerb(Geometry& geo, const Station& a, const Station& b, float lateral, float bottomLift,
+              const Vector3& toward) {
         const Vector3 top0 = onRoad(a, lateral, kPavementLift), top1 = onRoad(b, lateral, kPavementLift);
         const Vector3 bot0 = onRoad(a, lateral, bottomLift), bot1 = onRoad(b, lateral, bottomLift);
         const Vector3 p[4] = {bot0, top0, top1, bot1};
-        const Vector2 uv[4] = {{a.s / kPavementRepeat, 0}, {a.s / kPavementRepeat, 0.05f}, {b.s / kPavementRepeat, 0.05f},
+        const Vector2 uv[4] = {{a.s / kPavementRepeat, 0},
+                               {a.s / kPavementRepeat, 0.05f},
+                               {b.s / kPavementRepeat, 0.05f},
                                {b.s / kPavementRepeat, 0}};
         geo.quad(p, uv, toward);
     }
@@ -123,13 +131,15 @@ struct RoadBuilder {
                    ctx.layout.roads.nodes[node].kind == NodeKind::DeadEnd;
         };
         if (deadEnd(e.to)) pts.push_back(pts.back() + (pts.back() - pts[pts.size() - 2]).normalized() * 1.0f);
-        if (deadEnd(e.from)) pts.insert(pts.begin(), pts.front() + (pts.front() - pts[1]).normalized() * 1.0f);
+        if (deadEnd(e.from))
+            pts.insert(pts.begin(), pts.front() + (pts.front() - pts[1]).normalized() * 1.0f);
         const std::vector<Station> st = resample(pts, lv.spacing);
         for (size_t i = 0; i + 1 < st.size(); ++i) {
             const Station &a = st[i], &b = st[i + 1];
             MeshParts& parts = bucketAt((a.p + b.p) * 0.5f);
             // u = 0 on the left edge of travel along the point order, as the paint is laid out.
-            strip(parts[kPainted], a, b, kRoadWidth * 0.5f, -kRoadWidth * 0.5f, lift, 0.0f, 1.0f, kPaintRepeat);
+            strip(parts[kPainted], a, b, kRoadWidth * 0.5f, -kRoadWidth * 0.5f, lift, 0.0f, 1.0f,
+                  kPaintRepeat);
             float along = 0, across = 0;
             const int street = townStreet((a.p + b.p) * 0.5f, along, across);
             if (street == 0 || !lv.pavements) continue;
@@ -141,8 +151,8 @@ struct RoadBuilder {
             const Vector3 left = leftOfTangent(a.tangent);
             for (float side : {1.0f, -1.0f}) {
                 const float inner = side * kPavementInner, outer = side * kPavementOuter;
-                strip(pave, a, b, inner, outer, kPavementLift, inner / kPavementRepeat, outer / kPavementRepeat,
-                      kPavementRepeat);
+                strip(pave, a, b, inner, outer, kPavementLift, inner / kPavementRepeat,
+                      outer / kPavementRepeat, kPavementRepeat);
                 if (!lv.kerbs) continue;
                 kerb(pave, a, b, inner, lift - 0.03f, left * -side);
                 kerb(pave, a, b, outer, -0.15f, left * side);
@@ -154,7 +164,8 @@ struct RoadBuilder {
     void crossing(const Town& t) {
         const Vector3 d = directionOf(t.heading), l = leftOf(t.heading);
         const float h = kRoadWidth * 0.5f + 0.3f;
-        Vector3 p[4] = {t.centre + (-d - l) * h, t.centre + (d - l) * h, t.centre + (d + l) * h, t.centre + (-d + l) * h};
+        Vector3 p[4] = {t.centre + (-d - l) * h, t.centre + (d - l) * h, t.centre + (d + l) * h,
+                        t.centre + (-d + l) * h};
         Vector2 uv[4];
         for (int k = 0; k < 4; ++k) {
             p[k].y = std::max(t.centre.y, ground(p[k])) + kPatchLift;
@@ -200,7 +211,8 @@ float edgeLift(const RoadNetwork& net, size_t i) {
     if (e.from < 0 || static_cast<size_t>(e.from) >= net.nodes.size()) return kRoadLift;
     int outgoing = 0;
     for (int other : net.nodes[e.from].edges) {
-        if (other < 0 || static_cast<size_t>(other) >= net.edges.size() || net.edges[other].from != e.from) continue;
+        if (other < 0 || static_cast<size_t>(other) >= net.edges.size() || net.edges[other].from != e.from)
+            continue;
         if (other == static_cast<int>(i)) break;
         ++outgoing;
     }
@@ -218,7 +230,8 @@ void buildRoads(BuildContext& ctx) {
         for (size_t i = 0; i < net.edges.size(); ++i) {
             const RoadEdge& e = net.edges[i];
             if (e.points.size() < 2) {
-                if (rb.level == 0) log::warning("World builder: road {} has {} points; left out", i, e.points.size());
+                if (rb.level == 0)
+                    log::warning("World builder: road {} has {} points; left out", i, e.points.size());
                 continue;
             }
             rb.edge(e, edgeLift(net, i));
@@ -227,8 +240,8 @@ void buildRoads(BuildContext& ctx) {
             if (net.nodes[n].kind != NodeKind::Junction) continue;
             std::vector<const RoadEdge*> out;
             for (int e : net.nodes[n].edges)
-                if (e >= 0 && static_cast<size_t>(e) < net.edges.size() && net.edges[e].from == static_cast<int>(n) &&
-                    net.edges[e].points.size() >= 2)
+                if (e >= 0 && static_cast<size_t>(e) < net.edges.size() &&
+                    net.edges[e].from == static_cast<int>(n) && net.edges[e].points.size() >= 2)
                     out.push_back(&net.edges[e]);
             if (out.size() == 2) rb.fork(*out[0], *out[1]);
         }

@@ -7,7 +7,9 @@
 
 namespace ak::content {
 
-uint32_t Geometry::vertex(const GeoVertex& v) { return vertex(v.position, v.normal, v.uv, v.color); }
+uint32_t Geometry::vertex(const GeoVertex& v) {
+    return vertex(v.position, v.normal, v.uv, v.color);
+}
 
 uint32_t Geometry::vertex(const Vector3& p, const Vector3& n, const Vector2& uv, const Color& c) {
     positions.push_back(p);
@@ -60,8 +62,8 @@ void Geometry::box(const Vector3& centre, const Quaternion& rotation, const Vect
     }
 }
 
-void Geometry::solidBox(const Vector3& centre, const Quaternion& rotation, const Vector3& size, const Vector2& uv,
-                        const Color& c) {
+void Geometry::solidBox(const Vector3& centre, const Quaternion& rotation, const Vector3& size,
+                        const Vector2& uv, const Color& c) {
     const size_t first = uvs.size();
     box(centre, rotation, size, c);
     for (size_t i = first; i < uvs.size(); ++i) uvs[i] = uv;
@@ -77,12 +79,16 @@ void Geometry::append(const Mesh& mesh, const Matrix4x4& transform, const Color&
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         const Vector3 n = mesh.normals.empty() ? Vector3::up() : mesh.normals[i];
         vertex(transform.multiplyPoint3x4(mesh.vertices[i]), normalM.multiplyVector(n).normalized(),
-               mesh.uv.empty() ? Vector2{} : mesh.uv[i], (mesh.colors.empty() ? Color::white() : mesh.colors[i]) * tint);
+               mesh.uv.empty() ? Vector2{} : mesh.uv[i],
+               (mesh.colors.empty() ? Color::white() : mesh.colors[i]) * tint);
     }
     for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
-        const uint32_t a = base + mesh.triangles[i], b = base + mesh.triangles[i + 1], c = base + mesh.triangles[i + 2];
-        if (mirrored) indices.insert(indices.end(), {a, c, b});
-        else indices.insert(indices.end(), {a, b, c});
+        const uint32_t a = base + mesh.triangles[i], b = base + mesh.triangles[i + 1],
+                       c = base + mesh.triangles[i + 2];
+        if (mirrored)
+            indices.insert(indices.end(), {a, c, b});
+        else
+            indices.insert(indices.end(), {a, b, c});
     }
 }
 

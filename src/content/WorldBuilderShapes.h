@@ -32,11 +32,12 @@ public:
     // Indices of vertices already added; the winding is turned so the front looks along `facing`.
     void triangle(uint32_t a, uint32_t b, uint32_t c, const Vector3& facing);
     // A flat four-cornered face: corners in order around it (either way round), UVs to match.
-    void quad(const Vector3 (&p)[4], const Vector2 (&uv)[4], const Vector3& normal, const Color& c = Color::white());
+    void quad(const Vector3 (&p)[4], const Vector2 (&uv)[4], const Vector3& normal,
+              const Color& c = Color::white());
     // A box turned by `rotation` about its centre; UVs per face are the face's size in metres
     // divided by `metresPerRepeat` (zero: 0..1 on every face).
-    void box(const Vector3& centre, const Quaternion& rotation, const Vector3& size, const Color& c = Color::white(),
-             float metresPerRepeat = 0.0f);
+    void box(const Vector3& centre, const Quaternion& rotation, const Vector3& size,
+             const Color& c = Color::white(), float metresPerRepeat = 0.0f);
     // A box with every UV pinned to one texel (a flat colour out of an atlas or livery).
     void solidBox(const Vector3& centre, const Quaternion& rotation, const Vector3& size, const Vector2& uv,
                   const Color& c = Color::white());
@@ -78,6 +79,7 @@ MeshRenderer* attachParts(SceneObject& object, const MeshParts& parts, const std
                           const std::string& meshName);
 
 // A lit material with a texture (or none) and a colour.
-MaterialPtr litMaterial(const std::string& name, const TexturePtr& texture, const Color& color = Color::white());
+MaterialPtr litMaterial(const std::string& name, const TexturePtr& texture,
+                        const Color& color = Color::white());
 
 }  // namespace ak::content

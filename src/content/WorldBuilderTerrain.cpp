@@ -17,9 +17,9 @@ namespace ak::content::detail {
 
 namespace {
 
-constexpr float kGroundRepeat = 8.0f;   // metres per repeat of the ground textures
+constexpr float kGroundRepeat = 8.0f;  // metres per repeat of the ground textures
 constexpr float kWaterRepeat = 16.0f;
-constexpr float kSkirtDepth = 4.0f;     // hides the cracks where a near chunk meets a far one
+constexpr float kSkirtDepth = 4.0f;  // hides the cracks where a near chunk meets a far one
 
 // Vertex columns (or rows) of a chunk: every `step`th grid index, always ending on the last.
 std::vector<int> gridLines(int first, int last, int step) {
@@ -44,7 +44,8 @@ struct ChunkBuilder {
         tints.resize(static_cast<size_t>(g.countX) * g.countZ);
         for (int iz = 0; iz < g.countZ; ++iz)
             for (int ix = 0; ix < g.countX; ++ix)
-                tints[static_cast<size_t>(iz) * g.countX + ix] = tint(g.worldX(ix), g.worldZ(iz), g.at(ix, iz));
+                tints[static_cast<size_t>(iz) * g.countX + ix] =
+                    tint(g.worldX(ix), g.worldZ(iz), g.at(ix, iz));
     }
 
     Vector3 gridNormal(int ix, int iz) const {
@@ -71,8 +72,9 @@ struct ChunkBuilder {
     Color tint(float x, float z, float h) const {
         const float patch = fbm(x / 70.0f, z / 70.0f, 0x7e77a1u, 3);
         // Grass by the beach is sandy and dry, so the sand does not start at a hard line.
-        const float dry = math::clamp01(smoothstep(0.42f, 0.68f, patch) + math::clamp01((h - 25.0f) / 60.0f) * 0.5f +
-                                        smoothstep(5.0f, 1.5f, h));
+        const float dry =
+            math::clamp01(smoothstep(0.42f, 0.68f, patch) + math::clamp01((h - 25.0f) / 60.0f) * 0.5f +
+                          smoothstep(5.0f, 1.5f, h));
         const float v = 0.84f + 0.3f * valueNoise(x / 23.0f, z / 23.0f, 0x51d3u);
         const Color lush(0.8f, 1.0f, 0.74f), parched(1.35f, 1.12f, 0.78f);
         const Color c = Color::lerp(lush, parched, dry);
@@ -89,7 +91,9 @@ struct ChunkBuilder {
                 const int ix = xs[i], iz = zs[j];
                 const float x = g.worldX(ix), z = g.worldZ(iz);
                 const float h = step > 1 ? coarseHeight(ix, iz, step) : g.at(ix, iz);
-                verts[static_cast<size_t>(j) * nx + i] = {{x, h, z}, gridNormal(ix, iz), {x / kGroundRepeat, z / kGroundRepeat},
+                verts[static_cast<size_t>(j) * nx + i] = {{x, h, z},
+                                                          gridNormal(ix, iz),
+                                                          {x / kGroundRepeat, z / kGroundRepeat},
                                                           tints[static_cast<size_t>(iz) * g.countX + ix]};
             }
         // Each kind keeps its own copy of the vertices it uses.
@@ -146,13 +150,15 @@ struct ChunkBuilder {
 
 // The land beyond the grid, out past the far plane, so no town near the edge looks over the end of
 // the world: the edge's height carried outward and eased into low far hills, in coarse cells.
-void outerLand(BuildContext& ctx, Transform* parent, const std::vector<MaterialPtr>& bySlot, const ChunkBuilder& builder) {
+void outerLand(BuildContext& ctx, Transform* parent, const std::vector<MaterialPtr>& bySlot,
+               const ChunkBuilder& builder) {
     const HeightGrid& g = ctx.layout.terrain;
     constexpr float kCell = 80.0f;
     constexpr int kRing = 9;  // cells beyond each edge: past where the fog is whole
     const float x0 = g.originX, z0 = g.originZ;
     const float x1 = g.worldX(g.countX - 1), z1 = g.worldZ(g.countZ - 1);
-    const int innerX = static_cast<int>(std::ceil((x1 - x0) / kCell)), innerZ = static_cast<int>(std::ceil((z1 - z0) / kCell));
+    const int innerX = static_cast<int>(std::ceil((x1 - x0) / kCell)),
+              innerZ = static_cast<int>(std::ceil((z1 - z0) / kCell));
     const int nx = innerX + 2 * kRing, nz = innerZ + 2 * kRing;
     auto height = [&](float x, float z) {
         const float cx = math::clamp(x, x0, x1), cz = math::clamp(z, z0, z1);
@@ -161,7 +167,8 @@ void outerLand(BuildContext& ctx, Transform* parent, const std::vector<MaterialP
         float edge = g.height(cx, cz);
         for (float t = -kCell * 0.5f; t <= kCell * 0.5f; t += g.cellSize) {
             const bool alongX = cz <= z0 || cz >= z1;
-            edge = std::min(edge, alongX ? g.height(math::clamp(cx + t, x0, x1), cz) : g.height(cx, math::clamp(cz + t, z0, z1)));
+            edge = std::min(edge, alongX ? g.height(math::clamp(cx + t, x0, x1), cz)
+                                         : g.height(cx, math::clamp(cz + t, z0, z1)));
         }
         const float out = std::max({x0 - x, x - x1, z0 - z, z - z1, 0.0f});
         const float far = 14.0f + 60.0f * fbm(x / 700.0f + 11.3f, z / 700.0f - 4.1f, 0x0f4a11u, 3);
@@ -176,18 +183,24 @@ void outerLand(BuildContext& ctx, Transform* parent, const std::vector<MaterialP
     auto vtx = [&](int i, int j) {
         const float x = ox + i * kCell, z = oz + j * kCell;
         const float h = height(x, z);
-        const float dx = height(x + kCell, z) - height(x - kCell, z), dz = height(x, z + kCell) - height(x, z - kCell);
-        return GeoVertex{{x, h, z}, Vector3(-dx, 2 * kCell, -dz).normalized(), {x / kGroundRepeat, z / kGroundRepeat},
+        const float dx = height(x + kCell, z) - height(x - kCell, z),
+                    dz = height(x, z + kCell) - height(x, z - kCell);
+        return GeoVertex{{x, h, z},
+                         Vector3(-dx, 2 * kCell, -dz).normalized(),
+                         {x / kGroundRepeat, z / kGroundRepeat},
                          tinter.tint(x, z, h)};
     };
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
-            const int pi = i < kRing ? 0 : (i >= kRing + innerX ? 2 : 1), pj = j < kRing ? 0 : (j >= kRing + innerZ ? 2 : 1);
+            const int pi = i < kRing ? 0 : (i >= kRing + innerX ? 2 : 1),
+                      pj = j < kRing ? 0 : (j >= kRing + innerZ ? 2 : 1);
             if (pi == 1 && pj == 1) continue;
             const GeoVertex a = vtx(i, j), b = vtx(i + 1, j), c = vtx(i, j + 1), d = vtx(i + 1, j + 1);
             const GeoVertex* tris[2][3] = {{&a, &c, &b}, {&b, &c, &d}};
             for (const auto& tri : tris) {
-                const Vector3 n = Vector3::cross(tri[1]->position - tri[0]->position, tri[2]->position - tri[0]->position).normalized();
+                const Vector3 n =
+                    Vector3::cross(tri[1]->position - tri[0]->position, tri[2]->position - tri[0]->position)
+                        .normalized();
                 const float mean = (tri[0]->position.y + tri[1]->position.y + tri[2]->position.y) / 3.0f;
                 const float top = std::max({tri[0]->position.y, tri[1]->position.y, tri[2]->position.y});
                 Geometry& geo = pieces[pj * 3 + pi][classify(mean, top, std::fabs(n.y))];
@@ -209,7 +222,8 @@ void edgeWalls(BuildContext& ctx, Transform* parent) {
     const float cx = (x0 + x1) * 0.5f, cz = (z0 + z1) * 0.5f, sx = x1 - x0, sz = z1 - z0;
     const float top = g.maxHeight() + 50.0f, bottom = g.minHeight() - 50.0f, t = 2.0f;
     SceneObject* o = ctx.object("WorldEdge", parent);
-    const Vector3 centres[4] = {{x0 - t * 0.5f, 0, cz}, {x1 + t * 0.5f, 0, cz}, {cx, 0, z0 - t * 0.5f}, {cx, 0, z1 + t * 0.5f}};
+    const Vector3 centres[4] = {
+        {x0 - t * 0.5f, 0, cz}, {x1 + t * 0.5f, 0, cz}, {cx, 0, z0 - t * 0.5f}, {cx, 0, z1 + t * 0.5f}};
     const Vector3 sizes[4] = {{t, 0, sz + 2 * t}, {t, 0, sz + 2 * t}, {sx + 2 * t, 0, t}, {sx + 2 * t, 0, t}};
     for (int k = 0; k < 4; ++k) {
         auto* box = o->addComponent<BoxCollider>();
@@ -270,7 +284,8 @@ void buildTerrain(BuildContext& ctx) {
         SceneObject* field = ctx.object("TerrainCollider", &terrain->transform());
         field->transform().setPosition({g.originX, 0.0f, g.originZ});
         auto* tc = field->addComponent<TerrainCollider>();
-        tc->setHeights(g.countX, g.countZ, (g.countX - 1) * g.cellSize, (g.countZ - 1) * g.cellSize, g.heights);
+        tc->setHeights(g.countX, g.countZ, (g.countX - 1) * g.cellSize, (g.countZ - 1) * g.cellSize,
+                       g.heights);
         ctx.out.terrainCollider = tc;
     }
     const std::vector<MaterialPtr> bySlot(std::begin(ctx.mats.ground), std::end(ctx.mats.ground));
@@ -286,7 +301,8 @@ void buildTerrain(BuildContext& ctx) {
             std::vector<DistanceLod::Level> levels;
             for (int k = 0; k < 3; ++k) {
                 std::vector<int> used;
-                MeshPtr mesh = builder.build(x0, z0, x1, z1, steps[k]).build(name + " lod" + std::to_string(k), &used);
+                MeshPtr mesh =
+                    builder.build(x0, z0, x1, z1, steps[k]).build(name + " lod" + std::to_string(k), &used);
                 if (mesh) levels.push_back({mesh, materialsFor(used, bySlot), reach[k]});
             }
             if (levels.size() != 3) continue;
@@ -327,7 +343,8 @@ void buildSea(BuildContext& ctx) {
         Geometry geo;
         const float c = kTile / kCells;
         for (int j = 0; j <= kCells; ++j)
-            for (int i = 0; i <= kCells; ++i) geo.vertex({i * c, 0, j * c}, Vector3::up(), {i * c / kWaterRepeat, j * c / kWaterRepeat});
+            for (int i = 0; i <= kCells; ++i)
+                geo.vertex({i * c, 0, j * c}, Vector3::up(), {i * c / kWaterRepeat, j * c / kWaterRepeat});
         for (int j = 0; j < kCells; ++j)
             for (int i = 0; i < kCells; ++i) {
                 const uint32_t a = j * (kCells + 1) + i, b = a + 1, cc = a + kCells + 1, d = cc + 1;
@@ -349,8 +366,10 @@ void buildSea(BuildContext& ctx) {
             r->castShadows = false;
             r->receiveShadows = false;
             const Bounds b = Bounds::fromMinMax({x0, kSeaLevel, z0}, {x0 + kTile, kSeaLevel, z0 + kTile});
-            if (any) all.encapsulate(b);
-            else all = b;
+            if (any)
+                all.encapsulate(b);
+            else
+                all = b;
             any = true;
         }
     if (any && ctx.options.colliders) {

@@ -32,7 +32,8 @@ void trunk(Geometry& geo, const Matrix4x4& m, float radius, float height, int se
         const Vector3 d{std::cos(a), 0, std::sin(a)};
         const Vector3 n = normalM.multiplyVector(d).normalized();
         ring.push_back(geo.vertex(m.multiplyPoint3x4(d * radius - Vector3(0, height * 0.5f, 0)), n, {u, 0}));
-        ring.push_back(geo.vertex(m.multiplyPoint3x4(d * radius + Vector3(0, height * 0.5f, 0)), n, {u, height / kBarkRepeat}));
+        ring.push_back(geo.vertex(m.multiplyPoint3x4(d * radius + Vector3(0, height * 0.5f, 0)), n,
+                                  {u, height / kBarkRepeat}));
     }
     for (int k = 0; k < segments; ++k) {
         const uint32_t a = ring[2 * k], b = ring[2 * k + 1], c = ring[2 * k + 3], d = ring[2 * k + 2];
@@ -47,7 +48,8 @@ void crown(Geometry& geo, const Mesh& shape, const Matrix4x4& m, const Color& ti
     geo.append(shape, m, tint);
     for (size_t i = first; i < geo.uvs.size(); ++i) {
         const Vector2 t = geo.uvs[i];
-        geo.uvs[i] = {kLeafMin.x + (kLeafMax.x - kLeafMin.x) * math::clamp01(t.x), kLeafMin.y + (kLeafMax.y - kLeafMin.y) * math::clamp01(t.y)};
+        geo.uvs[i] = {kLeafMin.x + (kLeafMax.x - kLeafMin.x) * math::clamp01(t.x),
+                      kLeafMin.y + (kLeafMax.y - kLeafMin.y) * math::clamp01(t.y)};
     }
 }
 
@@ -64,9 +66,10 @@ struct TreeModels {
 // An eight-sided blob: the cheapest crown that still reads as round from every side.
 void blob(Geometry& g, const Vector3& c, const Vector3& r, const Color& tint) {
     const Vector3 pts[6] = {{r.x, 0, 0}, {-r.x, 0, 0}, {0, r.y, 0}, {0, -r.y, 0}, {0, 0, r.z}, {0, 0, -r.z}};
-    const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0}, {0, 4, 3}, {4, 1, 3}, {1, 5, 3}, {5, 0, 3}};
-    const Vector2 uv[6] = {{kLeafMax.x, 0.5f}, {kLeafMin.x, 0.5f}, {0.75f, kLeafMax.y}, {0.75f, kLeafMin.y},
-                           {0.75f, 0.5f}, {0.75f, 0.5f}};
+    const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
+                             {0, 4, 3}, {4, 1, 3}, {1, 5, 3}, {5, 0, 3}};
+    const Vector2 uv[6] = {{kLeafMax.x, 0.5f},  {kLeafMin.x, 0.5f}, {0.75f, kLeafMax.y},
+                           {0.75f, kLeafMin.y}, {0.75f, 0.5f},      {0.75f, 0.5f}};
     for (const auto& f : faces) {
         const Vector3 n = (pts[f[0]] + pts[f[1]] + pts[f[2]]).normalized();
         uint32_t idx[3];
@@ -94,11 +97,12 @@ void spire(Geometry& g, const Vector3& base, float radius, float height, int sid
 TreeModels treeModels() {
     TreeModels t;
     const Color leaf(0.9f, 1.0f, 0.85f), darkLeaf(0.62f, 0.78f, 0.62f), palmLeaf(1.0f, 1.05f, 0.8f);
-    {   // Broadleaf: a trunk and two leafy blobs.
+    {  // Broadleaf: a trunk and two leafy blobs.
         Geometry n, m, f;
         trunk(n, place({0, 1.6f, 0}), 0.2f, 3.2f, 6);
         crown(n, *MeshBuilder::sphere(1.0f, 8, 5), place({0, 4.3f, 0}, {2.5f, 2.0f, 2.5f}), leaf);
-        crown(n, *MeshBuilder::sphere(1.0f, 6, 4), place({0.9f, 5.4f, 0.5f}, {1.6f, 1.4f, 1.6f}), leaf * 0.92f);
+        crown(n, *MeshBuilder::sphere(1.0f, 6, 4), place({0.9f, 5.4f, 0.5f}, {1.6f, 1.4f, 1.6f}),
+              leaf * 0.92f);
         trunk(m, place({0, 1.6f, 0}), 0.22f, 3.2f, 3);
         blob(m, {0, 4.5f, 0}, {2.6f, 2.3f, 2.6f}, leaf);
         blob(m, {0.9f, 5.6f, 0.5f}, {1.5f, 1.3f, 1.5f}, leaf * 0.92f);
@@ -107,7 +111,7 @@ TreeModels treeModels() {
         t.mesh[0][1] = finish(m, "Broadleaf mid");
         t.mesh[0][2] = finish(f, "Broadleaf far");
     }
-    {   // Conifer: a trunk under two stacked cones.
+    {  // Conifer: a trunk under two stacked cones.
         Geometry n, m, f;
         trunk(n, place({0, 1.3f, 0}), 0.18f, 2.6f, 6);
         spire(n, {0, 2.1f, 0}, 1.9f, 4.2f, 9, darkLeaf);
@@ -119,13 +123,15 @@ TreeModels treeModels() {
         t.mesh[1][1] = finish(m, "Conifer mid");
         t.mesh[1][2] = finish(f, "Conifer far");
     }
-    {   // Palm: a leaning trunk in three pieces and drooping fronds.
+    {  // Palm: a leaning trunk in three pieces and drooping fronds.
         Geometry n, m, f;
         float y = 0, x = 0;
         for (int k = 0; k < 3; ++k) {
             const float len = 2.2f, lean = 4.0f + 5.0f * k;
-            trunk(n, place({x + std::sin(lean * kDeg2Rad) * len * 0.5f, y + std::cos(lean * kDeg2Rad) * len * 0.5f, 0}, {1, 1, 1},
-                           {0, 0, -lean}),
+            trunk(n,
+                  place({x + std::sin(lean * kDeg2Rad) * len * 0.5f,
+                         y + std::cos(lean * kDeg2Rad) * len * 0.5f, 0},
+                        {1, 1, 1}, {0, 0, -lean}),
                   0.2f - 0.03f * k, len + 0.1f, 6);
             x += std::sin(lean * kDeg2Rad) * len;
             y += std::cos(lean * kDeg2Rad) * len;
@@ -134,9 +140,11 @@ TreeModels treeModels() {
         for (int k = 0; k < 7; ++k) {
             const float heading = k * 360.0f / 7.0f;
             const Quaternion q = Quaternion::euler(0, heading, 0) * Quaternion::euler(25.0f, 0, 0);
-            crown(n, *frond, Matrix4x4::trs(Vector3(x, y, 0) + q * Vector3(0, 0, 1.4f), q, {1, 1, 1}), palmLeaf);
+            crown(n, *frond, Matrix4x4::trs(Vector3(x, y, 0) + q * Vector3(0, 0, 1.4f), q, {1, 1, 1}),
+                  palmLeaf);
         }
-        trunk(m, place({x * 0.5f, y * 0.5f, 0}, {1, 1, 1}, {0, 0, -std::atan2(x, y) * kRad2Deg}), 0.2f, std::hypot(x, y), 3);
+        trunk(m, place({x * 0.5f, y * 0.5f, 0}, {1, 1, 1}, {0, 0, -std::atan2(x, y) * kRad2Deg}), 0.2f,
+              std::hypot(x, y), 3);
         blob(m, {x, y - 0.3f, 0}, {2.6f, 0.6f, 2.6f}, palmLeaf);
         blob(f, {x, y - 0.3f, 0}, {2.6f, 0.8f, 2.6f}, palmLeaf);
         t.mesh[2][0] = finish(n, "Palm");
@@ -154,7 +162,8 @@ void buildTrees(BuildContext& ctx) {
     const std::vector<MaterialPtr> mats = {ctx.mats.tree};
     for (const TreeInstance& tree : ctx.layout.trees) {
         const int kind = std::clamp(static_cast<int>(tree.kind), 0, 2);
-        if (!std::isfinite(tree.position.x + tree.position.y + tree.position.z + tree.scale + tree.rotation) ||
+        if (!std::isfinite(tree.position.x + tree.position.y + tree.position.z + tree.scale +
+                           tree.rotation) ||
             tree.scale <= 0.0f) {
             log::warning("World builder: a tree has a bad place or size; left out");
             continue;

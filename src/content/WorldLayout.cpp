@@ -83,9 +83,22 @@ public:
     }
     void f(float v) { bytes(&v, sizeof v); }
     void i(int64_t v) { bytes(&v, sizeof v); }
-    void v(const Vector3& p) { f(p.x); f(p.y); f(p.z); }
-    void s(const std::string& t) { i(static_cast<int64_t>(t.size())); bytes(t.data(), t.size()); }
-    void roadside(const RoadsidePoint& p) { v(p.position); f(p.facing); v(p.stopPoint); f(p.stopHeading); f(p.distance); }
+    void v(const Vector3& p) {
+        f(p.x);
+        f(p.y);
+        f(p.z);
+    }
+    void s(const std::string& t) {
+        i(static_cast<int64_t>(t.size()));
+        bytes(t.data(), t.size());
+    }
+    void roadside(const RoadsidePoint& p) {
+        v(p.position);
+        f(p.facing);
+        v(p.stopPoint);
+        f(p.stopHeading);
+        f(p.distance);
+    }
     uint64_t value() const { return h_; }
 
 private:
@@ -104,17 +117,20 @@ WorldLayout WorldLayout::generate(uint64_t seed) {
     w.attempts = plan::planWorld(seed, coast, p, failure);
     if (w.attempts == 0) {
         if (p.towns.empty() && seed != kDefaultWorldSeed) {
-            log::error("World {}: no layout reached every town (last: {}); using the default world", seed, failure);
+            log::error("World {}: no layout reached every town (last: {}); using the default world", seed,
+                       failure);
             return generate(kDefaultWorldSeed);
         }
-        log::error("World {}: no layout kept every rule (last: {}); using one that breaks some", seed, failure);
+        log::error("World {}: no layout kept every rule (last: {}); using one that breaks some", seed,
+                   failure);
     }
     orderTownsByRoadLength(p);
     build::terrainAndRoads(p, coast, seed, w);
     build::depotAndRoutes(p, w);
     build::townLots(p, seed, w);
     build::trees(coast, seed, w);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     log::debug("World {}: {} tries, {:.0f} m of road, {} trees, generated in {:.0f} ms", seed, w.attempts,
                w.roads.totalLength(), w.trees.size(), ms);
     return w;
@@ -126,32 +142,66 @@ uint64_t WorldLayout::hash() const {
     h.i(terrain.countX);
     h.i(terrain.countZ);
     h.bytes(terrain.heights.data(), terrain.heights.size() * sizeof(float));
-    h.v(depot.centre); h.f(depot.heading); h.v(depot.busSpawn); h.v(depot.walkerSpawn);
-    for (const RoadNode& n : roads.nodes) { h.v(n.position); h.i(static_cast<int>(n.kind)); h.i(n.town); }
+    h.v(depot.centre);
+    h.f(depot.heading);
+    h.v(depot.busSpawn);
+    h.v(depot.walkerSpawn);
+    for (const RoadNode& n : roads.nodes) {
+        h.v(n.position);
+        h.i(static_cast<int>(n.kind));
+        h.i(n.town);
+    }
     for (const RoadEdge& e : roads.edges) {
-        h.i(e.from); h.i(e.to); h.i(e.town);
+        h.i(e.from);
+        h.i(e.to);
+        h.i(e.town);
         for (const Vector3& p : e.points) h.v(p);
     }
     for (const TrafficLane& l : roads.lanes) {
-        h.i(l.edge); h.i(l.forward);
+        h.i(l.edge);
+        h.i(l.forward);
         for (int n : l.next) h.i(n);
     }
     for (const Route& r : routes) {
-        h.s(r.code); h.f(r.length);
-        for (const RoutePoint& p : r.points) { h.v(p.centre); h.v(p.lane); h.f(p.heading); }
+        h.s(r.code);
+        h.f(r.length);
+        for (const RoutePoint& p : r.points) {
+            h.v(p.centre);
+            h.v(p.lane);
+            h.f(p.heading);
+        }
         for (const RoadsidePoint& s : r.stops) h.roadside(s);
-        for (const CargoJob& c : r.cargo) { h.roadside(c.pickup); h.roadside(c.delivery); }
+        for (const CargoJob& c : r.cargo) {
+            h.roadside(c.pickup);
+            h.roadside(c.delivery);
+        }
         h.v(r.destination);
     }
     for (const Town& t : towns) {
-        h.s(t.name); h.v(t.centre); h.f(t.radius);
+        h.s(t.name);
+        h.v(t.centre);
+        h.f(t.radius);
         for (const BuildingLot& l : t.lots) {
-            h.v(l.centre); h.f(l.width); h.f(l.depth); h.f(l.facing); h.i(l.storeys);
-            h.i(l.facadeScheme); h.i(l.roofScheme); h.s(l.shopSign);
+            h.v(l.centre);
+            h.f(l.width);
+            h.f(l.depth);
+            h.f(l.facing);
+            h.i(l.storeys);
+            h.i(l.facadeScheme);
+            h.i(l.roofScheme);
+            h.s(l.shopSign);
         }
-        for (const StreetLamp& l : t.lamps) { h.v(l.position); h.f(l.facing); }
+        for (const StreetLamp& l : t.lamps) {
+            h.v(l.position);
+            h.f(l.facing);
+        }
     }
-    for (const TreeInstance& t : trees) { h.v(t.position); h.f(t.scale); h.f(t.rotation); h.i(static_cast<int>(t.kind)); }
+    for (const TreeInstance& t : trees) {
+        h.v(t.position);
+        h.f(t.scale);
+        h.f(t.rotation);
+        h.i(static_cast<int>(t.kind));
+    }
     return h.value();
 }
 

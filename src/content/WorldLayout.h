@@ -36,11 +36,11 @@ Vector3 leftOf(float headingDegrees);
 
 // Something at the kerb and where the bus stops for it.
 struct RoadsidePoint {
-    Vector3 position;        // on the ground, kKerbOffset left of the centre line
-    float facing = 0;        // heading the object faces: toward the road
-    Vector3 stopPoint;       // the bus's stopping point, on the left lane's centre
-    float stopHeading = 0;   // the bus's heading there (the route's direction)
-    float distance = 0;      // along the route polyline, metres
+    Vector3 position;       // on the ground, kKerbOffset left of the centre line
+    float facing = 0;       // heading the object faces: toward the road
+    Vector3 stopPoint;      // the bus's stopping point, on the left lane's centre
+    float stopHeading = 0;  // the bus's heading there (the route's direction)
+    float distance = 0;     // along the route polyline, metres
 };
 
 struct CargoJob {
@@ -49,51 +49,51 @@ struct CargoJob {
 };
 
 struct RoutePoint {
-    Vector3 centre;          // on the road's centre line, at road height
-    Vector3 lane;            // centre of the left lane, where the bus drives
+    Vector3 centre;  // on the road's centre line, at road height
+    Vector3 lane;    // centre of the left lane, where the bus drives
     float heading = 0;
-    float distance = 0;      // from the route's start
+    float distance = 0;  // from the route's start
 };
 
 // The drive from the depot's spawn point to one town's destination marker.
 struct Route {
-    std::string code;               // "satu" ... "tujuh"; satu is the shortest drive
-    int town = -1;                  // index into WorldLayout::towns
-    std::vector<int> nodes;         // network nodes passed, depot first, town centre last
-    std::vector<RoutePoint> points; // about every 5 m
-    float length = 0;               // along the polyline, spawn to marker
-    float roadLength = 0;           // along the network, depot node to town centre node
+    std::string code;                // "satu" ... "tujuh"; satu is the shortest drive
+    int town = -1;                   // index into WorldLayout::towns
+    std::vector<int> nodes;          // network nodes passed, depot first, town centre last
+    std::vector<RoutePoint> points;  // about every 5 m
+    float length = 0;                // along the polyline, spawn to marker
+    float roadLength = 0;            // along the network, depot node to town centre node
     std::vector<RoadsidePoint> stops;
     std::vector<CargoJob> cargo;
-    Vector3 destination;            // the marker, on the lane just before the town's crossing
+    Vector3 destination;  // the marker, on the lane just before the town's crossing
     float destinationHeading = 0;
 };
 
 // A building's footprint: a box standing on `centre`, its front toward the street.
 struct BuildingLot {
-    Vector3 centre;          // middle of the footprint, on the ground
-    float width = 10;        // along the street
-    float depth = 12;        // away from the street
-    float facing = 0;        // heading the front faces (toward the street)
-    int storeys = 1;         // 1..5
+    Vector3 centre;    // middle of the footprint, on the ground
+    float width = 10;  // along the street
+    float depth = 12;  // away from the street
+    float facing = 0;  // heading the front faces (toward the street)
+    int storeys = 1;   // 1..5
     float height = kStoreyHeight;
-    int facadeScheme = 0;    // index into facade textures
-    int roofScheme = 0;      // index into roof textures
-    std::string shopSign;    // empty for none
+    int facadeScheme = 0;  // index into facade textures
+    int roofScheme = 0;    // index into roof textures
+    std::string shopSign;  // empty for none
     int signColour = 0;
 };
 
 struct StreetLamp {
-    Vector3 position;        // foot of the post on the pavement
-    float facing = 0;        // the arm reaches this way, over the road
+    Vector3 position;  // foot of the post on the pavement
+    float facing = 0;  // the arm reaches this way, over the road
 };
 
 struct Town {
-    std::string code;        // the route code that ends here
-    std::string name;        // display name
-    Vector3 centre;          // the crossing of the main and cross streets
-    float heading = 0;       // direction of the main street as the route arrives
-    float radius = 0;        // every street, lot and lamp of the town lies within this
+    std::string code;   // the route code that ends here
+    std::string name;   // display name
+    Vector3 centre;     // the crossing of the main and cross streets
+    float heading = 0;  // direction of the main street as the route arrives
+    float radius = 0;   // every street, lot and lamp of the town lies within this
     int centreNode = -1;
     std::vector<BuildingLot> lots;
     std::vector<StreetLamp> lamps;
@@ -101,23 +101,23 @@ struct Town {
 
 // The bus station: a flat yard with the network's first node at its gate.
 struct Depot {
-    Vector3 centre;          // middle of the yard
-    float heading = 0;       // from the yard out through the gate
-    float length = 80;       // along heading
+    Vector3 centre;     // middle of the yard
+    float heading = 0;  // from the yard out through the gate
+    float length = 80;  // along heading
     float width = 60;
-    int node = -1;           // the gate node
-    Vector3 busSpawn;        // on the left lane line, facing the gate
+    int node = -1;     // the gate node
+    Vector3 busSpawn;  // on the left lane line, facing the gate
     float busHeading = 0;
-    Vector3 walkerSpawn;     // beside the bus's door (left) side
+    Vector3 walkerSpawn;  // beside the bus's door (left) side
     float walkerHeading = 0;
 };
 
 enum class TreeKind : uint8_t { Broadleaf, Palm, Conifer };
 
 struct TreeInstance {
-    Vector3 position;        // on the ground
+    Vector3 position;  // on the ground
     float scale = 1;
-    float rotation = 0;      // heading, degrees
+    float rotation = 0;  // heading, degrees
     TreeKind kind = TreeKind::Broadleaf;
 };
 
@@ -126,7 +126,7 @@ struct WorldLayout {
     static WorldLayout generate(uint64_t seed = kDefaultWorldSeed);
 
     uint64_t seed = 0;
-    int attempts = 0;        // network layouts tried before one passed every rule
+    int attempts = 0;  // network layouts tried before one passed every rule
     HeightGrid terrain;
     Depot depot;
     std::vector<Town> towns;  // in route order: towns[i] ends routes[i]

@@ -10,15 +10,17 @@ namespace ak::content::build {
 namespace {
 
 constexpr float kRouteStep = 5.0f;
-constexpr float kEndClearance = 150.0f;      // no stop or cargo point nearer the route's ends
+constexpr float kEndClearance = 150.0f;  // no stop or cargo point nearer the route's ends
 constexpr float kStopSpacing = 250.0f;
 constexpr float kJunctionClearance = 60.0f;  // roadside points keep off forks and crossings
 constexpr float kRoadsideSpacing = 35.0f;    // between any two roadside points of any routes
 constexpr float kDestinationBeforeCentre = 15.0f;
-constexpr float kLotFront = 7.5f;            // lots start this far from the street's centre line
+constexpr float kLotFront = 7.5f;  // lots start this far from the street's centre line
 constexpr float kLampOffset = 5.2f;
 
-Vector3 lerp3(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+Vector3 lerp3(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 
 // A polyline with arc lengths, sampled at any distance.
 struct Track {
@@ -79,7 +81,8 @@ struct RoadsideRules {
         if (spread) {
             bool shared = false;
             if (share)
-                for (const Vector3& t : otherStops) shared = shared || Vector3::distance(t, p.position) < 0.01f;
+                for (const Vector3& t : otherStops)
+                    shared = shared || Vector3::distance(t, p.position) < 0.01f;
             if (!shared)
                 for (const Vector3& t : otherPoints)
                     if (Vector3::distance(t, p.position) < kRoadsideSpacing) return false;
@@ -97,7 +100,8 @@ struct RoadsideRules {
                         if (!share) break;
                         const RoadsidePoint p = roadsideAt(route, d, world);
                         bool isStop = false;
-                        for (const Vector3& t : otherStops) isStop = isStop || Vector3::distance(t, p.position) < 0.01f;
+                        for (const Vector3& t : otherStops)
+                            isStop = isStop || Vector3::distance(t, p.position) < 0.01f;
                         if (isStop && allowed(d, lo, hi, true, true)) return d;
                     } else if (allowed(d, lo, hi, share, pass == 1)) {
                         return d;
@@ -141,8 +145,9 @@ float boxDistance(const Box& b, Vector2 p) {
     return std::sqrt(du * du + dv * dv);
 }
 
-const char* const kShopSigns[] = {"Warung Makan", "Toko Roti", "Apotek", "Bengkel", "Toko Emas", "Kedai Kopi",
-                                  "Toko Buku", "Salon", "Laundry", "Minimarket", "Toko Kain", "Rumah Makan"};
+const char* const kShopSigns[] = {"Warung Makan", "Toko Roti",  "Apotek",    "Bengkel",
+                                  "Toko Emas",    "Kedai Kopi", "Toko Buku", "Salon",
+                                  "Laundry",      "Minimarket", "Toko Kain", "Rumah Makan"};
 
 }  // namespace
 
@@ -255,8 +260,10 @@ void townLots(const plan::Plan& plan, uint64_t seed, WorldLayout& out) {
             Vector2 dir;
             float length;
         };
-        const Arm arms[] = {{d * -1.0f, plan::kMainStreetBack}, {d, plan::kMainStreetAhead},
-                            {l, plan::kCrossArm}, {l * -1.0f, plan::kCrossArm}};
+        const Arm arms[] = {{d * -1.0f, plan::kMainStreetBack},
+                            {d, plan::kMainStreetAhead},
+                            {l, plan::kCrossArm},
+                            {l * -1.0f, plan::kCrossArm}};
         std::vector<Box> boxes;
         float radius = plan::kMainStreetBack;
         for (const Arm& arm : arms)
@@ -267,14 +274,16 @@ void townLots(const plan::Plan& plan, uint64_t seed, WorldLayout& out) {
                     const float w = rng.range(9.0f, 16.0f), depth = rng.range(10.0f, 17.0f);
                     const float gap = rng.range(1.5f, 4.0f);
                     if (s + w > arm.length - 2.0f) break;
-                    Box b{c + arm.dir * (s + w * 0.5f) + n * (kLotFront + depth * 0.5f), arm.dir, n, w * 0.5f, depth * 0.5f};
+                    Box b{c + arm.dir * (s + w * 0.5f) + n * (kLotFront + depth * 0.5f), arm.dir, n, w * 0.5f,
+                          depth * 0.5f};
                     bool ok = true;
                     Box grown = b;
                     grown.hu += 1.0f;
                     grown.hv += 1.0f;
                     for (const Box& o : boxes) ok = ok && !overlaps(grown, o);
                     for (const Vector3& p : roadside) ok = ok && boxDistance(b, {p.x, p.z}) > 4.0f;
-                    for (const Vector2& p : b.corners()) ok = ok && out.roads.distanceToCentre(p.x, p.y) > kRoadWidth * 0.5f + 2.0f;
+                    for (const Vector2& p : b.corners())
+                        ok = ok && out.roads.distanceToCentre(p.x, p.y) > kRoadWidth * 0.5f + 2.0f;
                     ok = ok && out.roads.distanceToCentre(b.c.x, b.c.y) > kLotFront;
                     if (!ok) {
                         s += 4.0f;
@@ -292,7 +301,8 @@ void townLots(const plan::Plan& plan, uint64_t seed, WorldLayout& out) {
                     lot.facadeScheme = rng.rangeInt(0, 5);
                     lot.roofScheme = rng.rangeInt(0, 2);
                     if (lot.storeys <= 3 && rng.chance(0.45f)) {
-                        lot.shopSign = kShopSigns[rng.rangeInt(0, static_cast<int>(std::size(kShopSigns)) - 1)];
+                        lot.shopSign =
+                            kShopSigns[rng.rangeInt(0, static_cast<int>(std::size(kShopSigns)) - 1)];
                         lot.signColour = rng.rangeInt(0, 5);
                     }
                     town.lots.push_back(lot);
@@ -320,7 +330,9 @@ void trees(const plan::Coast& coast, uint64_t seed, WorldLayout& out) {
     // A coarse grid of placed trees keeps them from standing in each other.
     const int cells = static_cast<int>(2 * kWorldHalfSize / kSpacing) + 1;
     std::vector<int> grid(static_cast<size_t>(cells) * cells, -1);
-    auto cellOf = [&](float v) { return std::clamp(static_cast<int>((v + kWorldHalfSize) / kSpacing), 0, cells - 1); };
+    auto cellOf = [&](float v) {
+        return std::clamp(static_cast<int>((v + kWorldHalfSize) / kSpacing), 0, cells - 1);
+    };
     out.trees.clear();
     for (int tries = 0; tries < 120000 && static_cast<int>(out.trees.size()) < kTarget; ++tries) {
         const float x = rng.range(-kWorldHalfSize + 15, kWorldHalfSize - 15);
@@ -332,7 +344,8 @@ void trees(const plan::Coast& coast, uint64_t seed, WorldLayout& out) {
         if (out.normal(x, z).y < 0.85f) continue;
         if (out.distanceToRoad(x, z) < 16.0f) continue;
         bool clear = Vector2::distance({x, z}, {out.depot.centre.x, out.depot.centre.z}) > 75.0f;
-        for (const Town& t : out.towns) clear = clear && Vector2::distance({x, z}, {t.centre.x, t.centre.z}) > t.radius + 15.0f;
+        for (const Town& t : out.towns)
+            clear = clear && Vector2::distance({x, z}, {t.centre.x, t.centre.z}) > t.radius + 15.0f;
         if (!clear) continue;
         const int cx = cellOf(x), cz = cellOf(z);
         bool spaced = grid[static_cast<size_t>(cz) * cells + cx] < 0;

@@ -21,8 +21,12 @@ float wrapPi(float a) {
     while (a < -kPi) a += 2 * kPi;
     return a;
 }
-float bearing(Vector2 from, Vector2 to) { return std::atan2(to.x - from.x, to.y - from.y); }
-float blendAngle(float a, float b, float t) { return a + wrapPi(b - a) * math::clamp01(t); }
+float bearing(Vector2 from, Vector2 to) {
+    return std::atan2(to.x - from.x, to.y - from.y);
+}
+float blendAngle(float a, float b, float t) {
+    return a + wrapPi(b - a) * math::clamp01(t);
+}
 
 float segmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
@@ -49,7 +53,8 @@ public:
     bool complete() const { return complete_; }
 
 private:
-    Stop steer(Walker& w, Vector2 target, float stopDist, float maxTravel, float wiggle, std::vector<Vector2>& out);
+    Stop steer(Walker& w, Vector2 target, float stopDist, float maxTravel, float wiggle,
+               std::vector<Vector2>& out);
     bool grow(int node, Walker w, std::vector<int> group, std::string& why);
     int addNode(Vector2 p, NodeKind kind, int town = -1) {
         plan_.nodes.push_back({p, kind, town});
@@ -75,7 +80,8 @@ private:
     uint32_t wiggleSeed_ = 0;
 };
 
-Stop Planner::steer(Walker& w, Vector2 target, float stopDist, float maxTravel, float wiggle, std::vector<Vector2>& out) {
+Stop Planner::steer(Walker& w, Vector2 target, float stopDist, float maxTravel, float wiggle,
+                    std::vector<Vector2>& out) {
     const float startDist = (target - w.pos).magnitude();
     const int maxSteps = static_cast<int>((startDist * 2.5f + 600.0f) / kStep);
     const float startTravel = w.travelled;
@@ -265,7 +271,8 @@ bool Planner::validate(std::string& why) const {
             if (ea.from == eb.from || ea.from == eb.to) shared = ea.from;
             if (ea.to == eb.from || ea.to == eb.to) shared = ea.to;
             // A town's arriving road and its own streets meet at right angles at the centre.
-            if ((ea.leafTown >= 0 && ea.leafTown == eb.town) || (eb.leafTown >= 0 && eb.leafTown == ea.town)) continue;
+            if ((ea.leafTown >= 0 && ea.leafTown == eb.town) || (eb.leafTown >= 0 && eb.leafTown == ea.town))
+                continue;
             const Vector2 sp = shared >= 0 ? plan_.nodes[shared].pos : Vector2(1e9f, 1e9f);
             for (size_t i = 0; i < ea.pts.size(); i += 2) {
                 if ((ea.pts[i] - sp).magnitude() < 110.0f) continue;
@@ -308,8 +315,12 @@ bool Planner::validate(std::string& why) const {
 
 }  // namespace
 
-Vector2 dirOf(float headingRad) { return {std::sin(headingRad), std::cos(headingRad)}; }
-Vector2 leftOfDir(Vector2 d) { return {-d.y, d.x}; }
+Vector2 dirOf(float headingRad) {
+    return {std::sin(headingRad), std::cos(headingRad)};
+}
+Vector2 leftOfDir(Vector2 d) {
+    return {-d.y, d.x};
+}
 
 float polylineLength(const std::vector<Vector2>& pts) {
     float len = 0;

@@ -12,14 +12,14 @@
 
 namespace ak::content::plan {
 
-constexpr float kStep = 5.0f;            // spacing of centre-line points
-constexpr float kMinRadius = 80.0f;      // what the road builder steers with
-constexpr float kMainStreetBack = 170.0f;  // straight run into each town centre
-constexpr float kMainStreetAhead = 140.0f; // dead-end street beyond the centre
-constexpr float kCrossArm = 110.0f;      // each half of the cross street
-constexpr float kMinRoadLength = 1250.0f;  // the rule is 1.2 km; keep a margin
-constexpr float kMaxRoadLength = 2150.0f;  // and 2.2 km
-constexpr float kMinTownSpacing = 415.0f;  // the rule is 400 m
+constexpr float kStep = 5.0f;               // spacing of centre-line points
+constexpr float kMinRadius = 80.0f;         // what the road builder steers with
+constexpr float kMainStreetBack = 170.0f;   // straight run into each town centre
+constexpr float kMainStreetAhead = 140.0f;  // dead-end street beyond the centre
+constexpr float kCrossArm = 110.0f;         // each half of the cross street
+constexpr float kMinRoadLength = 1250.0f;   // the rule is 1.2 km; keep a margin
+constexpr float kMaxRoadLength = 2150.0f;   // and 2.2 km
+constexpr float kMinTownSpacing = 415.0f;   // the rule is 400 m
 
 struct Node {
     Vector2 pos;
@@ -35,18 +35,18 @@ struct Edge {
 };
 
 struct TownPlan {
-    Vector2 target;            // where the roads were aimed
-    Vector2 centre;            // where the main street put it
-    float heading = 0;         // radians, 0 = +z, clockwise toward +x
+    Vector2 target;     // where the roads were aimed
+    Vector2 centre;     // where the main street put it
+    float heading = 0;  // radians, 0 = +z, clockwise toward +x
     int node = -1;
     int leafEdge = -1;
-    std::vector<int> path;     // node ids from the depot gate to the centre
+    std::vector<int> path;  // node ids from the depot gate to the centre
     float roadLength = 0;
 };
 
 struct Plan {
     Vector2 yardCentre;
-    float depotHeading = 0;    // radians
+    float depotHeading = 0;  // radians
     int gateNode = -1;
     std::vector<Node> nodes;
     std::vector<Edge> edges;

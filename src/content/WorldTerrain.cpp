@@ -10,8 +10,8 @@ namespace ak::content::build {
 
 namespace {
 
-constexpr float kMaxGradient = 0.06f;   // the rule is 8 %: a margin for the bilinear ground
-constexpr float kFlatBand = 18.0f;      // from the centre line: covers every grid cell under the road
+constexpr float kMaxGradient = 0.06f;  // the rule is 8 %: a margin for the bilinear ground
+constexpr float kFlatBand = 18.0f;     // from the centre line: covers every grid cell under the road
 constexpr float kBankEnd = 60.0f;
 constexpr float kTownFlat = 45.0f;
 constexpr float kTownBlend = 100.0f;
@@ -30,11 +30,13 @@ float naturalHeight(float x, float z, float roadDist, const plan::Coast& coast, 
         return std::max(-16.0f, c * 0.07f) + ripple * smoothstep(0.0f, -40.0f, c);
     }
     const float rise = 24.0f * smoothstep(0.0f, 1700.0f, c);
-    const float low = 10.0f * (2 * fbm(x / 1300.0f + 3.1f, z / 1300.0f - 7.7f, s.low, 2) - 1) * smoothstep(100, 500, c);
+    const float low =
+        10.0f * (2 * fbm(x / 1300.0f + 3.1f, z / 1300.0f - 7.7f, s.low, 2) - 1) * smoothstep(100, 500, c);
     const float hn = math::clamp01((fbm(x / 480.0f, z / 480.0f, s.hills, 5) - 0.30f) / 0.40f);
-    const float hills = 58.0f * std::pow(hn, 1.5f) * smoothstep(25.0f, 260.0f, roadDist) * smoothstep(120, 420, c);
-    const float detail =
-        3.0f * (2 * fbm(x / 70.0f, z / 70.0f, s.detail, 3) - 1) * (0.25f + 0.75f * smoothstep(20.0f, 120.0f, roadDist));
+    const float hills =
+        58.0f * std::pow(hn, 1.5f) * smoothstep(25.0f, 260.0f, roadDist) * smoothstep(120, 420, c);
+    const float detail = 3.0f * (2 * fbm(x / 70.0f, z / 70.0f, s.detail, 3) - 1) *
+                         (0.25f + 0.75f * smoothstep(20.0f, 120.0f, roadDist));
     const float land = 3.0f + rise + low + hills + detail;
     const float beach = c * 0.012f;
     return beach + (land - beach) * smoothstep(0.0f, 240.0f, c);
@@ -52,7 +54,8 @@ float rectDistance(Vector2 p, Vector2 c, Vector2 axisZ, float halfLength, float 
 
 float townDistance(Vector2 p, const plan::TownPlan& t) {
     const Vector2 d = plan::dirOf(t.heading), l = plan::leftOfDir(d);
-    const float dm = segmentDistance(p, t.centre - d * (plan::kMainStreetBack + 5), t.centre + d * plan::kMainStreetAhead);
+    const float dm =
+        segmentDistance(p, t.centre - d * (plan::kMainStreetBack + 5), t.centre + d * plan::kMainStreetAhead);
     const float dc = segmentDistance(p, t.centre - l * plan::kCrossArm, t.centre + l * plan::kCrossArm);
     return std::min(dm, dc);
 }
@@ -88,9 +91,12 @@ std::vector<float> arcLengths(const std::vector<Vector2>& pts) {
     return s;
 }
 
-float pinAtStart(NodeKind k) { return k == NodeKind::Junction ? kPinAfterFork : (k == NodeKind::Depot ? kPinBeforeNode : 0.0f); }
+float pinAtStart(NodeKind k) {
+    return k == NodeKind::Junction ? kPinAfterFork : (k == NodeKind::Depot ? kPinBeforeNode : 0.0f);
+}
 float pinAtEnd(NodeKind k) {
-    return k == NodeKind::Junction ? kPinBeforeNode : (k == NodeKind::TownCentre ? plan::kMainStreetBack + 5 : 0.0f);
+    return k == NodeKind::Junction ? kPinBeforeNode
+                                   : (k == NodeKind::TownCentre ? plan::kMainStreetBack + 5 : 0.0f);
 }
 
 }  // namespace
@@ -127,7 +133,8 @@ void terrainAndRoads(const plan::Plan& plan, const plan::Coast& coast, uint64_t 
         for (int ix = 0; ix < g.countX; ++ix) {
             const float x = g.worldX(ix), z = g.worldZ(iz);
             float road = flatIndex.nearest(x, z, 300.0f).distance;
-            road = std::min(road, rectDistance({x, z}, plan.yardCentre, yardAxis, yardHalfLength, yardHalfWidth));
+            road = std::min(road,
+                            rectDistance({x, z}, plan.yardCentre, yardAxis, yardHalfLength, yardHalfWidth));
             g.at(ix, iz) = naturalHeight(x, z, road, coast, seeds);
         }
 
@@ -162,9 +169,11 @@ void terrainAndRoads(const plan::Plan& plan, const plan::Coast& coast, uint64_t 
             float& h = g.at(ix, iz);
             for (const plan::TownPlan& t : plan.towns) {
                 const float d = townDistance(p, t);
-                if (d < kTownBlend) h = nodeHeight[t.node] + (h - nodeHeight[t.node]) * smoothstep(kTownFlat, kTownBlend, d);
+                if (d < kTownBlend)
+                    h = nodeHeight[t.node] + (h - nodeHeight[t.node]) * smoothstep(kTownFlat, kTownBlend, d);
             }
-            const float dy = rectDistance(p, plan.yardCentre, yardAxis, yardHalfLength + 10, yardHalfWidth + 10);
+            const float dy =
+                rectDistance(p, plan.yardCentre, yardAxis, yardHalfLength + 10, yardHalfWidth + 10);
             const float hy = nodeHeight[plan.gateNode];
             if (dy < 45.0f) h = hy + (h - hy) * smoothstep(0.0f, 45.0f, dy);
         }

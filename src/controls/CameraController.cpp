@@ -65,7 +65,9 @@ void CameraController::onDisable() {
     if (CameraMode* m = currentMode()) m->disable();
 }
 
-void CameraController::update() { target = world().findWithTag("Player"); }
+void CameraController::update() {
+    target = world().findWithTag("Player");
+}
 
 void CameraController::showMirrors(bool show) {
     if (Spion) Spion->setActive(show);
@@ -78,8 +80,12 @@ void CameraController::NextCameraMode() {
     showMirrors(mode == Mode::Supir);
 }
 
-void CameraController::CameraSopir() { mode = Mode::Supir; }
-void CameraController::CameraFollow() { mode = Mode::Follow; }
+void CameraController::CameraSopir() {
+    mode = Mode::Supir;
+}
+void CameraController::CameraFollow() {
+    mode = Mode::Follow;
+}
 
 void CameraController::ResetCamera() {
     if (!isActiveAndEnabled()) return;
@@ -120,7 +126,8 @@ OrbitInput CameraController::orbitInput() {
     auto* ui = world().system<UiSystem>();
     // Dragging a widget (the wheel, a pedal) must not turn the view.
     const auto& touches = input->touches();
-    if (touches.size() == 1 && touches[0].phase == TouchPhase::Moved && !(ui && ui->isPointerOverUI(touches[0].fingerId)))
+    if (touches.size() == 1 && touches[0].phase == TouchPhase::Moved &&
+        !(ui && ui->isPointerOverUI(touches[0].fingerId)))
         in.drag = touches[0].deltaPosition;
     if (touches.size() == 2) {
         Vector2 a = touches[0].position, b = touches[1].position;
@@ -151,8 +158,10 @@ void CameraController::lateUpdate() {
     CameraMode* m = currentMode();
     if (!m) return;
     Transform* t = target ? &target->transform() : nullptr;
-    if (mode == Mode::Orbit) Orbit.update(*m_transform, t, m_targetOffset, orbitInput());
-    else m->update(*m_transform, t, m_targetOffset);
+    if (mode == Mode::Orbit)
+        Orbit.update(*m_transform, t, m_targetOffset, orbitInput());
+    else
+        m->update(*m_transform, t, m_targetOffset);
 }
 
 }  // namespace ak

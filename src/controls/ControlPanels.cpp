@@ -80,9 +80,10 @@ DrivePanel pedalCluster(World& w, SceneObject& root, const ControlLayout& l, con
     const Vector2 brakeAt{0, 0}, gasAt{l.brakePedal.x + l.pedalGap, 0};
     auto set = [&](const char* name, float gasValue, AxisTouchButton*& gas, AxisTouchButton*& brake) {
         SceneObject* s = stretched(w, *d.pedals, name);
-        brake = axisButton(*widget(w, *s, "Brake", {0, 0}, {0, 0}, brakeAt, l.brakePedal, pic.brake), "Vertical",
-                           -gasValue);
-        gas = axisButton(*widget(w, *s, "Gas", {0, 0}, {0, 0}, gasAt, l.gasPedal, pic.gas), "Vertical", gasValue);
+        brake = axisButton(*widget(w, *s, "Brake", {0, 0}, {0, 0}, brakeAt, l.brakePedal, pic.brake),
+                           "Vertical", -gasValue);
+        gas = axisButton(*widget(w, *s, "Gas", {0, 0}, {0, 0}, gasAt, l.gasPedal, pic.gas), "Vertical",
+                         gasValue);
         return s;
     };
     d.maju = set("Maju", 1.0f, d.gas, d.brake);
@@ -90,14 +91,14 @@ DrivePanel pedalCluster(World& w, SceneObject& root, const ControlLayout& l, con
     d.mundur->setActive(false);
 
     const float rowY = pedalsH + l.pedalGap;
-    SceneObject* hb = widget(w, *d.pedals, "Handbrake", {0, 0}, {0, 0},
-                             {(l.brakePedal.x - l.smallButton) * 0.5f, rowY}, {l.smallButton, l.smallButton},
-                             pic.handbrake);
+    SceneObject* hb =
+        widget(w, *d.pedals, "Handbrake", {0, 0}, {0, 0}, {(l.brakePedal.x - l.smallButton) * 0.5f, rowY},
+               {l.smallButton, l.smallButton}, pic.handbrake);
     d.handbrake = axisButton(*hb, "Jump", 1.0f);
 
-    SceneObject* g = widget(w, *d.pedals, "Gear", {0, 0}, {0, 0},
-                            {gasAt.x + (l.gasPedal.x - l.smallButton) * 0.5f, rowY}, {l.smallButton, l.smallButton},
-                            pic.gearD);
+    SceneObject* g =
+        widget(w, *d.pedals, "Gear", {0, 0}, {0, 0}, {gasAt.x + (l.gasPedal.x - l.smallButton) * 0.5f, rowY},
+               {l.smallButton, l.smallButton}, pic.gearD);
     Image* gearImage = g->getComponent<Image>();
     d.gear = g->addComponent<CarInput>();
     d.gear->ReverseSprite_D = Sprite{pic.gearD, {}};
@@ -138,19 +139,22 @@ ControlPanels buildControlPanels(SceneObject& canvas, const ControlLayout& l) {
     out.setir->setir = wheel->getComponent<Image>();
     out.wheel = pedalCluster(w, *wheelRoot, l, pic);
     out.wheelSide = wheelRoot->addComponent<SetirPanelSide>();
-    out.wheelSide->parts = {wheel->getComponent<RectTransform>(), out.wheel.pedals->getComponent<RectTransform>()};
+    out.wheelSide->parts = {wheel->getComponent<RectTransform>(),
+                            out.wheel.pedals->getComponent<RectTransform>()};
 
     SceneObject* buttonRoot = panelRoot(w, canvas, "KontrolTombol");
     const Vector2 steer{l.steerButton, l.steerButton};
-    out.steerLeft = axisButton(*widget(w, *buttonRoot, "Kiri", {0, 0}, {0, 0}, {l.margin, l.margin}, steer, pic.left),
-                               "Horizontal", -1.0f);
+    out.steerLeft =
+        axisButton(*widget(w, *buttonRoot, "Kiri", {0, 0}, {0, 0}, {l.margin, l.margin}, steer, pic.left),
+                   "Horizontal", -1.0f);
     out.steerRight = axisButton(*widget(w, *buttonRoot, "Kanan", {0, 0}, {0, 0},
                                         {l.margin + l.steerButton + l.steerGap, l.margin}, steer, pic.right),
                                 "Horizontal", 1.0f);
     out.buttons = pedalCluster(w, *buttonRoot, l, pic);
 
     SceneObject* tiltRoot = panelRoot(w, canvas, "KontrolTilt");
-    SceneObject* hint = widget(w, *tiltRoot, "TiltHint", {0, 0}, {0, 0}, {l.margin, l.margin}, steer, pic.tilt);
+    SceneObject* hint =
+        widget(w, *tiltRoot, "TiltHint", {0, 0}, {0, 0}, {l.margin, l.margin}, steer, pic.tilt);
     Image* hintImage = hint->getComponent<Image>();
     hintImage->raycastTarget = false;  // a picture only: the screen behind it stays usable
     hintImage->color = {1, 1, 1, 0.7f};

@@ -17,15 +17,15 @@ class AxisTouchButton;
 class SetirPanelSide;
 
 struct ControlLayout {
-    float margin = 36.0f;         // from the screen's bottom corners
-    float wheelSize = 300.0f;     // the wheel's diameter
+    float margin = 36.0f;      // from the screen's bottom corners
+    float wheelSize = 300.0f;  // the wheel's diameter
     Vector2 gasPedal{104, 188};
     Vector2 brakePedal{148, 150};
     float pedalGap = 22.0f;
-    float smallButton = 100.0f;   // handbrake and gear
-    float steerButton = 150.0f;   // left and right buttons
+    float smallButton = 100.0f;  // handbrake and gear
+    float steerButton = 150.0f;  // left and right buttons
     float steerGap = 34.0f;
-    int textureScale = 2;         // texture pixels per canvas unit, for sharp pictures on big screens
+    int textureScale = 2;  // texture pixels per canvas unit, for sharp pictures on big screens
 };
 
 // One panel's pedal cluster. `maju` holds the forward set (right pedal Vertical +1, left -1), and
@@ -36,19 +36,19 @@ struct DrivePanel {
     SceneObject* pedals = nullptr;  // the cluster in the bottom corner
     SceneObject* maju = nullptr;
     SceneObject* mundur = nullptr;
-    AxisTouchButton* gas = nullptr;          // in maju, Vertical +1
-    AxisTouchButton* brake = nullptr;        // in maju, Vertical -1
-    AxisTouchButton* reverseGas = nullptr;   // in mundur, Vertical -1
-    AxisTouchButton* reverseBrake = nullptr; // in mundur, Vertical +1
-    AxisTouchButton* handbrake = nullptr;    // Jump
+    AxisTouchButton* gas = nullptr;           // in maju, Vertical +1
+    AxisTouchButton* brake = nullptr;         // in maju, Vertical -1
+    AxisTouchButton* reverseGas = nullptr;    // in mundur, Vertical -1
+    AxisTouchButton* reverseBrake = nullptr;  // in mundur, Vertical +1
+    AxisTouchButton* handbrake = nullptr;     // Jump
     CarInput* gear = nullptr;
 };
 
 struct ControlPanels {
-    DrivePanel wheel;    // for GameManager.KontrolSetirKiri
-    DrivePanel buttons;  // KontrolTombol
-    DrivePanel tilt;     // KontrolTilt
-    Setir* setir = nullptr;           // tagged "Setir"
+    DrivePanel wheel;        // for GameManager.KontrolSetirKiri
+    DrivePanel buttons;      // KontrolTombol
+    DrivePanel tilt;         // KontrolTilt
+    Setir* setir = nullptr;  // tagged "Setir"
     SetirPanelSide* wheelSide = nullptr;
     AxisTouchButton* steerLeft = nullptr;   // Horizontal -1
     AxisTouchButton* steerRight = nullptr;  // Horizontal +1

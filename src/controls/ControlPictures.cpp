@@ -14,9 +14,13 @@ namespace {
 using Sdf = std::function<float(Vector2)>;
 using Shade = std::function<Color(Vector2)>;
 
-float len(Vector2 v) { return v.magnitude(); }
+float len(Vector2 v) {
+    return v.magnitude();
+}
 
-float circle(Vector2 p, Vector2 c, float r) { return len(p - c) - r; }
+float circle(Vector2 p, Vector2 c, float r) {
+    return len(p - c) - r;
+}
 
 float ring(Vector2 p, Vector2 c, float inner, float outer) {
     const float d = len(p - c);
@@ -63,7 +67,9 @@ float angleGap(float a, float b) {
 }
 
 // The square around a circle, with a margin for soft edges.
-Rect around(Vector2 c, float r) { return {c.x - r - 2.0f, c.y - r - 2.0f, 2.0f * r + 4.0f, 2.0f * r + 4.0f}; }
+Rect around(Vector2 c, float r) {
+    return {c.x - r - 2.0f, c.y - r - 2.0f, 2.0f * r + 4.0f, 2.0f * r + 4.0f};
+}
 
 Color mix(const Color& a, const Color& b, float t) {
     t = math::clamp01(t);
@@ -100,7 +106,8 @@ public:
             }
     }
     void fill(const Sdf& sdf, const Color& c, float soft = 1.0f, Rect area = {}) {
-        fill(sdf, [c](Vector2) { return c; }, soft, area);
+        fill(
+            sdf, [c](Vector2) { return c; }, soft, area);
     }
 
     TexturePtr texture(const std::string& name) {
@@ -184,8 +191,11 @@ void buttonFace(Painter& pt, float s, const Color& top, const Color& bottom, boo
     const Vector2 c{s * 0.5f, s * 0.5f};
     const float half = s * 0.44f, radius = round ? half : s * 0.16f;
     auto face = [=](Vector2 p) { return roundBox(p, c, {half, half}, radius); };
-    pt.fill([=](Vector2 p) { return face(p + Vector2{0.0f, s * 0.02f}) - s * 0.015f; }, Color{0, 0, 0, 0.45f},
-            s * 0.04f);
+    pt.fill(
+        [=](Vector2 p) {
+            return face(p + Vector2{0.0f, s * 0.02f}) - s * 0.015f;
+        },
+        Color{0, 0, 0, 0.45f}, s * 0.04f);
     pt.fill(face, [=](Vector2 p) { return mix(bottom, top, (p.y - (c.y - half)) / (2.0f * half)); });
     pt.fill([=](Vector2 p) { return std::fabs(face(p) + s * 0.02f) - s * 0.012f; }, Color{1, 1, 1, 0.75f});
 }
@@ -202,10 +212,16 @@ TexturePtr steeringWheelTexture(int size) {
     Painter pt(size, size);
 
     // A soft shadow under everything so the wheel reads on bright scenery too.
-    pt.fill([=](Vector2 p) { return ring(p + Vector2{0, s * 0.012f}, c, rimIn - s * 0.01f, rimOut + s * 0.005f); },
-            Color{0, 0, 0, 0.4f}, s * 0.03f);
-    pt.fill([=](Vector2 p) { return circle(p + Vector2{0, s * 0.012f}, c, hubR + s * 0.01f); }, Color{0, 0, 0, 0.35f},
-            s * 0.03f, around(c, hubR + s * 0.08f));
+    pt.fill(
+        [=](Vector2 p) {
+            return ring(p + Vector2{0, s * 0.012f}, c, rimIn - s * 0.01f, rimOut + s * 0.005f);
+        },
+        Color{0, 0, 0, 0.4f}, s * 0.03f);
+    pt.fill(
+        [=](Vector2 p) {
+            return circle(p + Vector2{0, s * 0.012f}, c, hubR + s * 0.01f);
+        },
+        Color{0, 0, 0, 0.35f}, s * 0.03f, around(c, hubR + s * 0.08f));
 
     // Spokes at three, nine and six o'clock: tapered metal bars with a dark edge.
     const float spokeAngles[] = {90.0f, 270.0f, 180.0f};
@@ -224,59 +240,70 @@ TexturePtr steeringWheelTexture(int size) {
                         std::fabs(to.x - from.x) + 2.0f * reach, std::fabs(to.y - from.y) + 2.0f * reach};
         pt.fill([=](Vector2 p) { return spoke(p) - s * 0.008f; }, Color{0.06f, 0.06f, 0.07f, 1}, 1.0f, area);
         const Vector2 across{-dir.y, dir.x};
-        pt.fill(spoke, [=](Vector2 p) {
-            // Brushed metal: lighter along the middle ridge, darker toward the edges.
-            const float k = std::fabs(Vector2::dot(p - c, across)) / w0;
-            return mix(Color{0.80f, 0.82f, 0.85f, 1}, Color{0.42f, 0.44f, 0.48f, 1}, k);
-        }, 1.0f, area);
+        pt.fill(
+            spoke,
+            [=](Vector2 p) {
+                // Brushed metal: lighter along the middle ridge, darker toward the edges.
+                const float k = std::fabs(Vector2::dot(p - c, across)) / w0;
+                return mix(Color{0.80f, 0.82f, 0.85f, 1}, Color{0.42f, 0.44f, 0.48f, 1}, k);
+            },
+            1.0f, area);
     }
 
     // The rim: a rubber tube lit from the upper left and in front, with a soft sheen.
     const Vector3 light = Vector3{-0.45f, 0.6f, 0.66f}.normalized();
     const Vector3 halfway = (light + Vector3{0, 0, 1}).normalized();
-    pt.fill([=](Vector2 p) { return ring(p, c, rimIn, rimOut); }, [=](Vector2 p) {
-        const Vector2 d = p - c;
-        const float r = len(d);
-        const float t = math::clamp((r - rimMid) / rimHalf, -1.0f, 1.0f);
-        const Vector2 radial = r > 0.0f ? d / r : Vector2{0, 1};
-        const Vector3 n{radial.x * t, radial.y * t, std::sqrt(std::max(0.0f, 1.0f - t * t))};
-        const float diffuse = std::max(0.0f, Vector3::dot(n, light));
-        const float sheen = std::pow(std::max(0.0f, Vector3::dot(n, halfway)), 24.0f);
-        const float ang = clockAngle(p, c);
-        const bool grip = angleGap(ang, 300.0f) < 26.0f || angleGap(ang, 60.0f) < 26.0f;
-        const Color base = grip ? Color{0.24f, 0.19f, 0.16f, 1} : Color{0.16f, 0.16f, 0.17f, 1};
-        float k = 0.35f + 0.95f * diffuse;
-        if (grip) {
-            // Finger ridges across the grip, every four degrees.
-            const float ridge = std::fabs(std::fmod(ang, 4.0f) - 2.0f) / 2.0f;
-            k *= 0.75f + 0.25f * math::clamp01(ridge * 1.6f);
-        }
-        const float shine = sheen * (grip ? 0.18f : 0.3f);
-        return Color{base.r * k + shine, base.g * k + shine, base.b * k + shine, 1};
-    });
+    pt.fill([=](Vector2 p) { return ring(p, c, rimIn, rimOut); },
+            [=](Vector2 p) {
+                const Vector2 d = p - c;
+                const float r = len(d);
+                const float t = math::clamp((r - rimMid) / rimHalf, -1.0f, 1.0f);
+                const Vector2 radial = r > 0.0f ? d / r : Vector2{0, 1};
+                const Vector3 n{radial.x * t, radial.y * t, std::sqrt(std::max(0.0f, 1.0f - t * t))};
+                const float diffuse = std::max(0.0f, Vector3::dot(n, light));
+                const float sheen = std::pow(std::max(0.0f, Vector3::dot(n, halfway)), 24.0f);
+                const float ang = clockAngle(p, c);
+                const bool grip = angleGap(ang, 300.0f) < 26.0f || angleGap(ang, 60.0f) < 26.0f;
+                const Color base = grip ? Color{0.24f, 0.19f, 0.16f, 1} : Color{0.16f, 0.16f, 0.17f, 1};
+                float k = 0.35f + 0.95f * diffuse;
+                if (grip) {
+                    // Finger ridges across the grip, every four degrees.
+                    const float ridge = std::fabs(std::fmod(ang, 4.0f) - 2.0f) / 2.0f;
+                    k *= 0.75f + 0.25f * math::clamp01(ridge * 1.6f);
+                }
+                const float shine = sheen * (grip ? 0.18f : 0.3f);
+                return Color{base.r * k + shine, base.g * k + shine, base.b * k + shine, 1};
+            });
     // Stitching along the grips.
-    pt.fill([=](Vector2 p) {
-        const float line = std::fabs(len(p - c) - (rimIn + rimHalf * 0.55f)) - s * 0.0035f;
-        if (line > 2.0f) return line;
-        const float ang = clockAngle(p, c);
-        if (angleGap(ang, 300.0f) >= 25.0f && angleGap(ang, 60.0f) >= 25.0f) return 1e6f;
-        const float dash = std::fabs(std::fmod(ang, 2.0f) - 1.0f) - 0.45f;  // degrees off a stitch
-        const float along = dash * kDeg2Rad * rimMid;
-        return std::max(line, along);
-    }, Color{0.75f, 0.72f, 0.66f, 0.9f});
+    pt.fill(
+        [=](Vector2 p) {
+            const float line = std::fabs(len(p - c) - (rimIn + rimHalf * 0.55f)) - s * 0.0035f;
+            if (line > 2.0f) return line;
+            const float ang = clockAngle(p, c);
+            if (angleGap(ang, 300.0f) >= 25.0f && angleGap(ang, 60.0f) >= 25.0f) return 1e6f;
+            const float dash = std::fabs(std::fmod(ang, 2.0f) - 1.0f) - 0.45f;  // degrees off a stitch
+            const float along = dash * kDeg2Rad * rimMid;
+            return std::max(line, along);
+        },
+        Color{0.75f, 0.72f, 0.66f, 0.9f});
     // The top mark, so a turn can be seen.
-    pt.fill([=](Vector2 p) {
-        const float ang = clockAngle(p, c);
-        const float off = angleGap(ang, 0.0f) * kDeg2Rad * len(p - c) - s * 0.018f;
-        return std::max(ring(p, c, rimIn + s * 0.004f, rimOut - s * 0.004f), off);
-    }, Color{0.98f, 0.55f, 0.12f, 1}, 1.0f, Rect{c.x - s * 0.05f, c.y + rimIn - 2.0f, s * 0.1f, rimOut - rimIn + 4.0f});
+    pt.fill(
+        [=](Vector2 p) {
+            const float ang = clockAngle(p, c);
+            const float off = angleGap(ang, 0.0f) * kDeg2Rad * len(p - c) - s * 0.018f;
+            return std::max(ring(p, c, rimIn + s * 0.004f, rimOut - s * 0.004f), off);
+        },
+        Color{0.98f, 0.55f, 0.12f, 1}, 1.0f,
+        Rect{c.x - s * 0.05f, c.y + rimIn - 2.0f, s * 0.1f, rimOut - rimIn + 4.0f});
 
     // The hub: a dark cap with a bevelled edge and a metal badge.
     const Rect hub = around(c, hubR);
-    pt.fill([=](Vector2 p) { return circle(p, c, hubR); }, [=](Vector2 p) {
-        const float t = (p.y - (c.y - hubR)) / (2.0f * hubR);
-        return mix(Color{0.08f, 0.08f, 0.09f, 1}, Color{0.26f, 0.26f, 0.28f, 1}, t);
-    }, 1.0f, hub);
+    pt.fill([=](Vector2 p) { return circle(p, c, hubR); },
+            [=](Vector2 p) {
+                const float t = (p.y - (c.y - hubR)) / (2.0f * hubR);
+                return mix(Color{0.08f, 0.08f, 0.09f, 1}, Color{0.26f, 0.26f, 0.28f, 1}, t);
+            },
+            1.0f, hub);
     pt.fill([=](Vector2 p) { return std::fabs(circle(p, c, hubR - s * 0.008f)) - s * 0.005f; },
             Color{0.55f, 0.56f, 0.6f, 1}, 1.0f, hub);
     pt.fill([=](Vector2 p) { return std::fabs(circle(p, c, s * 0.05f)) - s * 0.008f; },
@@ -294,8 +321,11 @@ TexturePtr pedalTexture(bool brake, int width, int height) {
     const Vector2 half{w * 0.5f - m * 0.06f, h * 0.5f - m * 0.06f};
     Painter pt(width, height);
     auto frame = [=](Vector2 p) { return roundBox(p, c, half, m * 0.16f); };
-    pt.fill([=](Vector2 p) { return frame(p + Vector2{0, m * 0.025f}) - m * 0.01f; }, Color{0, 0, 0, 0.45f},
-            m * 0.05f);
+    pt.fill(
+        [=](Vector2 p) {
+            return frame(p + Vector2{0, m * 0.025f}) - m * 0.01f;
+        },
+        Color{0, 0, 0, 0.45f}, m * 0.05f);
     pt.fill(frame, [=](Vector2 p) {
         const float t = (p.y - (c.y - half.y)) / (2.0f * half.y);
         return mix(Color{0.45f, 0.47f, 0.50f, 1}, Color{0.86f, 0.87f, 0.89f, 1}, t);
@@ -309,12 +339,15 @@ TexturePtr pedalTexture(bool brake, int width, int height) {
     const float period = m * (brake ? 0.13f : 0.12f);
     const float ribsHalf = padHalf.y - m * 0.06f;
     const float lastRib = std::floor((ribsHalf - period * 0.2f) / period) * period + period * 0.2f;
-    pt.fill([=](Vector2 p) {
-        const float y = p.y - c.y;
-        const float band = std::fabs(std::fmod(y + period * 1000.5f, period) - period * 0.5f) - period * 0.2f;
-        const float across = std::fabs(p.x - c.x) - (padHalf.x - m * 0.06f);
-        return std::max(std::max(band, std::fabs(y) - lastRib), across);
-    }, Color{0.27f, 0.27f, 0.29f, 1});
+    pt.fill(
+        [=](Vector2 p) {
+            const float y = p.y - c.y;
+            const float band =
+                std::fabs(std::fmod(y + period * 1000.5f, period) - period * 0.5f) - period * 0.2f;
+            const float across = std::fabs(p.x - c.x) - (padHalf.x - m * 0.06f);
+            return std::max(std::max(band, std::fabs(y) - lastRib), across);
+        },
+        Color{0.27f, 0.27f, 0.29f, 1});
     return pt.texture(brake ? "controls/brake-pedal" : "controls/gas-pedal");
 }
 
@@ -340,15 +373,20 @@ TexturePtr handbrakeTexture(int size) {
     const Color ink{1, 1, 1, 0.95f};
     const float stroke = s * 0.022f;
     pt.fill([=](Vector2 p) { return std::fabs(circle(p, c, s * 0.2f)) - stroke; }, ink);
-    pt.fill([=](Vector2 p) {
-        return letterP(p, c.x - s * 0.065f, c.y - s * 0.11f, c.x + s * 0.075f, c.y + s * 0.11f) - stroke * 1.1f;
-    }, ink);
+    pt.fill(
+        [=](Vector2 p) {
+            return letterP(p, c.x - s * 0.065f, c.y - s * 0.11f, c.x + s * 0.075f, c.y + s * 0.11f) -
+                   stroke * 1.1f;
+        },
+        ink);
     // The brake-shoe arcs either side.
-    pt.fill([=](Vector2 p) {
-        const float right = arc(p, c, s * 0.29f, -kPi * 0.25f, kPi * 0.25f);
-        const float left = arc(p, c, s * 0.29f, kPi * 0.75f, kPi * 1.25f);
-        return std::min(left, right) - stroke;
-    }, ink);
+    pt.fill(
+        [=](Vector2 p) {
+            const float right = arc(p, c, s * 0.29f, -kPi * 0.25f, kPi * 0.25f);
+            const float left = arc(p, c, s * 0.29f, kPi * 0.75f, kPi * 1.25f);
+            return std::min(left, right) - stroke;
+        },
+        ink);
     return pt.texture("controls/handbrake");
 }
 
@@ -356,11 +394,16 @@ TexturePtr gearTexture(bool reverse, int size) {
     size = std::max(size, 16);
     const float s = static_cast<float>(size);
     Painter pt(size, size);
-    if (reverse) buttonFace(pt, s, Color{0.95f, 0.45f, 0.12f, 0.92f}, Color{0.6f, 0.18f, 0.05f, 0.92f}, false);
-    else buttonFace(pt, s, Color{0.18f, 0.68f, 0.32f, 0.92f}, Color{0.05f, 0.33f, 0.14f, 0.92f}, false);
+    if (reverse)
+        buttonFace(pt, s, Color{0.95f, 0.45f, 0.12f, 0.92f}, Color{0.6f, 0.18f, 0.05f, 0.92f}, false);
+    else
+        buttonFace(pt, s, Color{0.18f, 0.68f, 0.32f, 0.92f}, Color{0.05f, 0.33f, 0.14f, 0.92f}, false);
     const float x0 = s * 0.36f, x1 = s * 0.66f, y0 = s * 0.3f, y1 = s * 0.7f, stroke = s * 0.045f;
-    pt.fill([=](Vector2 p) { return (reverse ? letterR(p, x0, y0, x1, y1) : letterD(p, x0, y0, x1, y1)) - stroke; },
-            Color{1, 1, 1, 1});
+    pt.fill(
+        [=](Vector2 p) {
+            return (reverse ? letterR(p, x0, y0, x1, y1) : letterD(p, x0, y0, x1, y1)) - stroke;
+        },
+        Color{1, 1, 1, 1});
     return pt.texture(reverse ? "controls/gear-r" : "controls/gear-d");
 }
 
@@ -390,13 +433,15 @@ TexturePtr tiltHintTexture(int size) {
         const Vector2 back = tip - along * (s * 0.07f);
         return std::min(segment(p, tip, back + out * (s * 0.05f)), segment(p, tip, back - out * (s * 0.05f)));
     };
-    pt.fill([=](Vector2 p) {
-        float d = arc(p, c, r, kPi * 0.3f, kPi * 0.7f);
-        d = std::min(d, arc(p, c, r, kPi * 1.3f, kPi * 1.7f));
-        d = std::min(d, head(p, kPi * 0.3f, -1.0f));
-        d = std::min(d, head(p, kPi * 1.3f, -1.0f));
-        return d - stroke;
-    }, ink);
+    pt.fill(
+        [=](Vector2 p) {
+            float d = arc(p, c, r, kPi * 0.3f, kPi * 0.7f);
+            d = std::min(d, arc(p, c, r, kPi * 1.3f, kPi * 1.7f));
+            d = std::min(d, head(p, kPi * 0.3f, -1.0f));
+            d = std::min(d, head(p, kPi * 1.3f, -1.0f));
+            return d - stroke;
+        },
+        ink);
     return pt.texture("controls/tilt-hint");
 }
 

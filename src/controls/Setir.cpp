@@ -63,35 +63,42 @@ void Setir::onEnable() {
     if (!setir) {
         setir = object().getComponent<Image>();
         if (!setir) {
-            log::warning("Setir on '{}': no wheel picture is set and the object has no Image; the wheel does nothing",
-                         name());
+            log::warning(
+                "Setir on '{}': no wheel picture is set and the object has no Image; the wheel does nothing",
+                name());
             return;
         }
     }
     if (maxAngle <= 0.0f)
-        log::warning("Setir on '{}': maxAngle {} is not above 0; the wheel gives no steering", name(), maxAngle);
+        log::warning("Setir on '{}': maxAngle {} is not above 0; the wheel gives no steering", name(),
+                     maxAngle);
     SceneObject& pic = setir->object();
     wheelRect = pic.getComponent<RectTransform>();
     if (!wheelRect) {
-        log::warning("Setir on '{}': the wheel picture '{}' has no RectTransform; the wheel does nothing", name(),
-                     pic.name());
+        log::warning("Setir on '{}': the wheel picture '{}' has no RectTransform; the wheel does nothing",
+                     name(), pic.name());
         return;
     }
     canvasGroup = pic.getComponent<CanvasGroup>();
     if (!canvasGroup) {
-        log::message("Setir on '{}': the wheel picture '{}' had no CanvasGroup; one was added", name(), pic.name());
+        log::message("Setir on '{}': the wheel picture '{}' had no CanvasGroup; one was added", name(),
+                     pic.name());
         canvasGroup = pic.addComponent<CanvasGroup>();
     }
     wheelCenter = wheelRect->screenPivot();
     canvasGroup->alpha = defaultAlpha;
     eventTrigger = pic.getComponent<EventTrigger>();
     if (!eventTrigger) {
-        log::message("Setir on '{}': the wheel picture '{}' had no EventTrigger; one was added", name(), pic.name());
+        log::message("Setir on '{}': the wheel picture '{}' had no EventTrigger; one was added", name(),
+                     pic.name());
         eventTrigger = pic.addComponent<EventTrigger>();
     }
-    eventTrigger->addListener(PointerEventType::PointerDown, [this](PointerEvent& e) { pointerDown(e); }, this);
-    eventTrigger->addListener(PointerEventType::Drag, [this](PointerEvent& e) { drag(e); }, this);
-    eventTrigger->addListener(PointerEventType::EndDrag, [this](PointerEvent& e) { endDrag(e); }, this);
+    eventTrigger->addListener(
+        PointerEventType::PointerDown, [this](PointerEvent& e) { pointerDown(e); }, this);
+    eventTrigger->addListener(
+        PointerEventType::Drag, [this](PointerEvent& e) { drag(e); }, this);
+    eventTrigger->addListener(
+        PointerEventType::EndDrag, [this](PointerEvent& e) { endDrag(e); }, this);
 }
 
 void Setir::onDisable() {
@@ -102,7 +109,9 @@ void Setir::onDisable() {
     turnPicture();
 }
 
-float Setir::fingerAngle(Vector2 p) const { return Vector2::angle({0.0f, 1.0f}, p - wheelCenter); }
+float Setir::fingerAngle(Vector2 p) const {
+    return Vector2::angle({0.0f, 1.0f}, p - wheelCenter);
+}
 
 void Setir::pointerDown(PointerEvent& e) {
     e.use();
@@ -119,7 +128,9 @@ void Setir::drag(PointerEvent& e) {
     touchPos = e.position;
 }
 
-void Setir::endDrag(PointerEvent&) { isHold = false; }
+void Setir::endDrag(PointerEvent&) {
+    isHold = false;
+}
 
 void Setir::update() {
     if (!wheelRect) return;
@@ -140,12 +151,16 @@ void Setir::update() {
         if (Vector2::distance(touchPos, wheelCenter) > centerDeadZoneRadius) {
             // The finger angle is unsigned, so on the left half a clockwise turn makes it smaller.
             const float change = wheelNewAngle - wheelTempAngle;
-            if (touchPos.x > wheelCenter.x) wheelAngle += change;
-            else wheelAngle -= change;
+            if (touchPos.x > wheelCenter.x)
+                wheelAngle += change;
+            else
+                wheelAngle -= change;
         }
         const float lock = std::max(maxAngle, 0.0f);
-        if (wheelAngle > lock) wheelAngle = lock;
-        else if (wheelAngle < -lock) wheelAngle = -lock;
+        if (wheelAngle > lock)
+            wheelAngle = lock;
+        else if (wheelAngle < -lock)
+            wheelAngle = -lock;
         wheelTempAngle = wheelNewAngle;
     }
     turnPicture();
@@ -160,6 +175,8 @@ float Setir::GetInput() const {
     return math::roundHalfEven(wheelAngle / maxAngle, 2);
 }
 
-int Setir::GetAngle() const { return static_cast<int>(std::floor(wheelAngle)); }
+int Setir::GetAngle() const {
+    return static_cast<int>(std::floor(wheelAngle));
+}
 
 }  // namespace ak

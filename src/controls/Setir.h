@@ -19,22 +19,22 @@ class TypeBuilder;
 
 class Setir : public Component {
 public:
-    Ref<Image> setir;                    // the wheel picture; carries the pointer-event component
-    float maxAngle = 500.0f;             // degrees of lock either way
-    float wheelFreeSpeed = 10.0f;        // degrees per frame back to the centre when let go
-    float centerDeadZoneRadius = 5.0f;   // screen pixels around the centre that do not turn it
-    float defaultAlpha = 0.5f;           // opacity while not held
-    float activeAlpha = 1.0f;            // opacity while held
-    bool Interactable = true;            // a held finger turns the wheel only while true
-    Ref<RectTransform> wheelRect;        // the picture's rectangle, turned to show the wheel
-    Ref<CanvasGroup> canvasGroup;        // the picture's opacity group
-    float wheelAngle = 0.0f;             // degrees, clockwise positive
-    float wheelTempAngle = 0.0f;         // finger angle at the previous frame
-    float wheelNewAngle = 0.0f;          // finger angle in this frame
+    Ref<Image> setir;                   // the wheel picture; carries the pointer-event component
+    float maxAngle = 500.0f;            // degrees of lock either way
+    float wheelFreeSpeed = 10.0f;       // degrees per frame back to the centre when let go
+    float centerDeadZoneRadius = 5.0f;  // screen pixels around the centre that do not turn it
+    float defaultAlpha = 0.5f;          // opacity while not held
+    float activeAlpha = 1.0f;           // opacity while held
+    bool Interactable = true;           // a held finger turns the wheel only while true
+    Ref<RectTransform> wheelRect;       // the picture's rectangle, turned to show the wheel
+    Ref<CanvasGroup> canvasGroup;       // the picture's opacity group
+    float wheelAngle = 0.0f;            // degrees, clockwise positive
+    float wheelTempAngle = 0.0f;        // finger angle at the previous frame
+    float wheelNewAngle = 0.0f;         // finger angle in this frame
     bool isHold = false;
-    Vector2 wheelCenter;                 // screen pixels
-    Vector2 touchPos;                    // last finger position, screen pixels
-    Ref<EventTrigger> eventTrigger;      // the picture's event dispatcher
+    Vector2 wheelCenter;             // screen pixels
+    Vector2 touchPos;                // last finger position, screen pixels
+    Ref<EventTrigger> eventTrigger;  // the picture's event dispatcher
 
     Setir() = default;
     // Settings and state travel; the listeners are added again by the copy.

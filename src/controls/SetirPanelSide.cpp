@@ -8,7 +8,8 @@
 
 namespace ak {
 
-SetirPanelSide::SetirPanelSide(const SetirPanelSide& o) : Component(o), parts(o.parts), wheelOnRight(o.wheelOnRight) {}
+SetirPanelSide::SetirPanelSide(const SetirPanelSide& o)
+    : Component(o), parts(o.parts), wheelOnRight(o.wheelOnRight) {}
 
 void SetirPanelSide::reflect(TypeBuilder<SetirPanelSide>& t) {
     t.field("parts", &SetirPanelSide::parts).field("wheelOnRight", &SetirPanelSide::wheelOnRight);
@@ -22,8 +23,12 @@ void SetirPanelSide::mirror(RectTransform& r) {
     r.anchoredPosition.x = -r.anchoredPosition.x;
 }
 
-void SetirPanelSide::onEnable() { follow(); }
-void SetirPanelSide::update() { follow(); }
+void SetirPanelSide::onEnable() {
+    follow();
+}
+void SetirPanelSide::update() {
+    follow();
+}
 
 void SetirPanelSide::follow() {
     const SettingsStore* store = world().service<SettingsStore>();

@@ -34,9 +34,9 @@ bool VehicleTombolInput::wheelStyle(std::string_view style) {
 }
 
 VehicleTombolInput::Pedals VehicleTombolInput::mapPedals(float forward, float backward, float speed) {
-    if (speed > 0.1f) return {forward, backward};                     // rolling forwards: back brakes
-    if (backward > 0.1f) return {-backward, 0.0f};                    // drive backwards
-    if (forward > 0.1f && speed < -0.1f) return {0.0f, forward};      // rolling backwards: forward brakes
+    if (speed > 0.1f) return {forward, backward};                 // rolling forwards: back brakes
+    if (backward > 0.1f) return {-backward, 0.0f};                // drive backwards
+    if (forward > 0.1f && speed < -0.1f) return {0.0f, forward};  // rolling backwards: forward brakes
     if (forward > 0.1f) return {forward, 0.0f};
     return {};
 }
@@ -45,8 +45,9 @@ std::string VehicleTombolInput::storedStyle() const {
     const SettingsStore* store = world().service<SettingsStore>();
     if (!store) {
         if (!warnedNoStore_) {
-            log::warning("VehicleTombolInput on '{}': the world has no settings store; the steering wheel steers",
-                         name());
+            log::warning(
+                "VehicleTombolInput on '{}': the world has no settings store; the steering wheel steers",
+                name());
             warnedNoStore_ = true;
         }
         return {};
@@ -58,7 +59,8 @@ void VehicleTombolInput::onEnable() {
     const std::string style = storedStyle();
     if (!firstEnabled_) {
         firstEnabled_ = true;
-        if (SceneObject* wheel = world().findWithTag("Setir")) steeringWheelController = wheel->getComponent<Setir>();
+        if (SceneObject* wheel = world().findWithTag("Setir"))
+            steeringWheelController = wheel->getComponent<Setir>();
         tilt_ = object().getComponentInParent<TiltInput>();
     }
     applyTilt(style == "Tilt");
@@ -74,9 +76,10 @@ void VehicleTombolInput::onDisable() {
 void VehicleTombolInput::applyTilt(bool wanted) {
     if (wanted && !tilt_) {
         if (!warnedNoTilt_) {
-            log::warning("VehicleTombolInput on '{}': the style is \"Tilt\" but no TiltInput is on the vehicle or "
-                         "above it; nothing steers",
-                         name());
+            log::warning(
+                "VehicleTombolInput on '{}': the style is \"Tilt\" but no TiltInput is on the vehicle or "
+                "above it; nothing steers",
+                name());
             warnedNoTilt_ = true;
         }
         return;
@@ -100,13 +103,16 @@ void VehicleTombolInput::update() {
 float VehicleTombolInput::wheelSteering() {
     if (!steeringWheelController) {
         // The wheel's panel may have been hidden when this input was first enabled.
-        if (SceneObject* wheel = world().findWithTag("Setir")) steeringWheelController = wheel->getComponent<Setir>();
+        if (SceneObject* wheel = world().findWithTag("Setir"))
+            steeringWheelController = wheel->getComponent<Setir>();
     }
     if (!steeringWheelController) {
         if (!warnedNoWheel_) {
-            log::warning("VehicleTombolInput on '{}': the style steers with the wheel but no Setir is tagged \"Setir\"; "
-                         "steering stays 0",
-                         name());
+            log::warning(
+                "VehicleTombolInput on '{}': the style steers with the wheel but no Setir is tagged "
+                "\"Setir\"; "
+                "steering stays 0",
+                name());
             warnedNoWheel_ = true;
         }
         return 0.0f;
@@ -119,7 +125,9 @@ void VehicleTombolInput::fixedUpdate() {
     InputSystem* input = world().system<InputSystem>();
     if (!input) {
         if (!warnedNoInput_) {
-            log::warning("VehicleTombolInput on '{}': the world has no input system; the vehicle gets no input", name());
+            log::warning(
+                "VehicleTombolInput on '{}': the world has no input system; the vehicle gets no input",
+                name());
             warnedNoInput_ = true;
         }
         return;
@@ -133,8 +141,8 @@ void VehicleTombolInput::fixedUpdate() {
         steering = wheelSteering();
     } else {
         if (style != "Tombol" && style != "Tilt" && style != warnedStyle_) {
-            log::warning("VehicleTombolInput on '{}': steering style \"{}\" is not known; the buttons steer", name(),
-                         style);
+            log::warning("VehicleTombolInput on '{}': steering style \"{}\" is not known; the buttons steer",
+                         name(), style);
             warnedStyle_ = style;
         }
         steering = std::clamp(input->getAxis("Horizontal"), -1.0f, 1.0f);

@@ -20,10 +20,10 @@ class TypeBuilder;
 
 class VehicleTombolInput : public Component {
 public:
-    Ref<VehiclePhysics> target;           // taken from this object on enabling when empty
+    Ref<VehiclePhysics> target;  // taken from this object on enabling when empty
     std::string resetVehicleKey = "return";
-    Ref<Setir> steeringWheelController;   // the wheel tagged "Setir"; found when first enabled
-    bool m_doReset = false;               // a reset was asked for and is not done yet
+    Ref<Setir> steeringWheelController;  // the wheel tagged "Setir"; found when first enabled
+    bool m_doReset = false;              // a reset was asked for and is not done yet
 
     VehicleTombolInput() = default;
     VehicleTombolInput(const VehicleTombolInput& o);

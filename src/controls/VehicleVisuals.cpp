@@ -5,7 +5,9 @@
 
 namespace ak {
 
-void VehicleVisuals::onEnable() { m_vehicle = getComponent<VehiclePhysics>(); }
+void VehicleVisuals::onEnable() {
+    m_vehicle = getComponent<VehiclePhysics>();
+}
 
 void VehicleVisuals::update() {
     if (!steeringWheel) return;

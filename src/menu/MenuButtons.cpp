@@ -40,29 +40,63 @@ void MenuManager::chooseDestination(const std::string& name, int fare, const cha
     PlayAudio();
 }
 
-void MenuManager::KeSatu() { chooseDestination(kotaSatu, 200000, "satu"); }
-void MenuManager::KeDua() { chooseDestination(kotaDua, 300000, "dua"); }
-void MenuManager::KeTiga() { chooseDestination(kotaTiga, 300000, "tiga"); }
-void MenuManager::KeEmpat() { chooseDestination(kotaEmpat, 400000, "empat"); }
-void MenuManager::KeLima() { chooseDestination(kotaLima, 500000, "lima"); }
-void MenuManager::KeEnam() { chooseDestination(kotaEnam, 600000, "enam"); }
-void MenuManager::KeTujuh() { chooseDestination(kotaTujuh, 700000, "tujuh"); }
+void MenuManager::KeSatu() {
+    chooseDestination(kotaSatu, 200000, "satu");
+}
+void MenuManager::KeDua() {
+    chooseDestination(kotaDua, 300000, "dua");
+}
+void MenuManager::KeTiga() {
+    chooseDestination(kotaTiga, 300000, "tiga");
+}
+void MenuManager::KeEmpat() {
+    chooseDestination(kotaEmpat, 400000, "empat");
+}
+void MenuManager::KeLima() {
+    chooseDestination(kotaLima, 500000, "lima");
+}
+void MenuManager::KeEnam() {
+    chooseDestination(kotaEnam, 600000, "enam");
+}
+void MenuManager::KeTujuh() {
+    chooseDestination(kotaTujuh, 700000, "tujuh");
+}
 
 void MenuManager::setOption(const char* key, const char* value) {
     settings().setString(key, value);
     PlayAudio();
 }
 
-void MenuManager::SetirTombol() { setOption("Setir", "Tombol"); }
-void MenuManager::SetirTilt() { setOption("Setir", "Tilt"); }
-void MenuManager::SetirKiri() { setOption("Setir", "Kiri"); }
-void MenuManager::SetirKanan() { setOption("Setir", "Kanan"); }
-void MenuManager::GraphicLow() { setOption("Graphic", "Low"); }
-void MenuManager::GraphicMedium() { setOption("Graphic", "Medium"); }
-void MenuManager::GraphicHigh() { setOption("Graphic", "High"); }
-void MenuManager::TrafficLow() { setOption("Traffic", "Low"); }
-void MenuManager::TrafficMedium() { setOption("Traffic", "Medium"); }
-void MenuManager::TrafficHigh() { setOption("Traffic", "High"); }
+void MenuManager::SetirTombol() {
+    setOption("Setir", "Tombol");
+}
+void MenuManager::SetirTilt() {
+    setOption("Setir", "Tilt");
+}
+void MenuManager::SetirKiri() {
+    setOption("Setir", "Kiri");
+}
+void MenuManager::SetirKanan() {
+    setOption("Setir", "Kanan");
+}
+void MenuManager::GraphicLow() {
+    setOption("Graphic", "Low");
+}
+void MenuManager::GraphicMedium() {
+    setOption("Graphic", "Medium");
+}
+void MenuManager::GraphicHigh() {
+    setOption("Graphic", "High");
+}
+void MenuManager::TrafficLow() {
+    setOption("Traffic", "Low");
+}
+void MenuManager::TrafficMedium() {
+    setOption("Traffic", "Medium");
+}
+void MenuManager::TrafficHigh() {
+    setOption("Traffic", "High");
+}
 
 void MenuManager::openLink(const std::string& link) {
     LinkOpener* opener = world().service<LinkOpener>();
@@ -73,8 +107,12 @@ void MenuManager::openLink(const std::string& link) {
     opener->open(link);
 }
 
-void MenuManager::TombolInstagram() { openLink(menu_links::kSocial); }
-void MenuManager::TombolMore() { openLink(menu_links::kDeveloper); }
+void MenuManager::TombolInstagram() {
+    openLink(menu_links::kSocial);
+}
+void MenuManager::TombolMore() {
+    openLink(menu_links::kDeveloper);
+}
 
 void MenuManager::TombolRate() {
     if (GameID.empty()) {
@@ -85,7 +123,8 @@ void MenuManager::TombolRate() {
 }
 
 void MenuManager::GantiScene(std::string sceneName) {
-    if (!world().loadScene(sceneName)) ak::log::error("Menu: there is no scene \"{}\" to change to", sceneName);
+    if (!world().loadScene(sceneName))
+        ak::log::error("Menu: there is no scene \"{}\" to change to", sceneName);
 }
 
 }  // namespace ak

@@ -19,8 +19,10 @@ struct FieldCodec<MaterialPtr> {
         return readAsset(j, v, "material", ctx);
     }
     static void write(const MaterialPtr& v, nlohmann::json& j) {
-        if (v) j = {{"asset", "material"}, {"name", v->name}};
-        else j = nullptr;
+        if (v)
+            j = {{"asset", "material"}, {"name", v->name}};
+        else
+            j = nullptr;
     }
 };
 
@@ -31,8 +33,10 @@ struct FieldCodec<TexturePtr> {
         return readAsset(j, v, "texture", ctx);
     }
     static void write(const TexturePtr& v, nlohmann::json& j) {
-        if (v) j = {{"asset", "texture"}, {"name", v->name()}};
-        else j = nullptr;
+        if (v)
+            j = {{"asset", "texture"}, {"name", v->name()}};
+        else
+            j = nullptr;
     }
 };
 

@@ -13,12 +13,16 @@ namespace {
 // The picker log is shown to no one; keep its tail rather than let it grow with every pick.
 constexpr size_t kLogKeep = 16 * 1024;
 
-TexturePtr requestFile(const std::string& path) { return requestLocalPicture("file://" + path); }
+TexturePtr requestFile(const std::string& path) {
+    return requestLocalPicture("file://" + path);
+}
 }  // namespace
 
 void MenuManager::CariGambarBody() {
-    if (GalleryPicker* picker = world().system<GalleryPicker>()) picker->browseImage(false, 1.0f, 1.0f);
-    else warnOnce("picker", "Menu: this run has no gallery picker; no picture can be chosen");
+    if (GalleryPicker* picker = world().system<GalleryPicker>())
+        picker->browseImage(false, 1.0f, 1.0f);
+    else
+        warnOnce("picker", "Menu: this run has no gallery picker; no picture can be chosen");
     ak::log::message("Sedang Cari Gambar");
     ImageOnPanel->setActive(true);
 }
@@ -53,11 +57,15 @@ void MenuManager::PasangBody() {
     SettingsStore& s = settings();
     s.setString("gambarBody", gambarBody);
     const TexturePtr tex = requestFile(gambarBody);
-    if (MatBody) MatBody->mainTexture = tex;
-    else warnOnce("no body", "Menu: the vehicle on show names no body material");
+    if (MatBody)
+        MatBody->mainTexture = tex;
+    else
+        warnOnce("no body", "Menu: the vehicle on show names no body material");
     s.setString("gambarKaca", gambarBody);
-    if (MatKaca) MatKaca->mainTexture = tex;
-    else warnOnce("no glass", "Menu: the vehicle on show names no glass material");
+    if (MatKaca)
+        MatKaca->mainTexture = tex;
+    else
+        warnOnce("no glass", "Menu: the vehicle on show names no glass material");
     ImageOnPanel->setActive(false);
 }
 

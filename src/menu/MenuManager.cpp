@@ -20,7 +20,9 @@ namespace {
 constexpr std::string_view kPlayerTag = "Player";
 constexpr int kOwned = 3;
 
-std::string carKey(int index) { return "Car" + std::to_string(index); }
+std::string carKey(int index) {
+    return "Car" + std::to_string(index);
+}
 }  // namespace
 
 void MenuManager::reflect(TypeBuilder<MenuManager>& t) {
@@ -119,7 +121,8 @@ bool MenuManager::walletReady() {
         warnOnce("wallet", "Menu: the wallet has no settings store; the balance is neither loaded nor saved");
         return false;
     }
-    if (w != &settings()) warnOnce("wallet store", "Menu: the wallet keeps its balance in another store than the menu");
+    if (w != &settings())
+        warnOnce("wallet store", "Menu: the wallet keeps its balance in another store than the menu");
     return true;
 }
 
@@ -133,12 +136,14 @@ void MenuManager::warnOnce(const std::string& key, const std::string& line) {
 std::optional<int> MenuManager::storedInt(std::string_view key) {
     SettingsStore& s = settings();
     switch (s.kindOf(key)) {
-        case SettingsStore::Kind::Int: return s.getInt(key);
+        case SettingsStore::Kind::Int:
+            return s.getInt(key);
         case SettingsStore::Kind::String:
             warnOnce("type " + std::string(key),
                      fmt::format("Menu: the stored \"{}\" is not a number; it is read as absent", key));
             return std::nullopt;
-        case SettingsStore::Kind::Absent: break;
+        case SettingsStore::Kind::Absent:
+            break;
     }
     return std::nullopt;
 }
@@ -147,18 +152,22 @@ std::optional<std::string> MenuManager::storedString(std::string_view key, bool*
     if (wrongType) *wrongType = false;
     SettingsStore& s = settings();
     switch (s.kindOf(key)) {
-        case SettingsStore::Kind::String: return s.getString(key);
+        case SettingsStore::Kind::String:
+            return s.getString(key);
         case SettingsStore::Kind::Int:
             warnOnce("type " + std::string(key),
                      fmt::format("Menu: the stored \"{}\" is not text; it is read as absent", key));
             if (wrongType) *wrongType = true;
             return std::nullopt;
-        case SettingsStore::Kind::Absent: break;
+        case SettingsStore::Kind::Absent:
+            break;
     }
     return std::nullopt;
 }
 
-bool MenuManager::owned(int index) { return storedInt(carKey(index)).value_or(0) == kOwned; }
+bool MenuManager::owned(int index) {
+    return storedInt(carKey(index)).value_or(0) == kOwned;
+}
 
 // ---- lifecycle ----
 
@@ -166,8 +175,9 @@ void MenuManager::onEnable() {
     if (GalleryPicker* picker = world().system<GalleryPicker>()) {
         rt_.selectSub = picker->subscribeSelect(
             this, [this](const std::string& path, PictureOrientation o) { OnImageSelect(path, o); });
-        rt_.loadSub = picker->subscribeLoad(this, [this](const std::string& path, const TexturePtr& tex,
-                                                         PictureOrientation o) { OnImageLoad(path, tex, o); });
+        rt_.loadSub =
+            picker->subscribeLoad(this, [this](const std::string& path, const TexturePtr& tex,
+                                               PictureOrientation o) { OnImageLoad(path, tex, o); });
     }
 }
 
@@ -189,7 +199,8 @@ void MenuManager::start() {
         s.setInt("FirstRun", kOwned);
     }
     ID = storedInt("CarID").value_or(0);
-    if (vehicleCount() != static_cast<int>(vehicleNames.size()) || vehicleCount() != static_cast<int>(Values.size()))
+    if (vehicleCount() != static_cast<int>(vehicleNames.size()) ||
+        vehicleCount() != static_cast<int>(Values.size()))
         warnOnce("lists", fmt::format("Menu: {} vehicles, {} names and {} prices: the lists should match",
                                       vehicles.size(), vehicleNames.size(), Values.size()));
     if (ID < 0 || ID >= vehicleCount()) {
@@ -365,9 +376,15 @@ void MenuManager::setPanels(bool settingsOn, bool garageOn, bool mapOn) {
     PlayAudio();
 }
 
-void MenuManager::TombolSettings() { setPanels(true, false, false); }
-void MenuManager::TombolGarage() { setPanels(false, true, false); }
-void MenuManager::TombolMap() { setPanels(false, false, true); }
+void MenuManager::TombolSettings() {
+    setPanels(true, false, false);
+}
+void MenuManager::TombolGarage() {
+    setPanels(false, true, false);
+}
+void MenuManager::TombolMap() {
+    setPanels(false, false, true);
+}
 
 void MenuManager::TombolLoading() {
     CanvasSettings->setActive(false);
@@ -379,7 +396,8 @@ void MenuManager::TombolLoading() {
 void MenuManager::PlayAudio() {
     AudioSource* source = audioSource.get();
     if (!source || !kliksound) {
-        warnOnce("click", "Menu: no click sound (the menu object needs an audio source, the scene a click clip)");
+        warnOnce("click",
+                 "Menu: no click sound (the menu object needs an audio source, the scene a click clip)");
         return;
     }
     source->playOneShot(kliksound);

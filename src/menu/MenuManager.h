@@ -32,18 +32,18 @@ public:
     // Scene data unless noted.
     std::string GameID;  // the store's identifier of the game, for the rating link
     std::string kotaSatu, kotaDua, kotaTiga, kotaEmpat, kotaLima, kotaEnam, kotaTujuh;  // city names
-    Ref<SceneObject> CanvasSettings;  // options panel
+    Ref<SceneObject> CanvasSettings;                                                    // options panel
     Ref<SceneObject> CanvasGarage;
-    Ref<SceneObject> CanvasMap;       // route panel
+    Ref<SceneObject> CanvasMap;  // route panel
     Ref<SceneObject> CanvasLoading;
-    Ref<Text> Uang;      // the balance
-    Ref<Text> KotaText;  // the chosen destination
+    Ref<Text> Uang;                // the balance
+    Ref<Text> KotaText;            // the chosen destination
     Ref<AudioSource> audioSource;  // the one on this object, taken at start
     std::shared_ptr<AudioClip> kliksound;
-    Ref<Image> loadingBar;  // filled image
+    Ref<Image> loadingBar;                  // filled image
     std::shared_ptr<AsyncSceneLoad> async;  // the running load of "GamePlay"
-    Ref<SceneObject> RespawnPoint;  // where the vehicle on show stands
-    MaterialPtr MatBody;  // of the vehicle on show, from its CarMenuManager
+    Ref<SceneObject> RespawnPoint;          // where the vehicle on show stands
+    MaterialPtr MatBody;                    // of the vehicle on show, from its CarMenuManager
     MaterialPtr MatKaca;
     std::vector<Ref<SceneObject>> vehicles;  // templates, in the driving scene's order
     std::vector<std::string> vehicleNames;
@@ -54,12 +54,12 @@ public:
     Ref<SceneObject> Shop;    // not enough money
     Ref<Text> vehicleNameText;
     Ref<Text> vehiclePriceText;
-    int Kucing = 0;  // the stored balance the last purchase read
-    std::string log;  // what the picker reported
-    TexturePtr texture;  // the picture the picker delivered
+    int Kucing = 0;       // the stored balance the last purchase read
+    std::string log;      // what the picker reported
+    TexturePtr texture;   // the picture the picker delivered
     Ref<Text> urlGambar;  // shows the chosen path; applying reads it back
     std::string gambarBody;
-    std::string gambarKaca;  // kept for the scene data; the glass uses the body's path
+    std::string gambarKaca;         // kept for the scene data; the glass uses the body's path
     Ref<SceneObject> ImageOnPanel;  // the preview panel
     Ref<RawImage> preview;
 

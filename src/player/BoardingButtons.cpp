@@ -31,7 +31,8 @@ void BoardingButtons::update() {
     DriveVehicle* dv = driveVehicle.get();
     if (!dv) {
         if (!warnedController_)
-            log::warning("BoardingButtons on \"{}\": no DriveVehicle; the boarding buttons stay hidden", object().name());
+            log::warning("BoardingButtons on \"{}\": no DriveVehicle; the boarding buttons stay hidden",
+                         object().name());
         warnedController_ = true;
         show(getOnButton.get(), false);
         show(getOffButton.get(), false);

@@ -66,7 +66,8 @@ void next(E& status) {
 }  // namespace
 
 bool DriveVehicle::samePose(const Transform& a, const Transform& b) {
-    return Vector3::samePosition(a.position(), b.position()) && Quaternion::sameRotation(a.rotation(), b.rotation());
+    return Vector3::samePosition(a.position(), b.position()) &&
+           Quaternion::sameRotation(a.rotation(), b.rotation());
 }
 
 void DriveVehicle::warnOnce(uint32_t bit, std::string_view text) {
@@ -103,12 +104,14 @@ bool DriveVehicle::drivingFlag() {
 
 bool DriveVehicle::seated() const {
     return playerCarStatus == PlayerCarStatus::Sit || playerTrainStatus == PlayerTrainStatus::Sit ||
-           playerHelicopterStatus == PlayerHelicopterStatus::Sit || playerBoatStatus == PlayerBoatStatus::Sit ||
-           playerBikeStatus == PlayerBikeStatus::Sit || playerSholatStatus == PlayerSholatStatus::Sit;
+           playerHelicopterStatus == PlayerHelicopterStatus::Sit ||
+           playerBoatStatus == PlayerBoatStatus::Sit || playerBikeStatus == PlayerBikeStatus::Sit ||
+           playerSholatStatus == PlayerSholatStatus::Sit;
 }
 
 bool DriveVehicle::boarding() const {
-    return gettingOnCar || gettingOnTrain || gettingOnHelicopter || gettingOnBoat || gettingOnBike || gettingOnSholat;
+    return gettingOnCar || gettingOnTrain || gettingOnHelicopter || gettingOnBoat || gettingOnBike ||
+           gettingOnSholat;
 }
 
 bool DriveVehicle::canBoardFrom(const Collider& volume) const {
@@ -133,8 +136,9 @@ void DriveVehicle::onTriggerStay(Collider& other) {
         }
         if (!handle || !seat) {
             if (!(warned_ & kBadRecord))
-                log::warning("DriveVehicle: {} on \"{}\" lacks its handleTrigger or sitPoint; it cannot be boarded",
-                             record->typeName(), root.name());
+                log::warning(
+                    "DriveVehicle: {} on \"{}\" lacks its handleTrigger or sitPoint; it cannot be boarded",
+                    record->typeName(), root.name());
             warned_ |= kBadRecord;
             return false;
         }
@@ -208,8 +212,10 @@ void DriveVehicle::onTriggerStay(Collider& other) {
 // ---- the character's own parts ----
 
 void DriveVehicle::switchOptional(Component* c, bool enabled, uint32_t bit, const char* what) {
-    if (c) c->setEnabled(enabled);
-    else warnOnce(bit, fmt::format("characterComponents.{} is not set; it is left as it is", what));
+    if (c)
+        c->setEnabled(enabled);
+    else
+        warnOnce(bit, fmt::format("characterComponents.{} is not set; it is left as it is", what));
 }
 
 void DriveVehicle::ComponentsStatus(bool active) {
@@ -238,36 +244,58 @@ void DriveVehicle::update() {
         GetinCar();
         return;
     }
-    if (gettingOnTrain) GetinTrain();
-    else if (gettingOnHelicopter) GetinHelicopter();
-    else if (gettingOnBoat) GetinBoat();
-    else if (gettingOnBike) GetinBike();
-    else if (gettingOnSholat) GetinSholat();
+    if (gettingOnTrain)
+        GetinTrain();
+    else if (gettingOnHelicopter)
+        GetinHelicopter();
+    else if (gettingOnBoat)
+        GetinBoat();
+    else if (gettingOnBike)
+        GetinBike();
+    else if (gettingOnSholat)
+        GetinSholat();
 }
 
 void DriveVehicle::refuse(bool& flag, const char* kind) {
     uint32_t bit = 0;
     std::string_view k = kind;
-    if (k == "train") bit = kTrain;
-    else if (k == "helicopter") bit = kHelicopter;
-    else if (k == "boat") bit = kBoat;
-    else if (k == "bike") bit = kBike;
-    else bit = kSholat;
+    if (k == "train")
+        bit = kTrain;
+    else if (k == "helicopter")
+        bit = kHelicopter;
+    else if (k == "boat")
+        bit = kBoat;
+    else if (k == "bike")
+        bit = kBike;
+    else
+        bit = kSholat;
     warnOnce(bit, fmt::format("boarding a {} is not in the game yet; the character stays on foot", kind));
     flag = false;
 }
 
-void DriveVehicle::GetinTrain() { refuse(gettingOnTrain, "train"); }
-void DriveVehicle::GetinHelicopter() { refuse(gettingOnHelicopter, "helicopter"); }
-void DriveVehicle::GetinBoat() { refuse(gettingOnBoat, "boat"); }
-void DriveVehicle::GetinBike() { refuse(gettingOnBike, "bike"); }
-void DriveVehicle::GetinSholat() { refuse(gettingOnSholat, "prayer mat"); }
+void DriveVehicle::GetinTrain() {
+    refuse(gettingOnTrain, "train");
+}
+void DriveVehicle::GetinHelicopter() {
+    refuse(gettingOnHelicopter, "helicopter");
+}
+void DriveVehicle::GetinBoat() {
+    refuse(gettingOnBoat, "boat");
+}
+void DriveVehicle::GetinBike() {
+    refuse(gettingOnBike, "bike");
+}
+void DriveVehicle::GetinSholat() {
+    refuse(gettingOnSholat, "prayer mat");
+}
 
 // ---- movement and clip helpers ----
 
 void DriveVehicle::playSound(AudioSource* s) {
-    if (s) s->play();
-    else warnOnce(kNoDoorSound, "the vehicle's openDoor or closeDoor sound is not set; the door is silent");
+    if (s)
+        s->play();
+    else
+        warnOnce(kNoDoorSound, "the vehicle's openDoor or closeDoor sound is not set; the door is silent");
 }
 
 float DriveVehicle::clipTime() const {
@@ -293,7 +321,8 @@ void DriveVehicle::turnDoor(SceneObject* leaf, float angle, float speed) {
     }
     const float dt = world().clock().deltaTime();
     Transform& t = leaf->transform();
-    t.setLocalRotation(Quaternion::rotateTowards(t.localRotation(), Quaternion::euler(0, angle, 0), speed * dt));
+    t.setLocalRotation(
+        Quaternion::rotateTowards(t.localRotation(), Quaternion::euler(0, angle, 0), speed * dt));
 }
 
 void DriveVehicle::abandonCar(std::string_view why) {
@@ -381,8 +410,8 @@ void DriveVehicle::GetinCar() {
             } else {
                 // First face the way the seat faces, then slide into it.
                 const float dt = world().clock().deltaTime();
-                self.setLocalRotation(
-                    Quaternion::rotateTowards(self.localRotation(), Quaternion::identity(), kFaceSeatTurn * dt));
+                self.setLocalRotation(Quaternion::rotateTowards(self.localRotation(), Quaternion::identity(),
+                                                                kFaceSeatTurn * dt));
             }
             break;
         }
@@ -400,14 +429,22 @@ void DriveVehicle::GetinCar() {
         }
         case PlayerCarStatus::Sit: {
             // Re-applied every frame, so the car stays the user's whatever else touches these.
-            if (Rigidbody* body = rb.get()) body->setKinematic(false);
-            else warnOnce(kNoVehicleBody, "the car has no Rigidbody; it cannot be driven");
-            if (Component* c = m_VehicleTombolInput.get()) c->setEnabled(true);
-            else warnOnce(kNoInput, "the car has no VehicleTombolInput; it takes no driving input");
-            if (Component* c = m_VehiclePhysics.get()) c->setEnabled(true);
-            else warnOnce(kNoPhysics, "the car has no VehiclePhysics");
-            if (Component* c = m_VehicleSound.get()) c->setEnabled(true);
-            else warnOnce(kNoSound, "the car has no VehicleEngineSound");
+            if (Rigidbody* body = rb.get())
+                body->setKinematic(false);
+            else
+                warnOnce(kNoVehicleBody, "the car has no Rigidbody; it cannot be driven");
+            if (Component* c = m_VehicleTombolInput.get())
+                c->setEnabled(true);
+            else
+                warnOnce(kNoInput, "the car has no VehicleTombolInput; it takes no driving input");
+            if (Component* c = m_VehiclePhysics.get())
+                c->setEnabled(true);
+            else
+                warnOnce(kNoPhysics, "the car has no VehiclePhysics");
+            if (Component* c = m_VehicleSound.get())
+                c->setEnabled(true);
+            else
+                warnOnce(kNoSound, "the car has no VehicleEngineSound");
             car->object().setTag("Player");
             if (player) player->setTag("Untagged");
             // Out only once the seated clip has played through and the get-off control was used.

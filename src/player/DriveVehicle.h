@@ -38,10 +38,42 @@ class TypeBuilder;
 
 class DriveVehicle : public Component {
 public:
-    enum class PlayerCarStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
-    enum class PlayerTrainStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
-    enum class PlayerHelicopterStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
-    enum class PlayerBoatStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+    enum class PlayerCarStatus {
+        Idle = 0,
+        OpenDoor = 1,
+        inCar = 2,
+        RollDoor = 3,
+        Sit = 4,
+        OutCar = 5,
+        CloseDoor = 6
+    };
+    enum class PlayerTrainStatus {
+        Idle = 0,
+        OpenDoor = 1,
+        inCar = 2,
+        RollDoor = 3,
+        Sit = 4,
+        OutCar = 5,
+        CloseDoor = 6
+    };
+    enum class PlayerHelicopterStatus {
+        Idle = 0,
+        OpenDoor = 1,
+        inCar = 2,
+        RollDoor = 3,
+        Sit = 4,
+        OutCar = 5,
+        CloseDoor = 6
+    };
+    enum class PlayerBoatStatus {
+        Idle = 0,
+        OpenDoor = 1,
+        inCar = 2,
+        RollDoor = 3,
+        Sit = 4,
+        OutCar = 5,
+        CloseDoor = 6
+    };
     enum class PlayerBikeStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
     enum class PlayerSholatStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
 
@@ -55,9 +87,9 @@ public:
     };
 
     CharacterComponents characterComponents;
-    Ref<GameManager> gameManager;  // found when first enabled, on the object tagged "Manager"
-    Ref<Animator> m_Animator;      // this object's, taken when first enabled
-    Ref<SceneObject> Player;       // the walking character's object, tagged "Player" while on foot
+    Ref<GameManager> gameManager;    // found when first enabled, on the object tagged "Manager"
+    Ref<Animator> m_Animator;        // this object's, taken when first enabled
+    Ref<SceneObject> Player;         // the walking character's object, tagged "Player" while on foot
     Ref<SceneObject> handleTrigger;  // transform, from the record of the vehicle being boarded
     Ref<SceneObject> door;           // transform
     Ref<SceneObject> sitPoint;       // transform
@@ -86,8 +118,8 @@ public:
     Ref<VehicleTombolInput> m_VehicleTombolInput;
     Ref<VehiclePhysics> m_VehiclePhysics;
     Ref<VehicleEngineSound> m_VehicleSound;
-    Ref<Component> m_BikeRider;              // the bike's riding controller
-    Ref<SceneObject> Sopir;                  // the character's visible body; set in the scene
+    Ref<Component> m_BikeRider;  // the bike's riding controller
+    Ref<SceneObject> Sopir;      // the character's visible body; set in the scene
 
     static void reflect(TypeBuilder<DriveVehicle>& t);
 

@@ -15,9 +15,9 @@ class TypeBuilder;
 class HelicopterComponents : public Component {
 public:
     Ref<SceneObject> handleTrigger;  // transform: where the character stands to open the door, and its facing
-    Ref<SceneObject> door;           // transform: the door leaf; local rotation zero is closed, -45 about y open
-    Ref<SceneObject> sitPoint;       // transform: the driver's seat, on the cabin floor under the hips
-    Ref<SceneObject> driver;         // transform: not read by boarding
+    Ref<SceneObject> door;      // transform: the door leaf; local rotation zero is closed, -45 about y open
+    Ref<SceneObject> sitPoint;  // transform: the driver's seat, on the cabin floor under the hips
+    Ref<SceneObject> driver;    // transform: not read by boarding
     Ref<AudioSource> closeDoor;
     Ref<AudioSource> openDoor;
 

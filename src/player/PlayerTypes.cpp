@@ -32,7 +32,8 @@
 namespace ak {
 
 namespace {
-const std::vector<std::string> kDoorSteps = {"Idle", "OpenDoor", "inCar", "RollDoor", "Sit", "OutCar", "CloseDoor"};
+const std::vector<std::string> kDoorSteps = {"Idle", "OpenDoor", "inCar",    "RollDoor",
+                                             "Sit",  "OutCar",   "CloseDoor"};
 const std::vector<std::string> kMountSteps = {"Idle", "GettingOn", "Sit", "GettingOff"};
 }  // namespace
 
@@ -74,15 +75,22 @@ struct FieldCodec<DriveVehicle::CharacterComponents> {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             bool known = true, good = true;
-            if (key == "myRigidbody") good = FieldCodec<Ref<Rigidbody>>::read(*it, cc.myRigidbody, ctx);
-            else if (key == "myCollider") good = FieldCodec<Ref<Collider>>::read(*it, cc.myCollider, ctx);
-            else if (key == "myNavMeshObstacle") good = FieldCodec<Ref<NavMeshObstacle>>::read(*it, cc.myNavMeshObstacle, ctx);
-            else if (key == "myCharacterMotor") good = FieldCodec<Ref<CharacterMotor>>::read(*it, cc.myCharacterMotor, ctx);
+            if (key == "myRigidbody")
+                good = FieldCodec<Ref<Rigidbody>>::read(*it, cc.myRigidbody, ctx);
+            else if (key == "myCollider")
+                good = FieldCodec<Ref<Collider>>::read(*it, cc.myCollider, ctx);
+            else if (key == "myNavMeshObstacle")
+                good = FieldCodec<Ref<NavMeshObstacle>>::read(*it, cc.myNavMeshObstacle, ctx);
+            else if (key == "myCharacterMotor")
+                good = FieldCodec<Ref<CharacterMotor>>::read(*it, cc.myCharacterMotor, ctx);
             else if (key == "myCharacterUserControl")
                 good = FieldCodec<Ref<CharacterUserControl>>::read(*it, cc.myCharacterUserControl, ctx);
-            else known = false;
-            if (!known) ctx.fault("characterComponents has no part \"" + key + "\"; ignored");
-            else if (!good) ctx.fault("characterComponents." + key + " does not lead to a part of that kind; left out");
+            else
+                known = false;
+            if (!known)
+                ctx.fault("characterComponents has no part \"" + key + "\"; ignored");
+            else if (!good)
+                ctx.fault("characterComponents." + key + " does not lead to a part of that kind; left out");
         }
         return true;
     }
@@ -146,10 +154,18 @@ void reflectDoorRecord(TypeBuilder<R>& t) {
 }
 }  // namespace
 
-void CarComponents::reflect(TypeBuilder<CarComponents>& t) { reflectDoorRecord(t); }
-void TrainComponents::reflect(TypeBuilder<TrainComponents>& t) { reflectDoorRecord(t); }
-void HelicopterComponents::reflect(TypeBuilder<HelicopterComponents>& t) { reflectDoorRecord(t); }
-void BoatComponents::reflect(TypeBuilder<BoatComponents>& t) { reflectDoorRecord(t); }
+void CarComponents::reflect(TypeBuilder<CarComponents>& t) {
+    reflectDoorRecord(t);
+}
+void TrainComponents::reflect(TypeBuilder<TrainComponents>& t) {
+    reflectDoorRecord(t);
+}
+void HelicopterComponents::reflect(TypeBuilder<HelicopterComponents>& t) {
+    reflectDoorRecord(t);
+}
+void BoatComponents::reflect(TypeBuilder<BoatComponents>& t) {
+    reflectDoorRecord(t);
+}
 
 void BikeComponents::reflect(TypeBuilder<BikeComponents>& t) {
     t.field("handleTrigger", &BikeComponents::handleTrigger)

@@ -12,7 +12,9 @@ namespace ak {
 void registerMapTypes() {
     registerComponent<MiniMapCam>("MiniMapCam").field("target", &MiniMapCam::target);
     registerComponent<MiniMapCamCompas>("MiniMapCamCompas").field("target", &MiniMapCamCompas::target);
-    registerComponent<LargeMapCam>("LargeMapCam").field("target", &LargeMapCam::target).op("KeTengah", &LargeMapCam::KeTengah);
+    registerComponent<LargeMapCam>("LargeMapCam")
+        .field("target", &LargeMapCam::target)
+        .op("KeTengah", &LargeMapCam::KeTengah);
     registerComponent<LargeMapCenter>("LargeMapCenter")
         .field("target", &LargeMapCenter::target)
         .op("KeTengah", &LargeMapCenter::KeTengah);

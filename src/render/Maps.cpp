@@ -13,7 +13,9 @@
 
 namespace ak {
 
-void MiniMapCam::start() { target = world().findWithTag("Player"); }
+void MiniMapCam::start() {
+    target = world().findWithTag("Player");
+}
 
 void MiniMapCam::update() {
     // The tag moves between the walker and the bus: follow whoever carries it now.
@@ -23,14 +25,18 @@ void MiniMapCam::update() {
     transform().setEulerAngles({90, target->transform().eulerAngles().y, 0});
 }
 
-void MiniMapCamCompas::start() { target = world().findWithTag("Player"); }
+void MiniMapCamCompas::start() {
+    target = world().findWithTag("Player");
+}
 
 void MiniMapCamCompas::update() {
     if (SceneObject* p = world().findWithTag("Player")) target = p;
     if (target) followPlayerFlat(transform(), *target);
 }
 
-void LargeMapCam::start() { target = world().findWithTag("Player"); }
+void LargeMapCam::start() {
+    target = world().findWithTag("Player");
+}
 
 void LargeMapCam::update() {
     if (SceneObject* p = world().findWithTag("Player")) target = p;

@@ -17,6 +17,8 @@ void Anime::onEnable() {
     figure::takeAnimator(*this, m_Animator);
 }
 
-void Anime::Melompat() { figure::play(*this, m_Animator, "Lompat", warned_, 0.0f); }
+void Anime::Melompat() {
+    figure::play(*this, m_Animator, "Lompat", warned_, 0.0f);
+}
 
 }  // namespace ak

@@ -25,14 +25,24 @@ void BicycleRun::onEnable() {
 }
 
 void BicycleRun::update() {
-    if (figure::followerMoving(*this, waypointMover, warnedMover_)) Move();
-    else Idle();
+    if (figure::followerMoving(*this, waypointMover, warnedMover_))
+        Move();
+    else
+        Idle();
 }
 
-void BicycleRun::playState(std::string_view state) { figure::play(*this, anim, state, warnedAnimator_); }
+void BicycleRun::playState(std::string_view state) {
+    figure::play(*this, anim, state, warnedAnimator_);
+}
 
-void BicycleRun::Move() { playState("Take 001"); }
-void BicycleRun::Idle() { playState("idle1"); }
-void BicycleRun::Run() { playState("run"); }
+void BicycleRun::Move() {
+    playState("Take 001");
+}
+void BicycleRun::Idle() {
+    playState("idle1");
+}
+void BicycleRun::Run() {
+    playState("run");
+}
 
 }  // namespace ak

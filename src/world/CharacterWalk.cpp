@@ -25,14 +25,24 @@ void CharacterWalk::onEnable() {
 }
 
 void CharacterWalk::update() {
-    if (figure::followerMoving(*this, waypointMover, warnedMover_)) Move();
-    else Idle();
+    if (figure::followerMoving(*this, waypointMover, warnedMover_))
+        Move();
+    else
+        Idle();
 }
 
-void CharacterWalk::playState(std::string_view state) { figure::play(*this, anim, state, warnedAnimator_); }
+void CharacterWalk::playState(std::string_view state) {
+    figure::play(*this, anim, state, warnedAnimator_);
+}
 
-void CharacterWalk::Move() { playState("walk"); }
-void CharacterWalk::Idle() { playState("idle1"); }
-void CharacterWalk::Run() { playState("run"); }
+void CharacterWalk::Move() {
+    playState("walk");
+}
+void CharacterWalk::Idle() {
+    playState("idle1");
+}
+void CharacterWalk::Run() {
+    playState("run");
+}
 
 }  // namespace ak

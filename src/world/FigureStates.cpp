@@ -16,7 +16,8 @@ void takeAnimator(Component& self, Ref<Animator>& anim) {
     if (Animator* a = self.getComponent<Animator>()) anim = a;
 }
 
-void play(Component& self, const Ref<Animator>& anim, std::string_view state, bool& warned, float normalizedTime) {
+void play(Component& self, const Ref<Animator>& anim, std::string_view state, bool& warned,
+          float normalizedTime) {
     Animator* a = anim.get();
     if (!a) {
         if (!warned)
@@ -24,8 +25,10 @@ void play(Component& self, const Ref<Animator>& anim, std::string_view state, bo
         warned = true;
         return;
     }
-    if (normalizedTime >= 0.0f) a->play(state, -1, normalizedTime);
-    else a->play(state);
+    if (normalizedTime >= 0.0f)
+        a->play(state, -1, normalizedTime);
+    else
+        a->play(state);
 }
 
 bool followerMoving(Component& self, const Ref<WaypointMover>& mover, bool& warned) {

@@ -61,9 +61,9 @@ struct SteeringCase {
 
 TEST(GameManagerOptions, SteeringPanelByStoredMode) {
     const SteeringCase cases[] = {
-        {"", false, "KontrolSetirKiri"},      {"Kiri", true, "KontrolSetirKiri"},
-        {"Kanan", true, "KontrolSetirKiri"},  {"Tombol", true, "KontrolTombol"},
-        {"Tilt", true, "KontrolTilt"},        {"Joystick", true, nullptr},
+        {"", false, "KontrolSetirKiri"},     {"Kiri", true, "KontrolSetirKiri"},
+        {"Kanan", true, "KontrolSetirKiri"}, {"Tombol", true, "KontrolTombol"},
+        {"Tilt", true, "KontrolTilt"},       {"Joystick", true, nullptr},
     };
     for (const SteeringCase& c : cases) {
         DriveScene s;
@@ -71,11 +71,13 @@ TEST(GameManagerOptions, SteeringPanelByStoredMode) {
         s.build([&](GameManager&) {
             if (c.present) s.store->setString("Setir", c.stored);
         });
-        const std::pair<const char*, Ref<SceneObject>> panels[] = {{"KontrolSetirKiri", s.gm->KontrolSetirKiri},
-                                                                    {"KontrolTombol", s.gm->KontrolTombol},
-                                                                    {"KontrolTilt", s.gm->KontrolTilt}};
+        const std::pair<const char*, Ref<SceneObject>> panels[] = {
+            {"KontrolSetirKiri", s.gm->KontrolSetirKiri},
+            {"KontrolTombol", s.gm->KontrolTombol},
+            {"KontrolTilt", s.gm->KontrolTilt}};
         for (const auto& [name, panel] : panels)
-            EXPECT_EQ(panel->activeSelf(), c.shown && std::string(c.shown) == name) << c.stored << " / " << name;
+            EXPECT_EQ(panel->activeSelf(), c.shown && std::string(c.shown) == name)
+                << c.stored << " / " << name;
         if (!c.shown) {
             EXPECT_TRUE(cap.contains("Joystick"));
         }
@@ -90,10 +92,9 @@ TEST(GameManagerOptions, QualityLevelAndTrafficAmountByStoredOption) {
     };
     // Unknown values leave what was there: quality 0 set beforehand, the spawner's own 7.
     const Case cases[] = {
-        {"Graphic", nullptr, 2}, {"Graphic", "Low", 0},    {"Graphic", "Medium", 1},
-        {"Graphic", "High", 3},  {"Graphic", "Ultra", 0},  {"Traffic", nullptr, 10},
-        {"Traffic", "Medium", 10}, {"Traffic", "Low", 5},  {"Traffic", "High", 20},
-        {"Traffic", "Jammed", 7},
+        {"Graphic", nullptr, 2}, {"Graphic", "Low", 0},    {"Graphic", "Medium", 1},  {"Graphic", "High", 3},
+        {"Graphic", "Ultra", 0}, {"Traffic", nullptr, 10}, {"Traffic", "Medium", 10}, {"Traffic", "Low", 5},
+        {"Traffic", "High", 20}, {"Traffic", "Jammed", 7},
     };
     for (const Case& c : cases) {
         DriveScene s;
@@ -102,8 +103,10 @@ TEST(GameManagerOptions, QualityLevelAndTrafficAmountByStoredOption) {
             if (c.value) s.store->setString(c.key, c.value);
         });
         const std::string what = std::string(c.key) + "=" + (c.value ? c.value : "(absent)");
-        if (std::string(c.key) == "Graphic") EXPECT_EQ(s.render->quality().level(), c.expected) << what;
-        else EXPECT_EQ(s.spawner->vehicleAmount, c.expected) << what;
+        if (std::string(c.key) == "Graphic")
+            EXPECT_EQ(s.render->quality().level(), c.expected) << what;
+        else
+            EXPECT_EQ(s.spawner->vehicleAmount, c.expected) << what;
     }
 }
 
@@ -179,7 +182,8 @@ TEST_F(DriveScene, FareLabelIsGroupedAndEmptyForNoFare) {
         int fare;
         const char* shown;
     };
-    const Case cases[] = {{false, 0, ""}, {true, 0, ""}, {true, 700000, "700,000"}, {true, 200000, "200,000"}};
+    const Case cases[] = {
+        {false, 0, ""}, {true, 0, ""}, {true, 700000, "700,000"}, {true, 200000, "200,000"}};
     for (const Case& c : cases) {
         DriveScene s;
         s.build([&](GameManager& m) {
@@ -243,16 +247,17 @@ TEST(GameManagerRoute, DestinationMarkerAndMapPictureByRouteCode) {
         const char* kota;  // nullptr: absent
         int marker;        // 1..7, 0: none
     };
-    const Case cases[] = {{nullptr, 1}, {"satu", 1}, {"dua", 2}, {"tiga", 3}, {"empat", 4},
+    const Case cases[] = {{nullptr, 1}, {"satu", 1}, {"dua", 2},   {"tiga", 3},   {"empat", 4},
                           {"lima", 5},  {"enam", 6}, {"tujuh", 7}, {"delapan", 0}};
     for (const Case& c : cases) {
         std::vector<std::string> asked;
         DriveScene s;
-        AssetRegistry::of(s.world).registerKind("texture", [&](const std::string& name) -> std::shared_ptr<void> {
-            asked.push_back(name);
-            if (name == "gps/delapan") return nullptr;
-            return Texture::create(4, 4, Color::white(), name);
-        });
+        AssetRegistry::of(s.world).registerKind("texture",
+                                                [&](const std::string& name) -> std::shared_ptr<void> {
+                                                    asked.push_back(name);
+                                                    if (name == "gps/delapan") return nullptr;
+                                                    return Texture::create(4, 4, Color::white(), name);
+                                                });
         auto original = Texture::create(2, 2, Color::black(), "before");
         log::Capture cap;
         s.build([&](GameManager& m) {
@@ -265,9 +270,11 @@ TEST(GameManagerRoute, DestinationMarkerAndMapPictureByRouteCode) {
         });
         s.frames(1);
         const std::string code = c.kota ? c.kota : "";
-        const Ref<SceneObject> markers[] = {s.gm->FinishSatu, s.gm->FinishDua,  s.gm->FinishTiga, s.gm->FinishEmpat,
-                                            s.gm->FinishLima, s.gm->FinishEnam, s.gm->FinishTujuh};
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(markers[i]->activeSelf(), i + 1 == c.marker) << code << " " << i + 1;
+        const Ref<SceneObject> markers[] = {s.gm->FinishSatu,  s.gm->FinishDua,  s.gm->FinishTiga,
+                                            s.gm->FinishEmpat, s.gm->FinishLima, s.gm->FinishEnam,
+                                            s.gm->FinishTujuh};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(markers[i]->activeSelf(), i + 1 == c.marker) << code << " " << i + 1;
         const TexturePtr shown = s.gm->gps->getComponent<MeshRenderer>()->sharedMaterial()->mainTexture;
         if (code.empty()) {
             // "gps/" names no picture: asked for, refused, the map keeps its look.
@@ -324,8 +331,9 @@ TEST_F(DriveScene, AnEmptyManagerRunsWithoutFaultsAndReportsEachMissingPartOnce)
         gm = object("GameManager")->addComponent<GameManager>();
     }
     frames(20);
-    for (const char* op : {"TombolLampuUtama", "TombolLampuKiri", "TombolLampuHazard", "TombolWiper", "PickupBarang",
-                           "PutBarang", "PickupPenumpang", "TampilMap", "SembunyiKontrol", "TotalOngkos"})
+    for (const char* op :
+         {"TombolLampuUtama", "TombolLampuKiri", "TombolLampuHazard", "TombolWiper", "PickupBarang",
+          "PutBarang", "PickupPenumpang", "TampilMap", "SembunyiKontrol", "TotalOngkos"})
         EXPECT_TRUE(gm->call(op)) << op;
     frames(20);
     EXPECT_EQ(world.faultCount(), 0u);
@@ -338,7 +346,8 @@ TEST_F(DriveScene, NamesForScenesButtonsAndSequences) {
     frames(1);
     const TypeInfo* info = TypeRegistry::global().find("GameManager");
     ASSERT_NE(info, nullptr);
-    for (const char* f : {"Vehicle", "PanelFinish", "kecepatan", "spawner", "FinishTujuh", "screenFade", "driving"})
+    for (const char* f :
+         {"Vehicle", "PanelFinish", "kecepatan", "spawner", "FinishTujuh", "screenFade", "driving"})
         EXPECT_NE(info->field(f), nullptr) << f;
     for (const char* op : {"PilihTraffic", "TombolLampuStrobo", "TotalOngkos", "Kembali", "Hapus"})
         EXPECT_NE(info->operation(op), nullptr) << op;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "content/WorldLayout.h"
@@ -35,7 +35,8 @@ bool overlap(const TrafficCar& a, const TrafficCar& b) {
         axis = axis.normalized();
         auto half = [&](const TrafficCar& c, const Vector3& f) {
             const Vector3 fl = Vector3{f.x, 0, f.z}.normalized(), side{-fl.z, 0, fl.x};
-            return std::fabs(Vector3::dot(fl, axis)) * c.length * 0.5f + std::fabs(Vector3::dot(side, axis)) * c.width * 0.5f;
+            return std::fabs(Vector3::dot(fl, axis)) * c.length * 0.5f +
+                   std::fabs(Vector3::dot(side, axis)) * c.width * 0.5f;
         };
         if (std::fabs(Vector3::dot(d, axis)) > half(a, fa) + half(b, fb)) return false;
     }
@@ -134,12 +135,15 @@ TEST(GameManagerTraffic, TwentyCarsOnTheGeneratedNetworkAroundADrivingBus) {
         for (size_t a = 0; a < on.size(); ++a) {
             for (size_t b = a + 1; b < on.size(); ++b) overlaps += overlap(*on[a], *on[b]);
             // Against the bus: its own footprint in its frame.
-            const Vector3 l = bus->transform().rotation().inverse() * (on[a]->transform().position() - bus->transform().position());
+            const Vector3 l = bus->transform().rotation().inverse() *
+                              (on[a]->transform().position() - bus->transform().position());
             busHits += std::fabs(l.x) < 1.25f + 0.5f && std::fabs(l.z) < 6.0f + 1.5f;
             // Standing in a queue that waits for the bus is fine; standing for anything else long is not.
             TrafficCar* c = on[a];
-            if (c->speed() < 0.1f && !waitsForBus(*c)) stoppedFor[c] += static_cast<float>(kStep);
-            else stoppedFor[c] = 0.0f;
+            if (c->speed() < 0.1f && !waitsForBus(*c))
+                stoppedFor[c] += static_cast<float>(kStep);
+            else
+                stoppedFor[c] = 0.0f;
             longestStop = std::max(longestStop, stoppedFor[c]);
         }
     }

@@ -117,10 +117,10 @@ TEST(Lights, IndicatorsAndHazardKeepSeparateFlags) {
         bool left, right, isKiri, isKanan, isHazard;
     };
     const Case cases[] = {
-        {"L", true, false, true, false, false},     {"LR", false, true, true, true, false},
-        {"LRL", false, false, false, true, false},  {"LRLL", true, false, true, true, false},
-        {"LH", true, true, true, false, true},      {"LHH", false, false, true, false, false},
-        {"HL", true, false, true, false, true},     {"RR", false, false, false, false, false},
+        {"L", true, false, true, false, false},    {"LR", false, true, true, true, false},
+        {"LRL", false, false, false, true, false}, {"LRLL", true, false, true, true, false},
+        {"LH", true, true, true, false, true},     {"LHH", false, false, true, false, false},
+        {"HL", true, false, true, false, true},    {"RR", false, false, false, false, false},
     };
     for (const Case& c : cases) {
         LightScene s;
@@ -172,7 +172,8 @@ TEST(Lights, BlinkersFlipAtTheirPeriods) {
         const char* kind;
         float period;
     };
-    const Case cases[] = {{"LampuReting", 0.2f}, {"Blinking", 0.5f}, {"WarningBBM", 1.0f}, {"LampuStrobo", 0.25f}};
+    const Case cases[] = {
+        {"LampuReting", 0.2f}, {"Blinking", 0.5f}, {"WarningBBM", 1.0f}, {"LampuStrobo", 0.25f}};
     for (const Case& c : cases) {
         World world;
         registerCareerTypes();
@@ -263,7 +264,7 @@ TEST(Lights, StreetLampIsLitFromSixInTheEveningUntilSixInTheMorning) {
         shape = world.createObject("Shape", &lamp->transform());
         lamp->addComponent<LampuKota>()->Shape = shape;
     }
-    const std::pair<float, bool> cases[] = {{5.0f, true}, {6.0f, false}, {17.99f, false}, {18.0f, true},
+    const std::pair<float, bool> cases[] = {{5.0f, true},  {6.0f, false}, {17.99f, false}, {18.0f, true},
                                             {23.5f, true}, {0.0f, true},  {12.0f, false},  {5.99f, true}};
     for (const auto& [hour, lit] : cases) {
         sky->setHour(hour);

@@ -94,7 +94,8 @@ TEST(DisplayFit, BannerHeightsByScreen) {
     struct Case {
         float dpi;
         int height, scale, banner;
-    } cases[] = {{480, 1080, 3, 96}, {320, 1440, 2, 100}, {400, 1000, 2, 100}, {400, 700, 2, 64}, {160, 800, 1, 90}, {160, 300, 1, 32}};
+    } cases[] = {{480, 1080, 3, 96}, {320, 1440, 2, 100}, {400, 1000, 2, 100},
+                 {400, 700, 2, 64},  {160, 800, 1, 90},   {160, 300, 1, 32}};
     for (const Case& c : cases) {
         BannerFit b = bannerFit(c.dpi, c.height);
         EXPECT_EQ(b.scale, c.scale) << c.dpi;

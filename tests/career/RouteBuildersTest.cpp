@@ -31,8 +31,8 @@ RoadsidePlace placeAt(const Vector3& stop) {
 
 bool isTriggerZone(SceneObject& o, const char* tag) {
     auto* box = o.getComponent<BoxCollider>();
-    return o.compareTag(tag) && box && box->isTrigger() && box->bounds().contains(o.transform().position() +
-                                                                                  Vector3{0, 1, 0});
+    return o.compareTag(tag) && box && box->isTrigger() &&
+           box->bounds().contains(o.transform().position() + Vector3{0, 1, 0});
 }
 
 TEST(RouteBuilders, PassengerStopInTheShapeTheBusReads) {

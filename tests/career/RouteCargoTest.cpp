@@ -90,10 +90,12 @@ TEST_F(RouteScene, BuiltJobsRideOnTheBusAndAreSetDownWithTheManagersButtons) {
         EXPECT_FALSE(cargo().Pickup) << "the pick-up zone went with its marker";
         // The crate rides along.
         park(job->putPoint->transform().position() + Vector3{5.25f, 0, 0});
-        EXPECT_TRUE(Vector3::samePosition(job->crate->transform().position(), cargo().sitPoint->transform().position()));
+        EXPECT_TRUE(Vector3::samePosition(job->crate->transform().position(),
+                                          cargo().sitPoint->transform().position()));
         ASSERT_TRUE(gm->ButtonPut->activeSelf());
         gm->PutBarang();
-        EXPECT_TRUE(Vector3::samePosition(job->crate->transform().position(), job->putPoint->transform().position()));
+        EXPECT_TRUE(
+            Vector3::samePosition(job->crate->transform().position(), job->putPoint->transform().position()));
         EXPECT_EQ(job->crate->transform().parent(), &job->putPoint->transform());
         MapMarker* icon = job->deliveryMarker->getComponent<MapMarker>();
         ASSERT_NE(icon, nullptr);

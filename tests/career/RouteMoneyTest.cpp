@@ -38,18 +38,21 @@ TEST_F(RouteMoney, BonusByRouteCodePaidOnceWhenFirstEnabled) {
     const struct {
         const char* kota;  // null: no key stored
         int bonus;
-    } rows[] = {{nullptr, 1000000}, {"", 1000000},     {"satu", 1000000},  {"dua", 6000000},
-                {"tiga", 5000000},  {"empat", 2000000}, {"lima", 2000000},  {"enam", 4000000},
-                {"tujuh", 2000000}, {"delapan", 0},     {"Satu", 0},        {"satu ", 0}};
+    } rows[] = {{nullptr, 1000000}, {"", 1000000},      {"satu", 1000000}, {"dua", 6000000},
+                {"tiga", 5000000},  {"empat", 2000000}, {"lima", 2000000}, {"enam", 4000000},
+                {"tujuh", 2000000}, {"delapan", 0},     {"Satu", 0},       {"satu ", 0}};
     for (const auto& row : rows) {
         const std::string name = row.kota ? row.kota : "(none)";
-        if (row.kota) store->setString("Kota", row.kota);
-        else store->deleteKey("Kota");
+        if (row.kota)
+            store->setString("Kota", row.kota);
+        else
+            store->deleteKey("Kota");
         store->setInt("Currency", 500);
         log::Capture cap;
         OngkosManager* o = payer();
         EXPECT_EQ(balance(), 500 + row.bonus) << name;
-        EXPECT_EQ(cap.countContaining("is not a route; no route bonus is paid"), row.bonus == 0 ? 1 : 0) << name;
+        EXPECT_EQ(cap.countContaining("is not a route; no route bonus is paid"), row.bonus == 0 ? 1 : 0)
+            << name;
         o->setEnabled(false);
         o->setEnabled(true);
         o->object().setActive(false);

@@ -45,7 +45,8 @@ TEST_F(RouteScene, WalkersAreSwitchedOnWhileTheBusStaysAndOffWhenItLeaves) {
     std::vector<Vector3> at;
     for (SceneObject* f : stop.figures) at.push_back(f->transform().position());
     seconds(1);
-    for (size_t i = 0; i < at.size(); ++i) EXPECT_TRUE(Vector3::samePosition(stop.figures[i]->transform().position(), at[i]));
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_TRUE(Vector3::samePosition(stop.figures[i]->transform().position(), at[i]));
     EXPECT_TRUE(passengers().suspended);
 
     park(kAway);

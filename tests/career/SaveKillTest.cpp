@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -46,7 +46,7 @@ struct Action {
 constexpr int kOwned = 3;
 constexpr int kPrices[] = {0, 1000000, 1250000, 1500000, 2000000, 2500000};
 constexpr int kBuses = static_cast<int>(std::size(kPrices));
-const char* const kCities[][2] = {{"Kota Satu", "satu"}, {"Kota Dua", "dua"},   {"Kota Tiga", "tiga"},
+const char* const kCities[][2] = {{"Kota Satu", "satu"},   {"Kota Dua", "dua"},   {"Kota Tiga", "tiga"},
                                   {"Kota Empat", "empat"}, {"Kota Lima", "lima"}, {"Kota Enam", "enam"},
                                   {"Kota Tujuh", "tujuh"}};
 const int kFares[] = {200000, 300000, 300000, 400000, 500000, 600000, 700000};
@@ -81,7 +81,8 @@ SettingsStore& store() {
 // What a start of the menu writes (MenuManager::start): the wallet's load, which resets a store
 // that never saw a game, then the first bus and the first destination when they are missing.
 Action menuStart(State& m) {
-    Action a{"menu start", [] {
+    Action a{"menu start",
+             [] {
                  Keuangan::LoadCurrency();
                  SettingsStore& s = store();
                  if (s.getInt("FirstRun") != kOwned) {
@@ -170,7 +171,8 @@ Action nextAction(const State& m, std::mt19937& rng) {
                 {put("gambarBody", path), put("gambarKaca", path)}};
     }
     // The reset button (Keuangan::ClearData): every key goes, then the starting balance.
-    return {"reset", [] { Keuangan::ClearData(); },
+    return {"reset",
+            [] { Keuangan::ClearData(); },
             {[](State& s) { s.clear(); }, put("Currency", Keuangan::kStartingCurrency)}};
 }
 
@@ -307,8 +309,7 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
         }
         model = stored;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // The children did real work between kills, resets and purchases among it.
     EXPECT_GT(totalReported, 5 * kRounds);
     EXPECT_GT(purchases, 0);
@@ -319,9 +320,10 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
     RecordProperty("busOwnedBeforePaid", freeBus);
     RecordProperty("childRanOut", ranOut);
     RecordProperty("milliseconds", static_cast<int>(seconds * 1000));
-    std::printf("[ saves    ] %d rounds in %.1f s, %d actions reported, %d purchases, %d resets; "
-                "%d kills inside an action (%d between a bus and its payment), %d children ran out\n",
-                kRounds, seconds, totalReported, purchases, resets, partial, freeBus, ranOut);
+    std::printf(
+        "[ saves    ] %d rounds in %.1f s, %d actions reported, %d purchases, %d resets; "
+        "%d kills inside an action (%d between a bus and its payment), %d children ran out\n",
+        kRounds, seconds, totalReported, purchases, resets, partial, freeBus, ranOut);
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(BusTemplates, TemplatesAndCopiesHaveEveryPart) {
         const BusParts p = findBusParts(*copy);
         ASSERT_TRUE(p.missing().empty()) << p.missing().front();
         // The copy's handles point into the copy, not back into the template.
-        for (const Ref<SceneObject>& o : {p.door, p.seat, p.driverView, p.boardingTrigger, p.mirrors, p.wiperLeft})
+        for (const Ref<SceneObject>& o :
+             {p.door, p.seat, p.driverView, p.boardingTrigger, p.mirrors, p.wiperLeft})
             EXPECT_TRUE(o->transform().isChildOf(copy->transform()));
         EXPECT_EQ(p.wheels.size(), static_cast<size_t>(b.wheelCount));
         EXPECT_EQ(p.boardingTrigger->tag(), "CarTrigger");
@@ -84,7 +85,8 @@ TEST_F(BusTemplates, TemplatesAndCopiesHaveEveryPart) {
         EXPECT_FALSE(p.rigidbody->isKinematic());
         EXPECT_FLOAT_EQ(p.rigidbody->mass(), b.mass);
         // Lamps the game switches start off; the glasses it repaints are separate renderers.
-        for (const Ref<SceneObject>& o : {p.headLampLights, p.highBeams, p.indicatorLeft, p.indicatorRight, p.strobeBar})
+        for (const Ref<SceneObject>& o :
+             {p.headLampLights, p.highBeams, p.indicatorLeft, p.indicatorRight, p.strobeBar})
             EXPECT_FALSE(o->activeSelf());
         EXPECT_NE(p.headLampRenderer->sharedMaterial(), p.tailLampRenderer->sharedMaterial());
     }
@@ -143,7 +145,8 @@ TEST_F(BusTemplates, DoorSwingsOutAndWipersSweepUpAboutTheirOwnAxes) {
         SCOPED_TRACE(b.displayName);
         const SceneObject& bus = *b.root.get();
         Transform& door = b.parts.door->transform();
-        EXPECT_TRUE(Quaternion::sameRotation(door.localRotation(), Quaternion::identity())) << "zero rotation is shut";
+        EXPECT_TRUE(Quaternion::sameRotation(door.localRotation(), Quaternion::identity()))
+            << "zero rotation is shut";
         // The door's free edge is forward of its hinge; the door clips open it by -45 degrees.
         const Bounds leaf = door.child(0)->object().getComponent<MeshRenderer>()->mesh->bounds();
         const Vector3 edge{0, 1.0f, leaf.max().z};
@@ -180,13 +183,16 @@ TEST_F(BusTemplates, TheDriverSeesTheRoadThroughTheWindscreen) {
         const Matrix4x4 model = b.parts.body->transform().localToWorldMatrix();
         // Straight ahead and down to the road a bus length ahead: only glass in the way.
         const Vector3 ahead = eye.forward();
-        const Vector3 road = (Vector3(eye.position().x, 0, eye.position().z + b.length) - eye.position()).normalized();
+        const Vector3 road =
+            (Vector3(eye.position().x, 0, eye.position().z + b.length) - eye.position()).normalized();
         for (const Vector3& dir : {ahead, road}) {
             EXPECT_LT(rayMesh(shell, model, eye.position(), dir, 20.0f, detail::kLivery), 0.0f);
             EXPECT_LT(rayMesh(shell, model, eye.position(), dir, 20.0f, detail::kTrim), 0.0f);
             EXPECT_GT(rayMesh(shell, model, eye.position(), dir, 20.0f, detail::kGlass), 0.0f);
             const Mesh& inside = *b.parts.interior->getComponent<MeshRenderer>()->mesh;
-            EXPECT_LT(rayMesh(inside, b.parts.interior->transform().localToWorldMatrix(), eye.position(), dir, 20.0f), 0.0f)
+            EXPECT_LT(rayMesh(inside, b.parts.interior->transform().localToWorldMatrix(), eye.position(), dir,
+                              20.0f),
+                      0.0f)
                 << "the dashboard is in the way";
         }
         // The eye sits above the seat, inside the shell, on the right.
@@ -203,8 +209,10 @@ TEST_F(BusTemplates, BoardingAnchorsAreOutsideTheDoorAndInsideTheTrigger) {
         SCOPED_TRACE(b.displayName);
         const SceneObject& bus = *b.root.get();
         const Vector3 handle = inBus(bus, b.parts.doorHandle);
-        const Bounds leaf = b.parts.door->transform().child(0)->object().getComponent<MeshRenderer>()->mesh->bounds();
-        const Vector3 doorRear = inBus(bus, b.parts.door), doorFront = inBus(bus, b.parts.door, {0, 0, leaf.max().z});
+        const Bounds leaf =
+            b.parts.door->transform().child(0)->object().getComponent<MeshRenderer>()->mesh->bounds();
+        const Vector3 doorRear = inBus(bus, b.parts.door),
+                      doorFront = inBus(bus, b.parts.door, {0, 0, leaf.max().z});
         EXPECT_LT(handle.x, -b.width * 0.5f) << "outside the left side";
         EXPECT_GT(handle.z, doorRear.z);
         EXPECT_LT(handle.z, doorFront.z);
@@ -237,7 +245,8 @@ TEST_F(BusTemplates, ALiveryRepaintsEveryCopyThroughTheTemplatesMaterials) {
     }
     // And no other template wears it.
     for (size_t i = 1; i < buses.size(); ++i)
-        for (const MaterialPtr& m : buses[i].parts.bodyRenderer->sharedMaterials) EXPECT_NE(m, b.bodyMaterial);
+        for (const MaterialPtr& m : buses[i].parts.bodyRenderer->sharedMaterials)
+            EXPECT_NE(m, b.bodyMaterial);
 }
 
 TEST_F(BusTemplates, TheBigBusDrivesLikeTheVehicleSandboxCoach) {

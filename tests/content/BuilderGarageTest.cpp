@@ -37,7 +37,8 @@ TEST(Garage, TheBusOnShowStandsOnTheTurntableInTheCamerasView) {
         for (float x : {-0.5f, 0.5f})
             for (float z : {-0.5f, 0.5f})
                 for (float y : {0.0f, 1.0f}) {
-                    const Vector3 corner = bus->transform().transformPoint({x * b.width, y * b.height, z * b.length});
+                    const Vector3 corner =
+                        bus->transform().transformPoint({x * b.width, y * b.height, z * b.length});
                     const Vector3 v = g.camera->worldToViewportPoint(corner);
                     EXPECT_GT(v.x, 0.02f);
                     EXPECT_LT(v.x, 0.98f);

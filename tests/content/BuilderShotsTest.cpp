@@ -29,12 +29,14 @@ struct Shot {
     double milliseconds = 0;
     int64_t viewTriangles = 0, shadowTriangles = 0;
     int drawCalls = 0;
-    int magenta = 0;      // placeholder-checker pixels
-    float skyTop = 0;     // share of the top rows that is sky-blue
+    int magenta = 0;         // placeholder-checker pixels
+    float skyTop = 0;        // share of the top rows that is sky-blue
     float groundBottom = 0;  // share of the bottom rows that is not sky-blue
 };
 
-bool skyBlue(const uint8_t* p) { return p[2] > p[0] + 25 && p[2] > 140; }
+bool skyBlue(const uint8_t* p) {
+    return p[2] > p[0] + 25 && p[2] > 140;
+}
 
 // Draws a few frames, times the last ones, saves the picture and reads what it shows.
 Shot take(World& world, RenderSystem& rs, const std::string& name) {
@@ -48,7 +50,8 @@ Shot take(World& world, RenderSystem& rs, const std::string& name) {
         world.frame(1.0 / 60);
         d->finish();
     }
-    s.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kTimed;
+    s.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kTimed;
     const RenderStats& st = rs.stats();
     s.viewTriangles = st.triangles - st.shadowTriangles;
     s.shadowTriangles = st.shadowTriangles;
@@ -69,8 +72,9 @@ Shot take(World& world, RenderSystem& rs, const std::string& name) {
         }
     s.skyTop = static_cast<float>(topSky) / (band * w);
     s.groundBottom = static_cast<float>(bottomGround) / (band * w);
-    std::printf("[ shot ] %-10s %6.1f ms  %6lld view triangles  %6lld shadow  %3d draws\n", name.c_str(), s.milliseconds,
-                static_cast<long long>(s.viewTriangles), static_cast<long long>(s.shadowTriangles), s.drawCalls);
+    std::printf("[ shot ] %-10s %6.1f ms  %6lld view triangles  %6lld shadow  %3d draws\n", name.c_str(),
+                s.milliseconds, static_cast<long long>(s.viewTriangles),
+                static_cast<long long>(s.shadowTriangles), s.drawCalls);
     return s;
 }
 
@@ -134,7 +138,8 @@ TEST_F(BuilderShots, DepotChaseViewStaysInItsTriangleBudget) {
 TEST_F(BuilderShots, DepotFromTheBussOwnChaseDistance) {
     const BusTemplate& t = buses_->back();
     const Vector3 fwd = built_->spawnRotation * Vector3::forward();
-    camera_->transform().setPosition(bus_->transform().position() - fwd * t.viewDistance + Vector3(0, t.viewHeight, 0));
+    camera_->transform().setPosition(bus_->transform().position() - fwd * t.viewDistance +
+                                     Vector3(0, t.viewHeight, 0));
     camera_->transform().lookAt(bus_->transform().position() + fwd * 6.0f + Vector3(0, 1.2f, 0));
     const Shot s = take(*world_, *rs_, "depot_behind");
     EXPECT_LT(s.viewTriangles, kChaseBudget);
@@ -146,7 +151,8 @@ TEST_F(BuilderShots, DepotFromTheBussOwnChaseDistance) {
 TEST_F(BuilderShots, TownStreet) {
     const Route& r = defaultLayout().routes.front();
     const Vector3 fwd = directionOf(r.destinationHeading);
-    const Vector3 eye = r.destination - fwd * 30.0f + leftOf(r.destinationHeading) * 1.0f + Vector3(0, 2.2f, 0);
+    const Vector3 eye =
+        r.destination - fwd * 30.0f + leftOf(r.destinationHeading) * 1.0f + Vector3(0, 2.2f, 0);
     camera_->transform().setPosition(eye);
     camera_->transform().lookAt(r.destination + fwd * 40.0f + Vector3(0, 3.0f, 0));
     const Shot s = take(*world_, *rs_, "town_street");
@@ -158,7 +164,8 @@ TEST_F(BuilderShots, TownStreet) {
 TEST_F(BuilderShots, CabViewFromTheDriversEye) {
     const BusParts parts = findBusParts(*bus_);
     ASSERT_TRUE(parts.driverView);
-    camera_->transform().setPositionAndRotation(parts.driverView->transform().position(), parts.driverView->transform().rotation());
+    camera_->transform().setPositionAndRotation(parts.driverView->transform().position(),
+                                                parts.driverView->transform().rotation());
     const float nearPlane = camera_->nearClipPlane;
     camera_->nearClipPlane = 0.05f;
     const Shot s = take(*world_, *rs_, "cab_view");

@@ -68,7 +68,8 @@ TEST_F(BuiltWorldTest, GroundIsUnderTheSpawnAndTheCharacter) {
     for (const Vector3& p : {built_->spawnPosition, built_->characterPosition}) {
         RaycastHit hit;
         ASSERT_TRUE(groundHit(p.x, p.z, hit));
-        EXPECT_EQ(hit.collider, built_->terrainCollider.get()) << "the spawn should stand on the height field";
+        EXPECT_EQ(hit.collider, built_->terrainCollider.get())
+            << "the spawn should stand on the height field";
         EXPECT_NEAR(hit.point.y, w.height(p.x, p.z), 0.5f);
         EXPECT_NEAR(p.y, hit.point.y, 0.01f) << "the returned pose should sit on the collider's surface";
     }
@@ -91,12 +92,15 @@ TEST_F(BuiltWorldTest, RoadsLieOnTheGroundAndNothingSolidOrBuiltCoversThem) {
             RaycastHit hit;
             ASSERT_TRUE(groundHit(p.x, p.z, hit));
             ASSERT_EQ(hit.collider, built_->terrainCollider.get())
-                << "something solid (" << hit.collider->name() << ") stands on the road at " << p.x << ", " << p.z;
+                << "something solid (" << hit.collider->name() << ") stands on the road at " << p.x << ", "
+                << p.z;
             EXPECT_NEAR(hit.point.y, p.y, 0.3f);
             const Vector3 from{p.x, p.y + 60.0f, p.z};
             for (MeshRenderer* r : buildings) {
                 if (!testing::overXZ(r->bounds(), p.x, p.z)) continue;
-                ASSERT_LT(rayMesh(*r->mesh, r->transform().localToWorldMatrix(), from, Vector3::down(), 59.0f), 0.0f)
+                ASSERT_LT(
+                    rayMesh(*r->mesh, r->transform().localToWorldMatrix(), from, Vector3::down(), 59.0f),
+                    0.0f)
                     << r->object().name() << " covers the road at " << p.x << ", " << p.z;
             }
             // The ribbon (full detail) lies a few centimetres over the height field.
@@ -247,7 +251,8 @@ TEST_F(BuiltWorldTest, EachTownDrawsItsBuildingsInOneRendererWithAColliderEach) 
     const Vector3 front = directionOf(lot.facing);
     RaycastHit hit;
     // From between the lamps' line and the front: nothing else stands there.
-    ASSERT_TRUE(physics().raycast(lot.centre + front * (lot.depth * 0.5f + 1.5f) + Vector3(0, 1.5f, 0), -front, hit, 10.0f));
+    ASSERT_TRUE(physics().raycast(lot.centre + front * (lot.depth * 0.5f + 1.5f) + Vector3(0, 1.5f, 0),
+                                  -front, hit, 10.0f));
     EXPECT_NEAR(hit.distance, 1.5f, 0.05f);
 }
 
@@ -262,9 +267,11 @@ TEST_F(BuiltWorldTest, TreesShareAFewMeshesAndSwitchDetailWithDistance) {
     // A camera by one tree: that tree at full detail, a tree across the map at the coarsest.
     MeshRenderer* nearTree = trees.front();
     const Vector3 at = nearTree->transform().position();
-    MeshRenderer* farTree = *std::max_element(trees.begin(), trees.end(), [&](MeshRenderer* a, MeshRenderer* b) {
-        return Vector3::distance(a->transform().position(), at) < Vector3::distance(b->transform().position(), at);
-    });
+    MeshRenderer* farTree =
+        *std::max_element(trees.begin(), trees.end(), [&](MeshRenderer* a, MeshRenderer* b) {
+            return Vector3::distance(a->transform().position(), at) <
+                   Vector3::distance(b->transform().position(), at);
+        });
     SceneObject* cam = world_->createObject("Probe camera");
     auto* c = cam->addComponent<Camera>();
     c->farClipPlane = 5000.0f;
@@ -297,7 +304,8 @@ TEST_F(BuiltWorldTest, TheChaseViewKeepsItsTriangleBudget) {
     w.runFrames(2, 1.0 / 60);
     int64_t triangles = 0;
     for (MeshRenderer* r : w.findObjectsOfType<MeshRenderer>())
-        if (r->isVisible() && r->object().activeInHierarchy()) triangles += static_cast<int64_t>(r->mesh->triangleCount());
+        if (r->isVisible() && r->object().activeInHierarchy())
+            triangles += static_cast<int64_t>(r->mesh->triangleCount());
     std::printf("[ budget ] chase view: %lld triangles\n", static_cast<long long>(triangles));
     EXPECT_LT(triangles, 60000);
     EXPECT_GT(triangles, 5000);
@@ -380,9 +388,10 @@ TEST(DistanceLodLevels, HysteresisKeepsALevelNearItsLimit) {
         float distance;
         int from, want;
     };
-    const Case cases[] = {{50, 0, 0},   {104, 0, 0},  {106, 0, 1},  {96, 1, 1},  {94, 1, 0},  {200, 2, 1},
-                          {290, 2, 2},  {314, 1, 1},  {316, 1, 2},  {5000, 0, 2}, {0, 2, 0}};
-    for (const Case& c : cases) EXPECT_EQ(lod.levelFor(c.distance, c.from), c.want) << c.distance << " from " << c.from;
+    const Case cases[] = {{50, 0, 0},  {104, 0, 0}, {106, 0, 1}, {96, 1, 1},   {94, 1, 0}, {200, 2, 1},
+                          {290, 2, 2}, {314, 1, 1}, {316, 1, 2}, {5000, 0, 2}, {0, 2, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lod.levelFor(c.distance, c.from), c.want) << c.distance << " from " << c.from;
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ std::vector<Vector3> ownStretch(const WorldLayout& w, const Route& route, const 
     for (const RoutePoint& p : route.points) {
         bool clear = Vector3::distance(p.centre, w.depot.centre) > 60.0f;
         for (const Town& t : w.towns) clear = clear && Vector3::distance(p.centre, t.centre) > 60.0f;
-        for (const RoutePoint& q : other.points) clear = clear && Vector3::distance(p.centre, q.centre) > 40.0f;
+        for (const RoutePoint& q : other.points)
+            clear = clear && Vector3::distance(p.centre, q.centre) > 40.0f;
         if (clear) out.push_back(p.centre);
     }
     return out;
@@ -60,7 +61,9 @@ TEST(MapPictures, EachRouteMapHighlightsItsOwnRouteOnly) {
         // Its whole drive is highlighted (apart from where the depot and town marks sit on it).
         int on = 0, total = 0;
         for (const RoutePoint& p : r.points) {
-            if (Vector3::distance(p.centre, w.depot.centre) < 60.0f || Vector3::distance(p.centre, w.towns[r.town].centre) < 60.0f) continue;
+            if (Vector3::distance(p.centre, w.depot.centre) < 60.0f ||
+                Vector3::distance(p.centre, w.towns[r.town].centre) < 60.0f)
+                continue;
             ++total;
             on += highlighted(pixelAt(map, p.centre));
         }
@@ -69,10 +72,12 @@ TEST(MapPictures, EachRouteMapHighlightsItsOwnRouteOnly) {
         const Route& other = w.routes[(i + 3) % w.routes.size()];
         const std::vector<Vector3> theirs = ownStretch(w, other, r);
         ASSERT_GT(theirs.size(), 20u);
-        for (const Vector3& p : theirs) ASSERT_FALSE(highlighted(pixelAt(map, p))) << r.code << " shows " << other.code;
+        for (const Vector3& p : theirs)
+            ASSERT_FALSE(highlighted(pixelAt(map, p))) << r.code << " shows " << other.code;
         const std::vector<Vector3> mine = ownStretch(w, r, other);
         ASSERT_GT(mine.size(), 20u);
-        for (const Vector3& p : mine) ASSERT_FALSE(highlighted(pixelAt(*maps[(i + 3) % w.routes.size()].second, p)));
+        for (const Vector3& p : mine)
+            ASSERT_FALSE(highlighted(pixelAt(*maps[(i + 3) % w.routes.size()].second, p)));
     }
 }
 

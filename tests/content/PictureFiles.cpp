@@ -19,7 +19,8 @@ bool savePng(const Texture& texture, const std::string& fileName) {
     const std::vector<uint8_t>& src = texture.pixels();
     std::vector<uint8_t> flipped(src.size());
     for (int y = 0; y < h; ++y)
-        std::copy_n(src.begin() + static_cast<size_t>(h - 1 - y) * w * 4, w * 4, flipped.begin() + static_cast<size_t>(y) * w * 4);
+        std::copy_n(src.begin() + static_cast<size_t>(h - 1 - y) * w * 4, w * 4,
+                    flipped.begin() + static_cast<size_t>(y) * w * 4);
     std::string name = fileName;
     for (char& ch : name)
         if (ch == '/') ch = '_';

@@ -13,7 +13,9 @@
 namespace ak::content {
 namespace {
 
-float luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float luminance(const Color& c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 struct Stats {
     float mean = 0, spread = 0;
@@ -59,9 +61,10 @@ TEST(Textures, EveryTextureIsNamedTexturedAndSaved) {
         EXPECT_GT(s.spread, 0.02f);
         EXPECT_TRUE(testing::savePng(*t.texture, t.name));
     }
-    for (const char* n : {"tex/asphalt_lines", "tex/asphalt", "tex/grass", "tex/rock", "tex/sand", "tex/water", "tex/dirt",
-                          "tex/facade_0", "tex/facade_0_night", "tex/roof_0", "tex/bus_livery_0", "tex/bus_glass",
-                          "tex/tree_atlas", "tex/shelter", "tex/crate", "tex/road_sign"})
+    for (const char* n :
+         {"tex/asphalt_lines", "tex/asphalt", "tex/grass", "tex/rock", "tex/sand", "tex/water", "tex/dirt",
+          "tex/facade_0", "tex/facade_0_night", "tex/roof_0", "tex/bus_livery_0", "tex/bus_glass",
+          "tex/tree_atlas", "tex/shelter", "tex/crate", "tex/road_sign"})
         EXPECT_TRUE(names.count(n)) << n;
 }
 
@@ -97,7 +100,8 @@ TEST(Textures, LanePaintLiesWhereTheRoadExpectsIt) {
 
 TEST(Textures, NightFacadesHaveLitWindowsInDarkWalls) {
     for (int scheme = 0; scheme < kFacadeSchemes; ++scheme) {
-        const Stats day = statsOf(*facadeTexture(scheme, false)), night = statsOf(*facadeTexture(scheme, true));
+        const Stats day = statsOf(*facadeTexture(scheme, false)),
+                    night = statsOf(*facadeTexture(scheme, true));
         EXPECT_LT(night.mean, day.mean * 0.7f) << scheme;
         const TexturePtr t = facadeTexture(scheme, true);
         int warm = 0;

@@ -19,12 +19,15 @@ const WorldLayout& world(uint64_t seed) {
     return it->second;
 }
 
-float lateral(const Vector3& p, const RoutePoint& at) { return Vector3::dot(p - at.centre, leftOf(at.heading)); }
+float lateral(const Vector3& p, const RoutePoint& at) {
+    return Vector3::dot(p - at.centre, leftOf(at.heading));
+}
 
 const RoutePoint& pointAt(const Route& r, float distance) {
-    const auto it = std::min_element(r.points.begin(), r.points.end(), [&](const RoutePoint& a, const RoutePoint& b) {
-        return std::fabs(a.distance - distance) < std::fabs(b.distance - distance);
-    });
+    const auto it =
+        std::min_element(r.points.begin(), r.points.end(), [&](const RoutePoint& a, const RoutePoint& b) {
+            return std::fabs(a.distance - distance) < std::fabs(b.distance - distance);
+        });
     return *it;
 }
 
@@ -96,7 +99,8 @@ TEST(WorldLayout, TerrainHasHillsAndASouthernSeaAndExportsItsGrid) {
     EXPECT_FLOAT_EQ(g.originX, -kWorldHalfSize);
     EXPECT_FLOAT_EQ(g.worldZ(g.countZ - 1), kWorldHalfSize);
     for (int iz = 0; iz < g.countZ; iz += 37)
-        for (int ix = 0; ix < g.countX; ix += 41) EXPECT_FLOAT_EQ(w.height(g.worldX(ix), g.worldZ(iz)), g.at(ix, iz));
+        for (int ix = 0; ix < g.countX; ix += 41)
+            EXPECT_FLOAT_EQ(w.height(g.worldX(ix), g.worldZ(iz)), g.at(ix, iz));
     EXPECT_GT(g.maxHeight(), 60.0f);
     EXPECT_LT(g.maxHeight(), 100.0f);
     EXPECT_LT(g.minHeight(), -5.0f);
@@ -107,9 +111,12 @@ TEST(WorldLayout, TerrainHasHillsAndASouthernSeaAndExportsItsGrid) {
     // The normal matches the slope of the surface it is read from, on the steepest hillside.
     int best = 0;
     for (int i = 0; i < static_cast<int>(g.heights.size()) - g.countX - 1; ++i)
-        if (i % g.countX < g.countX - 1 && std::fabs(g.heights[i + 1] - g.heights[i]) > std::fabs(g.heights[best + 1] - g.heights[best])) best = i;
+        if (i % g.countX < g.countX - 1 &&
+            std::fabs(g.heights[i + 1] - g.heights[i]) > std::fabs(g.heights[best + 1] - g.heights[best]))
+            best = i;
     const float x = g.worldX(best % g.countX) + 3.0f, z = g.worldZ(best / g.countX) + 6.0f;
-    const float dx = (w.height(x + 0.5f, z) - w.height(x - 0.5f, z)), dz = (w.height(x, z + 0.5f) - w.height(x, z - 0.5f));
+    const float dx = (w.height(x + 0.5f, z) - w.height(x - 0.5f, z)),
+                dz = (w.height(x, z + 0.5f) - w.height(x, z - 0.5f));
     const Vector3 expected = Vector3(-dx, 1.0f, -dz).normalized();
     EXPECT_GT(Vector3::dot(w.normal(x, z), expected), 0.9999f);
     EXPECT_LT(expected.y, 0.95f);  // really a slope
@@ -156,7 +163,8 @@ TEST_P(WorldRules, TownsAreApartOnLevelDryGround) {
         EXPECT_GT(t.centre.y, 1.0f);
         EXPECT_LT(std::max(std::fabs(t.centre.x), std::fabs(t.centre.z)) + 100.0f, kWorldHalfSize);
         for (size_t j = i + 1; j < w.towns.size(); ++j)
-            EXPECT_GE(Vector2::distance({t.centre.x, t.centre.z}, {w.towns[j].centre.x, w.towns[j].centre.z}), 400.0f);
+            EXPECT_GE(Vector2::distance({t.centre.x, t.centre.z}, {w.towns[j].centre.x, w.towns[j].centre.z}),
+                      400.0f);
         for (const BuildingLot& lot : t.lots) {
             EXPECT_NEAR(w.height(lot.centre.x, lot.centre.z), t.centre.y, 0.05f) << t.name;
             EXPECT_LE(Vector3::distance(lot.centre, t.centre), t.radius);
@@ -179,7 +187,9 @@ TEST_P(WorldRules, RoadsRunOnGentleLevelGroundAndNeverInTheSea) {
             const float heading = headingOf(b.x - a.x, b.z - a.z);
             // Across the road, from one edge of the lanes to the other.
             const Vector3 l = leftOf(heading) * 3.5f;
-            worstCross = std::max(worstCross, std::fabs(w.height(p.x + l.x, p.z + l.z) - w.height(p.x - l.x, p.z - l.z)) / 7.0f);
+            worstCross =
+                std::max(worstCross,
+                         std::fabs(w.height(p.x + l.x, p.z + l.z) - w.height(p.x - l.x, p.z - l.z)) / 7.0f);
             if (i >= 2) {
                 const Vector3& q = e.points[i - 2];
                 const float run = std::hypot(p.x - q.x, p.z - q.z);
@@ -196,7 +206,8 @@ TEST_P(WorldRules, RoadsRunOnGentleLevelGroundAndNeverInTheSea) {
 TEST_P(WorldRules, CurvesAreGentleOnEveryDrive) {
     float tightest = INFINITY;
     auto check = [&](const std::vector<Vector3>& pts) {
-        for (size_t i = 2; i + 2 < pts.size(); ++i) tightest = std::min(tightest, radiusThrough(pts[i - 2], pts[i], pts[i + 2]));
+        for (size_t i = 2; i + 2 < pts.size(); ++i)
+            tightest = std::min(tightest, radiusThrough(pts[i - 2], pts[i], pts[i + 2]));
     };
     for (const RoadEdge& e : w.roads.edges) check(e.points);
     for (const Route& r : w.routes) {
@@ -261,7 +272,8 @@ std::vector<Vector2> footprint(const BuildingLot& lot) {
 bool inside(const BuildingLot& lot, Vector2 p) {
     const Vector3 f = directionOf(lot.facing), u(-f.z, 0, f.x);
     const Vector2 d(p.x - lot.centre.x, p.y - lot.centre.z);
-    return std::fabs(d.x * u.x + d.y * u.z) < lot.width * 0.5f - 0.05f && std::fabs(d.x * f.x + d.y * f.z) < lot.depth * 0.5f - 0.05f;
+    return std::fabs(d.x * u.x + d.y * u.z) < lot.width * 0.5f - 0.05f &&
+           std::fabs(d.x * f.x + d.y * f.z) < lot.depth * 0.5f - 0.05f;
 }
 
 TEST_P(WorldRules, BuildingsLampsAndTreesKeepOffTheRoads) {
@@ -271,12 +283,15 @@ TEST_P(WorldRules, BuildingsLampsAndTreesKeepOffTheRoads) {
             EXPECT_GE(lot.storeys, 1);
             EXPECT_LE(lot.storeys, 5);
             EXPECT_FLOAT_EQ(lot.height, lot.storeys * kStoreyHeight);
-            for (const Vector2& p : footprint(lot)) EXPECT_GT(w.distanceToRoad(p.x, p.y), kRoadWidth * 0.5f) << t.name;
+            for (const Vector2& p : footprint(lot))
+                EXPECT_GT(w.distanceToRoad(p.x, p.y), kRoadWidth * 0.5f) << t.name;
             // The front faces the street: it is nearer the road than the back.
             const Vector3 f = directionOf(lot.facing) * (lot.depth * 0.5f);
-            EXPECT_LT(w.distanceToRoad(lot.centre.x + f.x, lot.centre.z + f.z), w.distanceToRoad(lot.centre.x - f.x, lot.centre.z - f.z));
+            EXPECT_LT(w.distanceToRoad(lot.centre.x + f.x, lot.centre.z + f.z),
+                      w.distanceToRoad(lot.centre.x - f.x, lot.centre.z - f.z));
             for (size_t j = i + 1; j < t.lots.size(); ++j)
-                for (const Vector2& p : footprint(t.lots[j])) ASSERT_FALSE(inside(lot, p)) << t.name << " lots overlap";
+                for (const Vector2& p : footprint(t.lots[j]))
+                    ASSERT_FALSE(inside(lot, p)) << t.name << " lots overlap";
         }
         for (const StreetLamp& l : t.lamps) {
             const float d = w.distanceToRoad(l.position.x, l.position.z);

@@ -48,7 +48,8 @@ struct ControlsWorld : ::testing::Test {
 // on a circle around a centre.
 inline std::string touchAt(int frame, const char* what, Vector2 centre, float radius, float clockDegrees) {
     const float a = clockDegrees * kDeg2Rad;
-    return std::to_string(frame) + " touch " + what + " 1 " + std::to_string(centre.x + radius * std::sin(a)) + " " +
+    return std::to_string(frame) + " touch " + what + " 1 " +
+           std::to_string(centre.x + radius * std::sin(a)) + " " +
            std::to_string(centre.y + radius * std::cos(a)) + "\n";
 }
 

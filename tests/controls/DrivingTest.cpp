@@ -28,8 +28,10 @@ struct DrivingTest : ControlsWorld {
 
     void build(const char* style, bool slope = false) {
         settings.setString("Setir", style);
-        if (slope) sandbox::createSlope(world, 0.08f, 300, 40);
-        else sandbox::createGround(world, 600, 600);
+        if (slope)
+            sandbox::createSlope(world, 0.08f, 300, 40);
+        else
+            sandbox::createGround(world, 600, 600);
         panels = buildControlPanels(*canvas);
         {
             World::Batch batch(world);
@@ -40,9 +42,11 @@ struct DrivingTest : ControlsWorld {
         vp = bus->getComponent<VehiclePhysics>();
         rb = bus->getComponent<Rigidbody>();
         const std::string s = style;
-        SceneObject* shown = s == "Tombol" ? panels.buttons.root : s == "Tilt" ? panels.tilt.root : panels.wheel.root;
+        SceneObject* shown = s == "Tombol" ? panels.buttons.root
+                             : s == "Tilt" ? panels.tilt.root
+                                           : panels.wheel.root;
         shown->setActive(true);
-        drive(50);  // settle on the suspension
+        drive(50);             // settle on the suspension
         in->setEnabled(true);  // the player sits down
     }
     void drive(int frames) { world.runFrames(frames, 0.02); }
@@ -55,8 +59,8 @@ struct DrivingTest : ControlsWorld {
         return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     }
     static std::string touch(int frame, const char* what, int finger, Vector2 p) {
-        return std::to_string(frame) + " touch " + what + " " + std::to_string(finger) + " " + std::to_string(p.x) +
-               " " + std::to_string(p.y) + "\n";
+        return std::to_string(frame) + " touch " + what + " " + std::to_string(finger) + " " +
+               std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
     }
 };
 

@@ -106,11 +106,13 @@ TEST(PanelsPictureTest, ThePanelsLookRightOnAPhoneScreen) {
 
     // One picture, the first frame on top.
     std::vector<uint8_t> all;
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it) all.insert(all.end(), it->px.begin(), it->px.end());
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        all.insert(all.end(), it->px.begin(), it->px.end());
     stbi_flip_vertically_on_write(1);
     stbi_write_png(AK_BINARY_DIR "/controls_panels.png", kW, kH * 4, 4, all.data(), kW * 4);
 
-    for (const Frame& f : frames) EXPECT_TRUE(near(f.at({kW * 0.5f, kH * 0.6f}), kSky)) << "the road ahead is clear";
+    for (const Frame& f : frames)
+        EXPECT_TRUE(near(f.at({kW * 0.5f, kH * 0.6f}), kSky)) << "the road ahead is clear";
     // The half-transparent wheel darkens the sky at its hub (beside the badge), on the hand chosen.
     const Vector2 cap{0.1f * 225.0f, 0.0f};
     EXPECT_LT(leftHub.x, kW * 0.3f);

@@ -18,13 +18,21 @@
 namespace ak::test {
 namespace {
 
-Rect boundsOf(const SceneObject* o) { return o->getComponent<RectTransform>()->screenBounds(); }
-Rect boundsOf(const Component* c) { return boundsOf(&c->object()); }
-Vector2 middle(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+Rect boundsOf(const SceneObject* o) {
+    return o->getComponent<RectTransform>()->screenBounds();
+}
+Rect boundsOf(const Component* c) {
+    return boundsOf(&c->object());
+}
+Vector2 middle(const Rect& r) {
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
 bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
-bool inside(const Rect& r, float w, float h) { return r.x >= 0 && r.y >= 0 && r.xMax() <= w && r.yMax() <= h; }
+bool inside(const Rect& r, float w, float h) {
+    return r.x >= 0 && r.y >= 0 && r.xMax() <= w && r.yMax() <= h;
+}
 
 struct PanelsTest : ControlsWorld {
     ControlPanels p;
@@ -45,8 +53,9 @@ struct PanelsTest : ControlsWorld {
         ui.layoutNow();
     }
     std::string click(Vector2 at, int frame = 0) {
-        return std::to_string(frame) + " mouse move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" +
-               std::to_string(frame) + " mouse down left\n" + std::to_string(frame + 1) + " mouse up left\n";
+        return std::to_string(frame) + " mouse move " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               "\n" + std::to_string(frame) + " mouse down left\n" + std::to_string(frame + 1) +
+               " mouse up left\n";
     }
     // Every control of a panel that takes a press, shown at the moment.
     std::vector<Rect> controlsOf(const DrivePanel& d) {
@@ -90,18 +99,19 @@ TEST_F(PanelsTest, OnEveryPhoneShapeTheControlsSitInTheBottomCornersApart) {
         show(p.wheel.root);
         const Rect wheel = boundsOf(p.setir);
         EXPECT_TRUE(inside(wheel, s.x, s.y)) << at;
-        EXPECT_LT(wheel.xMax(), s.x * 0.5f) << at;      // left thumb
-        EXPECT_LT(wheel.yMax(), s.y * 0.6f) << at;      // low
+        EXPECT_LT(wheel.xMax(), s.x * 0.5f) << at;  // left thumb
+        EXPECT_LT(wheel.yMax(), s.y * 0.6f) << at;  // low
         EXPECT_NEAR(wheel.width, 300 * unit, 1.0f) << at;
         for (const Rect& r : controlsOf(p.wheel)) {
             EXPECT_TRUE(inside(r, s.x, s.y)) << at;
-            EXPECT_GT(r.x, s.x * 0.5f) << at;            // right thumb
+            EXPECT_GT(r.x, s.x * 0.5f) << at;  // right thumb
             EXPECT_FALSE(overlap(r, wheel)) << at;
             EXPECT_GE(std::min(r.width, r.height), 90 * unit) << at << ": a thumb wide";
         }
         const std::vector<Rect> c = controlsOf(p.wheel);
         for (size_t i = 0; i < c.size(); ++i)
-            for (size_t j = i + 1; j < c.size(); ++j) EXPECT_FALSE(overlap(c[i], c[j])) << at << " " << i << j;
+            for (size_t j = i + 1; j < c.size(); ++j)
+                EXPECT_FALSE(overlap(c[i], c[j])) << at << " " << i << j;
 
         show(p.buttons.root);
         const Rect left = boundsOf(p.steerLeft), right = boundsOf(p.steerRight);
@@ -157,12 +167,14 @@ TEST_F(PanelsTest, KeysFingersAndTheMousePressTheShownPanelsControls) {
         float value;
     };
     const Vector2 gas = middle(boundsOf(p.buttons.gas)), left = middle(boundsOf(p.steerLeft));
-    const std::string touchGas = "0 touch down 1 " + std::to_string(gas.x) + " " + std::to_string(gas.y) + "\n";
-    const std::string touchLeft = "0 touch down 2 " + std::to_string(left.x) + " " + std::to_string(left.y) + "\n";
+    const std::string touchGas =
+        "0 touch down 1 " + std::to_string(gas.x) + " " + std::to_string(gas.y) + "\n";
+    const std::string touchLeft =
+        "0 touch down 2 " + std::to_string(left.x) + " " + std::to_string(left.y) + "\n";
     const Case cases[] = {
-        {"0 key down w\n", "Vertical", 1},      {"0 key down up\n", "Vertical", 1},
-        {"0 key down s\n", "Vertical", -1},     {"0 key down down\n", "Vertical", -1},
-        {"0 key down space\n", "Jump", 1},      {"0 key down a\n", "Horizontal", -1},
+        {"0 key down w\n", "Vertical", 1},       {"0 key down up\n", "Vertical", 1},
+        {"0 key down s\n", "Vertical", -1},      {"0 key down down\n", "Vertical", -1},
+        {"0 key down space\n", "Jump", 1},       {"0 key down a\n", "Horizontal", -1},
         {"0 key down right\n", "Horizontal", 1}, {touchGas, "Vertical", 1},
         {touchLeft, "Horizontal", -1},
     };

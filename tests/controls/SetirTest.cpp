@@ -90,9 +90,9 @@ TEST_F(SetirTest, SteeringValueHasTwoDecimalsWithHalvesToEven) {
         float angle, input;
         int whole;
     };
-    const Case cases[] = {{62.5f, 0.12f, 62},  {187.5f, 0.38f, 187}, {-62.5f, -0.12f, -63}, {500, 1, 500},
-                          {-500, -1, -500},    {250, 0.5f, 250},     {3, 0.01f, 3},         {0, 0, 0},
-                          {-0.5f, -0.0f, -1},  {499.9f, 1, 499}};
+    const Case cases[] = {{62.5f, 0.12f, 62}, {187.5f, 0.38f, 187}, {-62.5f, -0.12f, -63}, {500, 1, 500},
+                          {-500, -1, -500},   {250, 0.5f, 250},     {3, 0.01f, 3},         {0, 0, 0},
+                          {-0.5f, -0.0f, -1}, {499.9f, 1, 499}};
     for (const Case& c : cases) {
         wheel->wheelAngle = c.angle;
         EXPECT_FLOAT_EQ(wheel->GetInput(), c.input) << c.angle;
@@ -107,7 +107,7 @@ TEST_F(SetirTest, AClockwiseDragTurnsItRightOnBothHalves) {
     };
     // Clock positions, clockwise positive: the right half, the left half, the other way on each,
     // across the top and across the bottom.
-    const Case cases[] = {{5, 80, false},   {185, 80, false},  {95, -60, false},
+    const Case cases[] = {{5, 80, false},    {185, 80, false}, {95, -60, false},
                           {275, -70, false}, {305, 120, true}, {125, 110, true}};
     for (const Case& c : cases) {
         wheel->wheelAngle = 0.0f;
@@ -118,7 +118,8 @@ TEST_F(SetirTest, AClockwiseDragTurnsItRightOnBothHalves) {
         float last = 0.0f;
         for (int f = 0; f <= n; ++f) {
             step();
-            EXPECT_GE(wheel->wheelAngle * math::sign(c.sweep), last * math::sign(c.sweep) - 0.01f) << "from " << c.from << " frame " << f;
+            EXPECT_GE(wheel->wheelAngle * math::sign(c.sweep), last * math::sign(c.sweep) - 0.01f)
+                << "from " << c.from << " frame " << f;
             last = wheel->wheelAngle;
         }
         EXPECT_TRUE(wheel->isPressed());
@@ -151,9 +152,10 @@ TEST_F(SetirTest, TurningPastTheLockHoldsItThere) {
 
 TEST_F(SetirTest, TheDeadZoneKeepsTheAngleButRecordsTheFinger) {
     wheel->wheelAngle = 40.0f;
-    play("0 touch down 1 643 360\n"  // 3 px right of the centre: finger angle 90
-         "1 touch move 1 640 357\n"  // 3 px below: 180, inside the dead zone
-         "2 touch move 1 540 360\n"); // out to the left: 90 again
+    play(
+        "0 touch down 1 643 360\n"    // 3 px right of the centre: finger angle 90
+        "1 touch move 1 640 357\n"    // 3 px below: 180, inside the dead zone
+        "2 touch move 1 540 360\n");  // out to the left: 90 again
     step(2);
     EXPECT_FLOAT_EQ(wheel->wheelAngle, 40.0f);
     EXPECT_FLOAT_EQ(wheel->wheelTempAngle, 180.0f);
@@ -251,9 +253,9 @@ TEST(SetirPicture, IsASteeringWheelWithTransparentSurroundings) {
         const float a = clockDeg * kDeg2Rad;
         return at(0.5f + radius * std::sin(a), 0.5f + radius * std::cos(a));
     };
-    EXPECT_LT(at(0.02f, 0.02f).a, 0.01f);              // corners
+    EXPECT_LT(at(0.02f, 0.02f).a, 0.01f);  // corners
     EXPECT_LT(at(0.98f, 0.98f).a, 0.01f);
-    EXPECT_GT(at(0.5f, 0.5f).a, 0.99f);                // hub
+    EXPECT_GT(at(0.5f, 0.5f).a, 0.99f);                                                              // hub
     for (float deg : {45.0f, 135.0f, 225.0f, 315.0f}) EXPECT_GT(polar(deg, 0.43f).a, 0.99f) << deg;  // rim
     for (float deg : {90.0f, 180.0f, 270.0f}) EXPECT_GT(polar(deg, 0.28f).a, 0.99f) << deg;          // spokes
     for (float deg : {0.0f, 45.0f, 315.0f}) EXPECT_LT(polar(deg, 0.28f).a, 0.5f) << deg;             // gaps
@@ -271,7 +273,8 @@ TEST(SetirPicture, IsASteeringWheelWithTransparentSurroundings) {
     // Left and right halves are alike in shape.
     int differ = 0;
     for (int y = 0; y < s; y += 4)
-        for (int x = 0; x < s / 2; x += 4) differ += std::fabs(t->getPixel(x, y).a - t->getPixel(s - 1 - x, y).a) > 0.2f;
+        for (int x = 0; x < s / 2; x += 4)
+            differ += std::fabs(t->getPixel(x, y).a - t->getPixel(s - 1 - x, y).a) > 0.2f;
     EXPECT_LT(differ, 8);
     EXPECT_EQ(controls::steeringWheelTexture(s)->pixels(), t->pixels());
 }

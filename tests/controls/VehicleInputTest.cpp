@@ -104,13 +104,15 @@ TEST_F(VehicleInputTest, TheStoredStyleChoosesWhatSteers) {
         float steering;
         bool warned;
     };
-    const Case cases[] = {{nullptr, 0.5f, false}, {"", 0.5f, false},        {"Kiri", 0.5f, false},
-                          {"Kanan", 0.5f, false}, {"Tombol", -0.75f, false}, {"Tilt", -0.75f, false},
+    const Case cases[] = {{nullptr, 0.5f, false},  {"", 0.5f, false},         {"Kiri", 0.5f, false},
+                          {"Kanan", 0.5f, false},  {"Tombol", -0.75f, false}, {"Tilt", -0.75f, false},
                           {"kanan", -0.75f, true}, {"Setir", -0.75f, true}};
     in->setEnabled(true);
     for (const Case& c : cases) {
-        if (c.style) settings.setString("Setir", c.style);
-        else settings.deleteKey("Setir");
+        if (c.style)
+            settings.setString("Setir", c.style);
+        else
+            settings.deleteKey("Setir");
         log::Capture cap;
         fixedStep();
         fixedStep();
@@ -335,12 +337,13 @@ TEST(ControlsTypesTest, EveryTypeListsItsFieldsInDeclaredOrder) {
     };
     const Expect expected[] = {
         {"Setir",
-         {"setir", "maxAngle", "wheelFreeSpeed", "centerDeadZoneRadius", "defaultAlpha", "activeAlpha", "Interactable",
-          "wheelRect", "canvasGroup", "wheelAngle", "wheelTempAngle", "wheelNewAngle", "isHold", "wheelCenter",
-          "touchPos", "eventTrigger"}},
+         {"setir", "maxAngle", "wheelFreeSpeed", "centerDeadZoneRadius", "defaultAlpha", "activeAlpha",
+          "Interactable", "wheelRect", "canvasGroup", "wheelAngle", "wheelTempAngle", "wheelNewAngle",
+          "isHold", "wheelCenter", "touchPos", "eventTrigger"}},
         {"VehicleTombolInput", {"target", "resetVehicleKey", "steeringWheelController", "m_doReset"}},
         {"VehicleKeretaInput", {"target", "mainSlider", "breakSlider"}},
-        {"CarInput", {"ReverseSprite_D", "ReverseSprite_R", "ReverseTarget", "ReverseGear", "Maju", "Mundur"}},
+        {"CarInput",
+         {"ReverseSprite_D", "ReverseSprite_R", "ReverseTarget", "ReverseGear", "Maju", "Mundur"}},
     };
     for (const Expect& e : expected) {
         const TypeInfo* info = TypeRegistry::global().find(e.type);

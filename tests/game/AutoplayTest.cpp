@@ -22,13 +22,15 @@ TEST(Autoplay, RouteSatuDrivesFromTheMenuToThePaidFinish) {
     autoplay.print = false;
     constexpr double kDt = 1.0 / 60.0;
     // The autoplay's own budgets end it long before this.
-    for (int i = 0; i < 60 * 60 * 20 && autoplay.step(kDt) == app::Autoplay::State::Running; ++i) world.frame(kDt);
+    for (int i = 0; i < 60 * 60 * 20 && autoplay.step(kDt) == app::Autoplay::State::Running; ++i)
+        world.frame(kDt);
 
     std::string all;
     for (const auto& l : autoplay.lines()) all += l + "\n";
     ASSERT_EQ(autoplay.state(), app::Autoplay::State::Done) << autoplay.failure() << "\n" << all;
-    for (const char* step : {"picked destination satu", "boarded the bus", "stopped at passenger stop",
-                             "passengers aboard", "arrived at the destination", "pressed finish", "back in the menu"})
+    for (const char* step :
+         {"picked destination satu", "boarded the bus", "stopped at passenger stop", "passengers aboard",
+          "arrived at the destination", "pressed finish", "back in the menu"})
         EXPECT_NE(all.find(step), std::string::npos) << step << "\n" << all;
     // A fresh wallet, and the drive paid something into it.
     const std::string& last = autoplay.lines().back();
@@ -45,7 +47,8 @@ TEST(Autoplay, UnknownRouteFailsSayingWhich) {
     ASSERT_TRUE(world.loadSceneNow("GameMenu"));
     app::Autoplay autoplay(world, "delapan");
     autoplay.print = false;
-    for (int i = 0; i < 600 && autoplay.step(1.0 / 60.0) == app::Autoplay::State::Running; ++i) world.frame(1.0 / 60.0);
+    for (int i = 0; i < 600 && autoplay.step(1.0 / 60.0) == app::Autoplay::State::Running; ++i)
+        world.frame(1.0 / 60.0);
     EXPECT_EQ(autoplay.state(), app::Autoplay::State::Failed);
     EXPECT_NE(autoplay.failure().find("delapan"), std::string::npos) << autoplay.failure();
     EXPECT_EQ(world.activeSceneName(), "GameMenu");

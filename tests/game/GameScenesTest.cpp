@@ -24,7 +24,8 @@ using namespace ak;
 
 namespace {
 struct GameFixture : ::testing::Test {
-    test::HeadlessGame game{"ak_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    test::HeadlessGame game{"ak_game_" +
+                            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
     World& world = game.world;
     SettingsStore& settings() { return *world.service<SettingsStore>(); }
 };
@@ -51,8 +52,7 @@ TEST_F(GameFixture, DrivingSceneLoadsCleanWithTheBusAndTheWalker) {
     log::Capture cap;
     ASSERT_TRUE(world.loadSceneNow("GamePlay"));
     world.runFrames(10, 1.0 / 60.0);
-    for (const auto& e : cap.entries())
-        EXPECT_NE(e.level, log::Level::Error) << e.text;
+    for (const auto& e : cap.entries()) EXPECT_NE(e.level, log::Level::Error) << e.text;
     auto* gm = world.findObjectOfType<GameManager>();
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(gm->target);
@@ -85,7 +85,8 @@ TEST_F(GameFixture, EveryVehicleTemplateHasWhatTheGameLooksUp) {
         EXPECT_TRUE(parts.missing().empty()) << v.name;
         auto* record = v.root->getComponent<CarComponents>();
         ASSERT_NE(record, nullptr) << v.name;
-        EXPECT_TRUE(record->handleTrigger && record->door && record->sitPoint && record->openDoor && record->closeDoor);
+        EXPECT_TRUE(record->handleTrigger && record->door && record->sitPoint && record->openDoor &&
+                    record->closeDoor);
         EXPECT_GT(v.price, previous) << "prices rise through the garage";
         previous = v.price;
     }

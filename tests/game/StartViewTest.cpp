@@ -38,7 +38,8 @@ Vector3 closestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, 
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const float denom = 1.0f / (va + vb + vc);
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -87,7 +88,8 @@ TEST_F(StartView, TheWalkersCameraStartsClearOfTheScenery) {
         ASSERT_NE(cam, nullptr);
         // The near plane's corners lie this far from the eye.
         const float halfH = cam->nearClipPlane * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
-        const float reach = std::sqrt(cam->nearClipPlane * cam->nearClipPlane + halfH * halfH * (1 + 16.0f / 9 * 16.0f / 9));
+        const float reach =
+            std::sqrt(cam->nearClipPlane * cam->nearClipPlane + halfH * halfH * (1 + 16.0f / 9 * 16.0f / 9));
         const Nearest n = nearestSurface(world, cam->transform().position(), reach);
         EXPECT_GT(n.distance, reach) << "frame " << frames << ": \"" << n.name << "\" is " << n.distance
                                      << " m from the camera";

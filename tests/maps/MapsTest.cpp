@@ -71,7 +71,8 @@ struct PanFixture : ::testing::Test {
         w.frame(0.02);
     }
     void drag(Vector2 from, Vector2 delta, int frames) {
-        std::string s = "0 mouse move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n1 mouse down left\n";
+        std::string s =
+            "0 mouse move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n1 mouse down left\n";
         for (int i = 1; i <= frames; ++i)
             s += std::to_string(i + 1) + " mouse move " + std::to_string(from.x + delta.x * i) + " " +
                  std::to_string(from.y + delta.y * i) + "\n";

@@ -53,7 +53,7 @@ TEST_F(MenuButtons, DestinationsFixTheFareTheRouteAndTheLabel) {
         const char* op;
         const char* code;
         int fare;
-    } routes[] = {{"KeSatu", "satu", 200000},  {"KeDua", "dua", 300000},   {"KeTiga", "tiga", 300000},
+    } routes[] = {{"KeSatu", "satu", 200000},   {"KeDua", "dua", 300000},   {"KeTiga", "tiga", 300000},
                   {"KeEmpat", "empat", 400000}, {"KeLima", "lima", 500000}, {"KeEnam", "enam", 600000},
                   {"KeTujuh", "tujuh", 700000}};
     for (int i = 0; i < 7; ++i) {
@@ -74,10 +74,10 @@ TEST_F(MenuButtons, OptionButtonsWriteTheirWordEveryTimeAndClick) {
         const char* op;
         const char* key;
         const char* value;
-    } options[] = {{"SetirTombol", "Setir", "Tombol"},   {"SetirTilt", "Setir", "Tilt"},
-                   {"SetirKiri", "Setir", "Kiri"},       {"SetirKanan", "Setir", "Kanan"},
-                   {"GraphicLow", "Graphic", "Low"},     {"GraphicMedium", "Graphic", "Medium"},
-                   {"GraphicHigh", "Graphic", "High"},   {"TrafficLow", "Traffic", "Low"},
+    } options[] = {{"SetirTombol", "Setir", "Tombol"},     {"SetirTilt", "Setir", "Tilt"},
+                   {"SetirKiri", "Setir", "Kiri"},         {"SetirKanan", "Setir", "Kanan"},
+                   {"GraphicLow", "Graphic", "Low"},       {"GraphicMedium", "Graphic", "Medium"},
+                   {"GraphicHigh", "Graphic", "High"},     {"TrafficLow", "Traffic", "Low"},
                    {"TrafficMedium", "Traffic", "Medium"}, {"TrafficHigh", "Traffic", "High"}};
     for (const auto& o : options) {
         for (int press = 0; press < 2; ++press) {
@@ -95,7 +95,9 @@ TEST_F(MenuButtons, LinksComeFromTheBuildSettingsAndTheRatingLinkCarriesTheGameI
     const struct {
         const char* op;
         std::string link;
-    } links[] = {{"TombolInstagram", menu_links::kSocial}, {"TombolMore", menu_links::kDeveloper}, {"TombolRate", rate}};
+    } links[] = {{"TombolInstagram", menu_links::kSocial},
+                 {"TombolMore", menu_links::kDeveloper},
+                 {"TombolRate", rate}};
     for (const auto& l : links) {
         log::Capture logs;
         EXPECT_FALSE(clicks([&] { EXPECT_TRUE(menu->call(l.op)); })) << "links play no click";
@@ -141,18 +143,22 @@ TEST_F(MenuButtons, EveryFieldAndButtonIsRegisteredByName) {
     std::vector<std::string> fields;
     for (const FieldInfo& f : info->fields) fields.push_back(f.name);
     const std::vector<std::string> declared = {
-        "GameID", "kotaSatu", "kotaDua", "kotaTiga", "kotaEmpat", "kotaLima", "kotaEnam", "kotaTujuh",
-        "CanvasSettings", "CanvasGarage", "CanvasMap", "CanvasLoading", "Uang", "KotaText", "audioSource",
-        "kliksound", "loadingBar", "RespawnPoint", "MatBody", "MatKaca", "vehicles", "vehicleNames", "Values",
-        "ID", "Play", "Buy", "Shop", "vehicleNameText", "vehiclePriceText", "Kucing", "log", "texture",
-        "urlGambar", "gambarBody", "gambarKaca", "ImageOnPanel", "preview"};
+        "GameID",   "kotaSatu",  "kotaDua",        "kotaTiga",        "kotaEmpat",        "kotaLima",
+        "kotaEnam", "kotaTujuh", "CanvasSettings", "CanvasGarage",    "CanvasMap",        "CanvasLoading",
+        "Uang",     "KotaText",  "audioSource",    "kliksound",       "loadingBar",       "RespawnPoint",
+        "MatBody",  "MatKaca",   "vehicles",       "vehicleNames",    "Values",           "ID",
+        "Play",     "Buy",       "Shop",           "vehicleNameText", "vehiclePriceText", "Kucing",
+        "log",      "texture",   "urlGambar",      "gambarBody",      "gambarKaca",       "ImageOnPanel",
+        "preview"};
     EXPECT_EQ(fields, declared);
-    for (const char* op : {"NextCar", "PrevCar", "SelectCar", "BuyCar", "TotalBayar", "TombolPlay", "TombolSettings",
-                           "TombolGarage", "TombolMap", "TombolLoading", "PlayAudio", "LoadValues", "UpdateUI",
-                           "Hapus", "KeSatu", "KeDua", "KeTiga", "KeEmpat", "KeLima", "KeEnam", "KeTujuh",
-                           "SetirTombol", "SetirTilt", "SetirKiri", "SetirKanan", "GraphicLow", "GraphicMedium",
-                           "GraphicHigh", "TrafficLow", "TrafficMedium", "TrafficHigh", "TombolInstagram",
-                           "TombolMore", "TombolRate", "GantiScene", "CariGambarBody", "PasangBody"})
+    for (const char* op : {"NextCar",        "PrevCar",         "SelectCar",    "BuyCar",     "TotalBayar",
+                           "TombolPlay",     "TombolSettings",  "TombolGarage", "TombolMap",  "TombolLoading",
+                           "PlayAudio",      "LoadValues",      "UpdateUI",     "Hapus",      "KeSatu",
+                           "KeDua",          "KeTiga",          "KeEmpat",      "KeLima",     "KeEnam",
+                           "KeTujuh",        "SetirTombol",     "SetirTilt",    "SetirKiri",  "SetirKanan",
+                           "GraphicLow",     "GraphicMedium",   "GraphicHigh",  "TrafficLow", "TrafficMedium",
+                           "TrafficHigh",    "TombolInstagram", "TombolMore",   "TombolRate", "GantiScene",
+                           "CariGambarBody", "PasangBody"})
         EXPECT_TRUE(info->operation(op)) << op;
     EXPECT_TRUE(info->sequences.count("LoadScene"));
     const TypeInfo* car = TypeRegistry::global().find("CarMenuManager");

@@ -18,8 +18,8 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/device/LinkOpener.h"
-#include "platform/kits/GalleryPicker.h"
 #include "platform/device/TestPictures.h"
+#include "platform/kits/GalleryPicker.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Image.h"
@@ -39,7 +39,7 @@ public:
 };
 
 struct MenuFixture : ::testing::Test {
-    static constexpr const char* kCities[7] = {"Kota Satu", "Kota Dua", "Kota Tiga", "Kota Empat",
+    static constexpr const char* kCities[7] = {"Kota Satu", "Kota Dua",  "Kota Tiga", "Kota Empat",
                                                "Kota Lima", "Kota Enam", "Kota Tujuh"};
 
     TempFolder data{"menu_data"};
@@ -116,7 +116,8 @@ struct MenuFixture : ::testing::Test {
         for (int i = 0; i < 3; ++i) {
             // Fresh materials each run, as assets loaded anew: a livery must come from the store.
             body.push_back(std::make_shared<Material>(Shader::find("Lit"), std::string(names[i]) + " body"));
-            glass.push_back(std::make_shared<Material>(Shader::find("Lit"), std::string(names[i]) + " glass"));
+            glass.push_back(
+                std::make_shared<Material>(Shader::find("Lit"), std::string(names[i]) + " glass"));
             SceneObject* t = w.createTemplate(names[i]);
             t->setTag("Player");
             auto* record = t->addComponent<CarMenuManager>();
@@ -153,7 +154,7 @@ struct MenuFixture : ::testing::Test {
         menu = m->addComponent<MenuManager>();
         MenuManager& mm = *menu;
         mm.GameID = gameId;
-        std::string* cities[7] = {&mm.kotaSatu, &mm.kotaDua, &mm.kotaTiga, &mm.kotaEmpat,
+        std::string* cities[7] = {&mm.kotaSatu, &mm.kotaDua,  &mm.kotaTiga, &mm.kotaEmpat,
                                   &mm.kotaLima, &mm.kotaEnam, &mm.kotaTujuh};
         for (int i = 0; i < 7; ++i) *cities[i] = kCities[i];
         mm.CanvasSettings = settingsPanel;
@@ -178,7 +179,8 @@ struct MenuFixture : ::testing::Test {
     }
 
     static std::shared_ptr<AudioClip> clickClip() {
-        static auto clip = AudioClip::fromSamples("click", std::vector<float>(2400, 0.25f), 1, 48000);  // 50 ms
+        static auto clip =
+            AudioClip::fromSamples("click", std::vector<float>(2400, 0.25f), 1, 48000);  // 50 ms
         return clip;
     }
 

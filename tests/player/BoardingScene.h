@@ -48,7 +48,8 @@ inline std::shared_ptr<AnimatorController> characterController() {
         human::addHumanClips(c);
         return c;
     }();
-    ControllerLoad load = loadAnimatorController(std::string(AK_ASSET_DIR) + "/animation/character.json", &clips);
+    ControllerLoad load =
+        loadAnimatorController(std::string(AK_ASSET_DIR) + "/animation/character.json", &clips);
     for (const std::string& f : load.faults) ADD_FAILURE() << f;
     return load.controller;
 }
@@ -72,7 +73,8 @@ public:
     World world;
     PhysicsSystem& physics = physicsOf(world);
     InputSystem& input = world.addSystem(std::make_unique<InputSystem>());
-    AudioSystem& audio = world.addSystem(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Output::Headless}));
+    AudioSystem& audio =
+        world.addSystem(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Output::Headless}));
     GameManager* gm = nullptr;
     SceneObject* character = nullptr;
     DriveVehicle* dv = nullptr;
@@ -152,7 +154,9 @@ public:
     }
 
     // Where the character stands in the volume, a step or two from the handle.
-    static Vector3 beside(const ParkedBus& b) { return b.root->transform().transformPoint({2.8f, 0.0f, 3.6f}); }
+    static Vector3 beside(const ParkedBus& b) {
+        return b.root->transform().transformPoint({2.8f, 0.0f, 3.6f});
+    }
 
     // The walking character with its boarding controller, tagged "Player".
     void makeCharacter(const Vector3& feet, float heading = 0.0f) {

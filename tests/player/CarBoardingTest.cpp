@@ -56,7 +56,8 @@ TEST_F(CarBoarding, InAndOutAgainAnywhereInTheWorld) {
         // The door swings open in the last part of the clip and the character climbs in.
         ASSERT_TRUE(s.runUntil([&] { return s.status(Status::inCar); }));
         EXPECT_TRUE(s.open(bus.door));
-        EXPECT_TRUE(DriveVehicle::samePose(me, bus.handle->transform())) << "nothing moves it while the door opens";
+        EXPECT_TRUE(DriveVehicle::samePose(me, bus.handle->transform()))
+            << "nothing moves it while the door opens";
         ASSERT_TRUE(s.runUntil([&] { return s.status(Status::RollDoor); }));
         EXPECT_TRUE(DriveVehicle::samePose(me, bus.seat->transform()));
         ASSERT_TRUE(s.runUntil([&] { return s.status(Status::Sit); }));
@@ -127,7 +128,8 @@ TEST_F(CarBoarding, TheFigureWalksToTheDoorAndNeverSnapsBetweenPoses) {
     frames(10);
     Transform& root = character->transform();
     std::vector<Transform*> joints;
-    for (int i = 0; i < human::kJointCount; ++i) joints.push_back(root.find(human::path(static_cast<HumanJoint>(i))));
+    for (int i = 0; i < human::kJointCount; ++i)
+        joints.push_back(root.find(human::path(static_cast<HumanJoint>(i))));
     std::vector<Vector3> last(joints.size());
     std::vector<float> moved;  // the most any joint moved against the figure, per frame
     std::vector<std::string> where;
@@ -149,7 +151,8 @@ TEST_F(CarBoarding, TheFigureWalksToTheDoorAndNeverSnapsBetweenPoses) {
             last[j] = p;
         }
         moved.push_back(most);
-        where.push_back(anim->currentStateInfo(0).name + " in step " + std::to_string(int(dv->playerCarStatus)));
+        where.push_back(anim->currentStateInfo(0).name + " in step " +
+                        std::to_string(int(dv->playerCarStatus)));
     };
     for (int i = 0; i < 5; ++i) frame();
     gm->naikKendaraan();

@@ -62,7 +62,8 @@ TEST_F(PickUp, OfTwoOverlappingCarVolumesTheOneReportedLastIsBoarded) {
     frames(1);
     ASSERT_EQ(log->seen.size(), 2u) << "stands in both";
     ASSERT_NE(log->seen[0], log->seen[1]);
-    const ParkedBus& last = log->seen.back()->transform().root().object().getComponent<CarComponents>() == a.record ? a : b;
+    const ParkedBus& last =
+        log->seen.back()->transform().root().object().getComponent<CarComponents>() == a.record ? a : b;
     const ParkedBus& other = &last == &a ? b : a;
     EXPECT_EQ(dv->carComponents.get(), last.record);
     EXPECT_EQ(dv->handleTrigger.get(), last.handle);
@@ -80,13 +81,15 @@ TEST_F(PickUp, VolumesThatCannotBeBoardedAreIgnored) {
         const char* logged;  // nullptr: quietly
     } cases[] = {
         {"no record on the root", [](BoardingScene& s, ParkedBus& b) { s.world.destroy(b.record); }, nullptr},
-        {"a bike's tag on a car", [](BoardingScene&, ParkedBus& b) { b.volume->setTag("BikeTrigger"); }, nullptr},
+        {"a bike's tag on a car", [](BoardingScene&, ParkedBus& b) { b.volume->setTag("BikeTrigger"); },
+         nullptr},
         {"untagged volume", [](BoardingScene&, ParkedBus& b) { b.volume->setTag("Untagged"); }, nullptr},
         {"record without a seat", [](BoardingScene&, ParkedBus& b) { b.record->sitPoint.reset(); },
          "lacks its handleTrigger or sitPoint"},
         {"character without an animator", [](BoardingScene& s, ParkedBus&) { s.dv->m_Animator.reset(); },
          "no Animator"},
-        {"no manager", [](BoardingScene& s, ParkedBus&) { s.world.destroy(&s.gm->object()); }, "no GameManager"},
+        {"no manager", [](BoardingScene& s, ParkedBus&) { s.world.destroy(&s.gm->object()); },
+         "no GameManager"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,11 +157,14 @@ TEST_F(PickUp, SceneValuesLeftOutAreSkippedWithALogLineAndTheSequenceStillRuns) 
         std::function<void(BoardingScene&, ParkedBus&)> leaveOut;
         const char* logged;
     } cases[] = {
-        {"navigation obstacle", [](BoardingScene& s, ParkedBus&) { s.dv->characterComponents.myNavMeshObstacle.reset(); },
+        {"navigation obstacle",
+         [](BoardingScene& s, ParkedBus&) { s.dv->characterComponents.myNavMeshObstacle.reset(); },
          "myNavMeshObstacle"},
         {"door leaf", [](BoardingScene&, ParkedBus& b) { b.record->door.reset(); }, "no door leaf"},
-        {"door sounds", [](BoardingScene&, ParkedBus& b) { b.record->openDoor.reset(); }, "openDoor or closeDoor"},
-        {"driving input", [](BoardingScene& s, ParkedBus& b) { s.world.destroy(b.input); }, "VehicleTombolInput"},
+        {"door sounds", [](BoardingScene&, ParkedBus& b) { b.record->openDoor.reset(); },
+         "openDoor or closeDoor"},
+        {"driving input", [](BoardingScene& s, ParkedBus& b) { s.world.destroy(b.input); },
+         "VehicleTombolInput"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

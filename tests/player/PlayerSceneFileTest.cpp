@@ -63,7 +63,8 @@ TEST_F(PlayerSceneFile, EachCopyOfTheCharacterSwitchesItsOwnParts) {
         EXPECT_EQ(cc.myCharacterMotor.get(), o->getComponent<CharacterMotor>());
         EXPECT_EQ(cc.myCharacterUserControl.get(), o->getComponent<CharacterUserControl>());
         EXPECT_EQ(dv->Player.get(), o);
-        EXPECT_EQ(dv->Sopir.get(), o->transform().find("Body") ? &o->transform().find("Body")->object() : nullptr);
+        EXPECT_EQ(dv->Sopir.get(),
+                  o->transform().find("Body") ? &o->transform().find("Body")->object() : nullptr);
         EXPECT_EQ(dv->playerCarStatus, DriveVehicle::PlayerCarStatus::RollDoor);
         EXPECT_EQ(dv->playerBikeStatus, DriveVehicle::PlayerBikeStatus::GettingOff);
     }

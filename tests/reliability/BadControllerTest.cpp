@@ -114,7 +114,8 @@ TEST_P(BadControllers, TheWalkerStandsAndWalksAndTheLogSaysWhy) {
     ASSERT_NE(animator->controller, nullptr);
     EXPECT_EQ(animator->controller->name, "character");
     EXPECT_FALSE(animator->controller->layers.empty());
-    EXPECT_EQ(cap.countContaining("using the copy built into the game"), row.figure == Figure::BuiltIn ? 1 : 0)
+    EXPECT_EQ(cap.countContaining("using the copy built into the game"),
+              row.figure == Figure::BuiltIn ? 1 : 0)
         << logText(cap);
     EXPECT_FALSE(logged(cap, log::Level::Warning, "no Animator on the character")) << logText(cap);
 

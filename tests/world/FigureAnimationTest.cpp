@@ -117,7 +117,7 @@ TEST_F(FigureAnimationTest, OperationsByNamePlayTheirStates) {
         Component* who;
         const char* op;
         const char* state;
-    } calls[] = {{walk, "Run", "run"}, {walk, "Move", "walk"}, {walk, "Idle", "idle1"},
+    } calls[] = {{walk, "Run", "run"}, {walk, "Move", "walk"},     {walk, "Idle", "idle1"},
                  {ride, "Run", "run"}, {ride, "Move", "Take 001"}, {ride, "Idle", "idle1"}};
     for (const auto& c : calls) {
         ASSERT_TRUE(c.who->call(c.op)) << c.op;

@@ -54,7 +54,8 @@ TEST(RouteWalkers, WaitInIdleAndStrideWhileWalking) {
     mover->setEnabled(false);
     world.runFrames(1, 0.05);
     EXPECT_EQ(anim->currentStateInfo(0).name, "idle1");
-    EXPECT_EQ(stop.figures[1]->getComponent<Animator>()->currentStateInfo(0).name, "idle1") << "the other waits";
+    EXPECT_EQ(stop.figures[1]->getComponent<Animator>()->currentStateInfo(0).name, "idle1")
+        << "the other waits";
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ size_t segmentOf(const std::vector<Key>& keys, float t) {
     return static_cast<size_t>(it - keys.begin()) - 1;
 }
 
-Vector3 hermite(const Vector3& p0, const Vector3& m0, const Vector3& p1, const Vector3& m1, float dt, float s) {
+Vector3 hermite(const Vector3& p0, const Vector3& m0, const Vector3& p1, const Vector3& m1, float dt,
+                float s) {
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
     return p0 * h00 + m0 * (h10 * dt) + p1 * h01 + m1 * (h11 * dt);
@@ -45,12 +46,16 @@ struct Q4 {
     Q4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
     Q4 operator/(float s) const { return {x / s, y / s, z / s, w / s}; }
 };
-Q4 q4(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Q4 q4(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 Q4 aligned(const Quaternion& q, const Quaternion& ref) {
     return Quaternion::dot(q, ref) < 0 ? Q4{-q.x, -q.y, -q.z, -q.w} : q4(q);
 }
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
            Quaternion::dot(q, q) > 1e-8f;
@@ -58,10 +63,14 @@ bool finite(const Quaternion& q) {
 
 const char* propertyName(CurveProperty p) {
     switch (p) {
-        case CurveProperty::Position: return "position";
-        case CurveProperty::Rotation: return "rotation";
-        case CurveProperty::EulerRotation: return "euler";
-        case CurveProperty::Scale: return "scale";
+        case CurveProperty::Position:
+            return "position";
+        case CurveProperty::Rotation:
+            return "rotation";
+        case CurveProperty::EulerRotation:
+            return "euler";
+        case CurveProperty::Scale:
+            return "scale";
     }
     return "?";
 }
@@ -79,8 +88,10 @@ Vector3 TransformCurve::sampleVector(float t) const {
     float dt = b.time - a.time;
     float s = dt > 0 ? (t - a.time) / dt : 1.0f;
     switch (interpolation) {
-        case Interpolation::Step: return a.value;
-        case Interpolation::Linear: return Vector3::lerpUnclamped(a.value, b.value, s);
+        case Interpolation::Step:
+            return a.value;
+        case Interpolation::Linear:
+            return Vector3::lerpUnclamped(a.value, b.value, s);
         case Interpolation::Smooth: {
             bool cyclic = Vector3::samePosition(vectors.front().value, vectors.back().value);
             auto get = [this](size_t k) { return vectors[k].value; };
@@ -104,8 +115,10 @@ Quaternion TransformCurve::sampleRotation(float t) const {
     float dt = b.time - a.time;
     float s = dt > 0 ? (t - a.time) / dt : 1.0f;
     switch (interpolation) {
-        case Interpolation::Step: return a.value;
-        case Interpolation::Linear: return Quaternion::slerpUnclamped(a.value, b.value, s);
+        case Interpolation::Step:
+            return a.value;
+        case Interpolation::Linear:
+            return Quaternion::slerpUnclamped(a.value, b.value, s);
         case Interpolation::Smooth: {
             // Cubic on the components, every key sign-aligned to the segment's start.
             const Quaternion ref = a.value;
@@ -147,27 +160,27 @@ void AnimationClip::tidy(std::string_view source) {
             std::stable_sort(c.rotations.begin(), c.rotations.end(),
                              [](const RotationKey& a, const RotationKey& b) { return a.time < b.time; });
         } else {
-            dropped = static_cast<size_t>(std::erase_if(c.vectors, [](const VectorKey& k) {
-                return !std::isfinite(k.time) || !finite(k.value);
-            }));
+            dropped = static_cast<size_t>(std::erase_if(
+                c.vectors, [](const VectorKey& k) { return !std::isfinite(k.time) || !finite(k.value); }));
             std::stable_sort(c.vectors.begin(), c.vectors.end(),
                              [](const VectorKey& a, const VectorKey& b) { return a.time < b.time; });
         }
         if (dropped)
-            log::warning("{}: clip \"{}\", {} curve on \"{}\": dropped {} key(s) that are not finite", source, name,
-                         propertyName(c.property), c.path, dropped);
+            log::warning("{}: clip \"{}\", {} curve on \"{}\": dropped {} key(s) that are not finite", source,
+                         name, propertyName(c.property), c.path, dropped);
     }
     size_t before = curves.size();
     std::erase_if(curves, [](const TransformCurve& c) { return c.empty(); });
     if (curves.size() != before)
-        log::warning("{}: clip \"{}\": dropped {} curve(s) without keys", source, name, before - curves.size());
+        log::warning("{}: clip \"{}\": dropped {} curve(s) without keys", source, name,
+                     before - curves.size());
     before = events.size();
     std::erase_if(events, [this](const AnimationEvent& e) {
         return !std::isfinite(e.time) || e.time < 0 || e.time > length || e.function.empty();
     });
     if (events.size() != before)
-        log::warning("{}: clip \"{}\": dropped {} event(s) outside the clip or without a function", source, name,
-                     before - events.size());
+        log::warning("{}: clip \"{}\": dropped {} event(s) outside the clip or without a function", source,
+                     name, before - events.size());
     std::stable_sort(events.begin(), events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
 }

@@ -8,10 +8,12 @@
 namespace ak {
 
 void AnimatedComponent::onEnable() {
-    if (AnimationSystem* s = world().system<AnimationSystem>()) s->add(*this);
+    if (AnimationSystem* s = world().system<AnimationSystem>())
+        s->add(*this);
     else
-        log::warning("{} on \"{}\" will not animate: this world has no animation system (AnimationSystem::install)",
-                     typeName(), name());
+        log::warning(
+            "{} on \"{}\" will not animate: this world has no animation system (AnimationSystem::install)",
+            typeName(), name());
 }
 
 void AnimatedComponent::onDisable() {
@@ -24,7 +26,8 @@ AnimationSystem& AnimationSystem::install(World& world) {
     world.forEachLiveObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (const auto& c : o.components())
-            if (auto* a = dynamic_cast<AnimatedComponent*>(c.get()); a && a->enabled() && !a->isDestroyed()) s.add(*a);
+            if (auto* a = dynamic_cast<AnimatedComponent*>(c.get()); a && a->enabled() && !a->isDestroyed())
+                s.add(*a);
     });
     return s;
 }

@@ -22,21 +22,24 @@ void registerAnimationAssets(World& world, std::shared_ptr<const ClipLibrary> cl
         clips = std::move(figure);
     }
     AssetRegistry& assets = AssetRegistry::of(world);
-    assets.registerKind("animatorController", [&assets, clips](const std::string& name) -> std::shared_ptr<void> {
-        const auto path = assets.pathOf(name);
-        if (path.empty()) {
-            log::error("Animator controller \"{}\": not a name inside the asset folder; not loaded", name);
-            return nullptr;
-        }
-        // The loader reports each fault itself; a controller with faults still serves.
-        return loadAnimatorController(path.string(), clips.get()).controller;
-    });
+    assets.registerKind(
+        "animatorController", [&assets, clips](const std::string& name) -> std::shared_ptr<void> {
+            const auto path = assets.pathOf(name);
+            if (path.empty()) {
+                log::error("Animator controller \"{}\": not a name inside the asset folder; not loaded",
+                           name);
+                return nullptr;
+            }
+            // The loader reports each fault itself; a controller with faults still serves.
+            return loadAnimatorController(path.string(), clips.get()).controller;
+        });
     assets.registerKind("animationClip", [&assets, clips](const std::string& name) -> std::shared_ptr<void> {
         // Clips are shared read-only; the void pointer only carries them to the field codec.
         if (ClipPtr c = clips->find(name)) return std::const_pointer_cast<AnimationClip>(c);
         const auto path = assets.pathOf(name);
         if (path.empty()) {
-            log::error("Animation clip \"{}\": not a clip of the library nor a name inside the asset folder", name);
+            log::error("Animation clip \"{}\": not a clip of the library nor a name inside the asset folder",
+                       name);
             return nullptr;
         }
         return loadClipFile(path.string());

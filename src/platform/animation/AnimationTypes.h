@@ -39,8 +39,10 @@ struct FieldCodec<std::shared_ptr<AnimatorController>> {
         return readAsset(j, v, "animatorController", ctx);
     }
     static void write(const std::shared_ptr<AnimatorController>& v, nlohmann::json& j) {
-        if (v) j = v->name;
-        else j = nullptr;
+        if (v)
+            j = v->name;
+        else
+            j = nullptr;
     }
 };
 
@@ -51,8 +53,10 @@ struct FieldCodec<ClipPtr> {
         return readAsset(j, v, "animationClip", ctx);
     }
     static void write(const ClipPtr& v, nlohmann::json& j) {
-        if (v) j = v->name;
-        else j = nullptr;
+        if (v)
+            j = v->name;
+        else
+            j = nullptr;
     }
 };
 

@@ -60,8 +60,9 @@ int Animator::param(std::string_view n, ParameterType type, const char* op, bool
     }
     ParameterType actual = c->parameters[static_cast<size_t>(i)].type;
     if (actual != type && !(orTrigger && actual == ParameterType::Trigger)) {
-        warnOnce("kind:" + std::string(n), fmt::format("parameter \"{}\" is a {}, not a {}; {}() ignored", n,
-                                                       parameterTypeName(actual), parameterTypeName(type), op));
+        warnOnce("kind:" + std::string(n),
+                 fmt::format("parameter \"{}\" is a {}, not a {}; {}() ignored", n, parameterTypeName(actual),
+                             parameterTypeName(type), op));
         return -1;
     }
     return i;
@@ -79,18 +80,21 @@ void Animator::setFloat(std::string_view n, float v) {
     int i = param(n, ParameterType::Float, "setFloat");
     if (i < 0) return;
     if (!std::isfinite(v)) {
-        warnOnce("nan:" + std::string(n), fmt::format("setFloat(\"{}\", {}) ignored: not a finite number", n, v));
+        warnOnce("nan:" + std::string(n),
+                 fmt::format("setFloat(\"{}\", {}) ignored: not a finite number", n, v));
         return;
     }
     params_[static_cast<size_t>(i)].f = v;
 }
 
 void Animator::setTrigger(std::string_view n) {
-    if (int i = param(n, ParameterType::Trigger, "setTrigger"); i >= 0) params_[static_cast<size_t>(i)].b = true;
+    if (int i = param(n, ParameterType::Trigger, "setTrigger"); i >= 0)
+        params_[static_cast<size_t>(i)].b = true;
 }
 
 void Animator::resetTrigger(std::string_view n) {
-    if (int i = param(n, ParameterType::Trigger, "resetTrigger"); i >= 0) params_[static_cast<size_t>(i)].b = false;
+    if (int i = param(n, ParameterType::Trigger, "resetTrigger"); i >= 0)
+        params_[static_cast<size_t>(i)].b = false;
 }
 
 bool Animator::getBool(std::string_view n) const {
@@ -124,17 +128,20 @@ int Animator::resolveLayer(std::string_view state, int layer, int& stateIndex) c
     if (layer == -1) {
         for (size_t li = 0; li < c->layers.size(); ++li)
             if ((stateIndex = c->layers[li].findState(state)) >= 0) return static_cast<int>(li);
-        warnOnce("state:" + std::string(state), fmt::format("no state \"{}\" in any layer; play() ignored", state));
+        warnOnce("state:" + std::string(state),
+                 fmt::format("no state \"{}\" in any layer; play() ignored", state));
         return -1;
     }
     if (layer < 0 || layer >= static_cast<int>(c->layers.size())) {
-        warnOnce("layer:" + std::to_string(layer), fmt::format("has no layer {}; play(\"{}\") ignored", layer, state));
+        warnOnce("layer:" + std::to_string(layer),
+                 fmt::format("has no layer {}; play(\"{}\") ignored", layer, state));
         return -1;
     }
     stateIndex = c->layers[static_cast<size_t>(layer)].findState(state);
     if (stateIndex < 0) {
         warnOnce(fmt::format("state:{}@{}", state, layer),
-                 fmt::format("no state \"{}\" in layer \"{}\"; play() ignored", state, c->layers[static_cast<size_t>(layer)].name));
+                 fmt::format("no state \"{}\" in layer \"{}\"; play() ignored", state,
+                             c->layers[static_cast<size_t>(layer)].name));
         return -1;
     }
     return layer;
@@ -160,12 +167,14 @@ void Animator::play(int hash, int layer, float normalizedTime) {
             return;
         }
     }
-    warnOnce(fmt::format("hash:{}@{}", hash, layer), fmt::format("no state with hash {} in layer {}; play() ignored", hash, layer));
+    warnOnce(fmt::format("hash:{}@{}", hash, layer),
+             fmt::format("no state with hash {} in layer {}; play() ignored", hash, layer));
 }
 
 void Animator::playOn(int li, int si, float nt) {
     if (std::isnan(nt) || nt == std::numeric_limits<float>::infinity()) {
-        warnOnce("time", fmt::format("play() at normalized time {} is not a time; playing from the start", nt));
+        warnOnce("time",
+                 fmt::format("play() at normalized time {} is not a time; playing from the start", nt));
         nt = 0.0f;
     }
     LayerRun& r = layers_[static_cast<size_t>(li)];
@@ -186,7 +195,8 @@ void Animator::playOn(int li, int si, float nt) {
 void Animator::setNormalizedTime(int layer, float t) {
     const AnimatorController* c = ready();
     if (!c || layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        warnOnce("layer:" + std::to_string(layer), fmt::format("has no layer {}; setNormalizedTime() ignored", layer));
+        warnOnce("layer:" + std::to_string(layer),
+                 fmt::format("has no layer {}; setNormalizedTime() ignored", layer));
         return;
     }
     if (!std::isfinite(t)) {
@@ -200,7 +210,8 @@ AnimatorStateInfo Animator::currentStateInfo(int layer) const {
     AnimatorStateInfo info;
     const AnimatorController* c = ready();
     if (!c || layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        warnOnce("layer:" + std::to_string(layer), fmt::format("has no layer {}; its state info is empty", layer));
+        warnOnce("layer:" + std::to_string(layer),
+                 fmt::format("has no layer {}; its state info is empty", layer));
         return info;
     }
     const LayerRun& r = layers_[static_cast<size_t>(layer)];
@@ -221,7 +232,8 @@ AnimatorStateInfo Animator::nextStateInfo(int layer) const {
     AnimatorStateInfo info;
     const AnimatorController* c = ready();
     if (!c || layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        warnOnce("layer:" + std::to_string(layer), fmt::format("has no layer {}; its state info is empty", layer));
+        warnOnce("layer:" + std::to_string(layer),
+                 fmt::format("has no layer {}; its state info is empty", layer));
         return info;
     }
     const LayerRun& r = layers_[static_cast<size_t>(layer)];
@@ -241,7 +253,8 @@ AnimatorStateInfo Animator::nextStateInfo(int layer) const {
 
 bool Animator::isInTransition(int layer) const {
     ready();
-    return layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[static_cast<size_t>(layer)].next >= 0;
+    return layer >= 0 && layer < static_cast<int>(layers_.size()) &&
+           layers_[static_cast<size_t>(layer)].next >= 0;
 }
 
 bool Animator::hasState(int layer, std::string_view state) const {
@@ -278,7 +291,8 @@ float Animator::layerWeight(int layer) const {
 void Animator::setLayerWeight(int layer, float w) {
     ready();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        warnOnce("layer:" + std::to_string(layer), fmt::format("has no layer {}; setLayerWeight() ignored", layer));
+        warnOnce("layer:" + std::to_string(layer),
+                 fmt::format("has no layer {}; setLayerWeight() ignored", layer));
         return;
     }
     if (!std::isfinite(w)) {
@@ -307,12 +321,24 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
         bool ok = false;
         switch (c.mode) {
             case ConditionMode::True:
-            case ConditionMode::Trigger: ok = v.b; break;
-            case ConditionMode::False: ok = !v.b; break;
-            case ConditionMode::Greater: ok = x > c.threshold; break;
-            case ConditionMode::Less: ok = x < c.threshold; break;
-            case ConditionMode::Equals: ok = std::fabs(x - c.threshold) <= tol; break;
-            case ConditionMode::NotEqual: ok = std::fabs(x - c.threshold) > tol; break;
+            case ConditionMode::Trigger:
+                ok = v.b;
+                break;
+            case ConditionMode::False:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = x > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = x < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = std::fabs(x - c.threshold) <= tol;
+                break;
+            case ConditionMode::NotEqual:
+                ok = std::fabs(x - c.threshold) > tol;
+                break;
         }
         if (!ok) return false;
     }
@@ -362,7 +388,8 @@ void Animator::advanceState(const AnimatorState& s, double& time, bool& entered,
         auto passed = [&](double n) { return (entered ? n >= prev : n > prev) && n <= time; };
         if (!s.loop) {
             for (const AnimationEvent& e : clip.events)
-                if (double n = e.time / clip.length; n <= 1.0 && passed(n)) pendingEvents_.push_back(&e.function);
+                if (double n = e.time / clip.length; n <= 1.0 && passed(n))
+                    pendingEvents_.push_back(&e.function);
         } else {
             // A long step fires each cycle's events, up to a few cycles.
             double k1 = std::floor(time);
@@ -434,8 +461,10 @@ void Animator::samplePose() {
             const float f = r.blendDuration > 0 ? static_cast<float>(r.blendElapsed / r.blendDuration) : 1.0f;
             bindings_.blend(layerPose_, nextPose_, f, PoseBindings::Blend::CrossFade);
         }
-        if (!any && w >= 1.0f) pose_.swap(layerPose_);
-        else bindings_.blend(pose_, layerPose_, w, PoseBindings::Blend::Override);
+        if (!any && w >= 1.0f)
+            pose_.swap(layerPose_);
+        else
+            bindings_.blend(pose_, layerPose_, w, PoseBindings::Blend::Override);
         any = true;
     }
     bindings_.apply(pose_, &written_);
@@ -454,7 +483,8 @@ void Animator::fireEvents() {
         for (const auto& comp : comps)
             if (comp && !comp->isDestroyed() && comp->call(fn)) handled = true;
         if (!handled)
-            warnOnce("event:" + fn, fmt::format("clip event \"{}\" finds no operation of that name on the object", fn));
+            warnOnce("event:" + fn,
+                     fmt::format("clip event \"{}\" finds no operation of that name on the object", fn));
     }
 }
 
@@ -474,7 +504,9 @@ void Animator::advance(float dt) {
         poseFor_ = c;
     }
     if (!std::isfinite(dt) || !std::isfinite(speed)) {
-        warnOnce("speed", fmt::format("frame time {} x speed {} is not a finite step; the animator holds still", dt, speed));
+        warnOnce("speed",
+                 fmt::format("frame time {} x speed {} is not a finite step; the animator holds still", dt,
+                             speed));
         return;
     }
     const float step = dt * speed;

@@ -49,7 +49,7 @@ public:
     static constexpr float kFromStart = -std::numeric_limits<float>::infinity();
 
     std::shared_ptr<AnimatorController> controller;  // shared; the state machine's state is per animator
-    float speed = 1.0f;                               // multiplies the frame time
+    float speed = 1.0f;                              // multiplies the frame time
 
     Animator() = default;
     // Shares the controller and speed; the copy starts in the default states, as if new.
@@ -110,7 +110,7 @@ public:
 private:
     struct LayerRun {
         int state = 0;
-        double time = 0;  // normalized; double, so hours of looping keep their precision
+        double time = 0;      // normalized; double, so hours of looping keep their precision
         bool entered = true;  // nothing has advanced the state since it was entered
         int next = -1;        // destination while a transition runs
         double nextTime = 0;

@@ -10,10 +10,14 @@ namespace ak {
 
 const char* parameterTypeName(ParameterType t) {
     switch (t) {
-        case ParameterType::Bool: return "bool";
-        case ParameterType::Int: return "int";
-        case ParameterType::Float: return "float";
-        case ParameterType::Trigger: return "trigger";
+        case ParameterType::Bool:
+            return "bool";
+        case ParameterType::Int:
+            return "int";
+        case ParameterType::Float:
+            return "float";
+        case ParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -47,7 +51,8 @@ int AnimatorController::findParameter(std::string_view n) const {
 void AnimatorController::finalize() {
     finalized_ = true;
     parameterIndex_.clear();
-    for (size_t i = 0; i < parameters.size(); ++i) parameterIndex_.emplace(parameters[i].name, static_cast<int>(i));
+    for (size_t i = 0; i < parameters.size(); ++i)
+        parameterIndex_.emplace(parameters[i].name, static_cast<int>(i));
     const size_t before = layers.size();
     std::erase_if(layers, [](const AnimatorLayer& l) { return l.states.empty(); });
     if (layers.size() != before)
@@ -58,9 +63,12 @@ void AnimatorController::finalize() {
         ParameterType t = parameters[static_cast<size_t>(c.parameter)].type;
         switch (c.mode) {
             case ConditionMode::True:
-            case ConditionMode::False: return t == ParameterType::Bool;
-            case ConditionMode::Trigger: return t == ParameterType::Trigger;
-            default: return t == ParameterType::Int || t == ParameterType::Float;
+            case ConditionMode::False:
+                return t == ParameterType::Bool;
+            case ConditionMode::Trigger:
+                return t == ParameterType::Trigger;
+            default:
+                return t == ParameterType::Int || t == ParameterType::Float;
         }
     };
     for (AnimatorLayer& layer : layers) {
@@ -69,7 +77,8 @@ void AnimatorController::finalize() {
         auto unsound = [&](const AnimatorTransition& t) {
             bool bad = t.to < 0 || t.to >= count || (!t.hasExitTime && t.conditions.empty()) ||
                        !std::isfinite(t.duration) || t.duration < 0 || !std::isfinite(t.exitTime) ||
-                       !std::isfinite(t.offset) || !std::all_of(t.conditions.begin(), t.conditions.end(), conditionFits);
+                       !std::isfinite(t.offset) ||
+                       !std::all_of(t.conditions.begin(), t.conditions.end(), conditionFits);
             dropped += bad ? 1 : 0;
             return bad;
         };
@@ -78,17 +87,20 @@ void AnimatorController::finalize() {
             s.fullPath = layer.name + "." + s.name;
             s.nameHash = hashName(s.name);
             s.fullPathHash = hashName(s.fullPath);
-            if (!std::isfinite(s.length) || s.length < AnimationClip::kMinLength) s.length = AnimationClip::kMinLength;
+            if (!std::isfinite(s.length) || s.length < AnimationClip::kMinLength)
+                s.length = AnimationClip::kMinLength;
             if (!std::isfinite(s.speed)) s.speed = 1.0f;
             if (s.speedParameter >= static_cast<int>(parameters.size()) ||
-                (s.speedParameter >= 0 && parameters[static_cast<size_t>(s.speedParameter)].type != ParameterType::Float))
+                (s.speedParameter >= 0 &&
+                 parameters[static_cast<size_t>(s.speedParameter)].type != ParameterType::Float))
                 s.speedParameter = -1;
             std::erase_if(s.transitions, unsound);
         }
         if (dropped)
-            log::warning("Controller \"{}\", layer \"{}\": {} transition(s) to missing states or on unsound "
-                         "conditions left out",
-                         name, layer.name, dropped);
+            log::warning(
+                "Controller \"{}\", layer \"{}\": {} transition(s) to missing states or on unsound "
+                "conditions left out",
+                name, layer.name, dropped);
         if (layer.defaultState < 0 || layer.defaultState >= count) layer.defaultState = 0;
     }
 }

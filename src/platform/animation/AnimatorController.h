@@ -29,13 +29,13 @@ struct AnimatorParameter {
 };
 
 enum class ConditionMode : uint8_t {
-    True,      // bool is true
-    False,     // bool is false
-    Greater,   // int or float above the threshold
-    Less,      // int or float below the threshold
-    Equals,    // int equal, float within 1e-5
+    True,     // bool is true
+    False,    // bool is false
+    Greater,  // int or float above the threshold
+    Less,     // int or float below the threshold
+    Equals,   // int equal, float within 1e-5
     NotEqual,
-    Trigger,   // trigger is set; firing the transition consumes it
+    Trigger,  // trigger is set; firing the transition consumes it
 };
 
 struct AnimatorCondition {
@@ -45,14 +45,14 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    int to = -1;  // state index in the same layer
+    int to = -1;                                // state index in the same layer
     std::vector<AnimatorCondition> conditions;  // all must hold
     // Fires only on the frame the normalized time passes exitTime (each cycle when below 1).
     bool hasExitTime = false;
     float exitTime = 1.0f;
-    float duration = 0.25f;  // blend length
-    bool fixedDuration = true;  // seconds; otherwise a fraction of the source state's length
-    float offset = 0;  // normalized time the destination starts at
+    float duration = 0.25f;            // blend length
+    bool fixedDuration = true;         // seconds; otherwise a fraction of the source state's length
+    float offset = 0;                  // normalized time the destination starts at
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -62,7 +62,7 @@ struct AnimatorState {
     int nameHash = 0;
     int fullPathHash = 0;
     std::string clipName;
-    ClipPtr clip;  // may be null: the state then only keeps time
+    ClipPtr clip;         // may be null: the state then only keeps time
     float length = 1.0f;  // seconds; a clip of another length is stretched to it
     bool loop = false;
     float speed = 1.0f;

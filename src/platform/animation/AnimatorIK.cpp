@@ -29,17 +29,21 @@ Transform* findBelow(Transform& root, std::string_view name) {
     return nullptr;
 }
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
 bool Animator::goalIndex(int g, const char* op) const {
     if (g < 0 || g > 3) {
-        warnOnce(fmt::format("goal:{}", g), fmt::format("{}() with goal {} that does not exist; ignored", op, g));
+        warnOnce(fmt::format("goal:{}", g),
+                 fmt::format("{}() with goal {} that does not exist; ignored", op, g));
         return false;
     }
     if (!inIKPass_)
-        warnOnce("ik-outside", fmt::format("{}() outside onAnimatorIK; the next IK pass starts its goals afresh", op));
+        warnOnce("ik-outside",
+                 fmt::format("{}() outside onAnimatorIK; the next IK pass starts its goals afresh", op));
     return true;
 }
 
@@ -163,9 +167,9 @@ void Animator::runIKPass(int layer) {
         Transform *u, *m, *e;
         if (!chainFor(g, u, m, e)) {
             warnOnce(fmt::format("chain:{}", g),
-                     fmt::format("the {} goal needs joints {}, {} and {} below the object; goal ignored", kGoalNames[g],
-                                 human::info(kChains[g][0]).name, human::info(kChains[g][1]).name,
-                                 human::info(kChains[g][2]).name));
+                     fmt::format("the {} goal needs joints {}, {} and {} below the object; goal ignored",
+                                 kGoalNames[g], human::info(kChains[g][0]).name,
+                                 human::info(kChains[g][1]).name, human::info(kChains[g][2]).name));
             continue;
         }
         TwoBoneGoal tg;
@@ -178,7 +182,8 @@ void Animator::runIKPass(int layer) {
         // Elbows fold the forearm forward, knees the shin back.
         tg.straightBendAxis = g < 2 ? Vector3{-1, 0, 0} : Vector3{1, 0, 0};
         if (!solveTwoBoneIK(*u, *m, *e, tg))
-            warnOnce(fmt::format("solve:{}", g), fmt::format("the {} chain has a bone of no length; goal ignored", kGoalNames[g]));
+            warnOnce(fmt::format("solve:{}", g),
+                     fmt::format("the {} chain has a bone of no length; goal ignored", kGoalNames[g]));
     }
 }
 

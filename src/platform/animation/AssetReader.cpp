@@ -21,7 +21,9 @@ std::string AssetReader::member(std::string_view path, std::string_view key) {
     return path.empty() ? std::string(key) : fmt::format("{}.{}", path, key);
 }
 
-std::string AssetReader::element(std::string_view path, size_t index) { return fmt::format("{}[{}]", path, index); }
+std::string AssetReader::element(std::string_view path, size_t index) {
+    return fmt::format("{}[{}]", path, index);
+}
 
 std::string AssetReader::describe(const nlohmann::json& j) {
     std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -39,7 +41,8 @@ float AssetReader::number(const nlohmann::json& obj, const char* key, std::strin
     }
     double d = it->get<double>();
     if (!std::isfinite(d) || d < lo || d > hi) {
-        fault(member(path, key), fmt::format("{} is outside {} .. {}; using {}", describe(*it), lo, hi, fallback));
+        fault(member(path, key),
+              fmt::format("{} is outside {} .. {}; using {}", describe(*it), lo, hi, fallback));
         return fallback;
     }
     return static_cast<float>(d);
@@ -52,7 +55,8 @@ int AssetReader::integer(const nlohmann::json& obj, const char* key, std::string
         double d = it->get<double>();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 2e9) return static_cast<int>(d);
     }
-    fault(member(path, key), fmt::format("expected a whole number, got {}; using {}", describe(*it), fallback));
+    fault(member(path, key),
+          fmt::format("expected a whole number, got {}; using {}", describe(*it), fallback));
     return fallback;
 }
 
@@ -60,7 +64,8 @@ bool AssetReader::boolean(const nlohmann::json& obj, const char* key, std::strin
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;
     if (it->is_boolean()) return it->get<bool>();
-    fault(member(path, key), fmt::format("expected true or false, got {}; using {}", describe(*it), fallback));
+    fault(member(path, key),
+          fmt::format("expected true or false, got {}; using {}", describe(*it), fallback));
     return fallback;
 }
 
@@ -107,7 +112,8 @@ void AssetReader::unknownKeys(const nlohmann::json& obj, std::string_view path,
     }
 }
 
-bool AssetReader::vector(const nlohmann::json& j, std::string_view path, float* out, bool allowFour, int& count) {
+bool AssetReader::vector(const nlohmann::json& j, std::string_view path, float* out, bool allowFour,
+                         int& count) {
     const size_t n = j.is_array() ? j.size() : 0;
     if (n != 3 && !(allowFour && n == 4)) {
         fault(path, fmt::format("expected {} numbers, got {}", allowFour ? "3 or 4" : "3", describe(j)));

@@ -3,8 +3,8 @@
 // kept, so a loader can go on with whatever is sound.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,14 +33,16 @@ public:
                  float lo = -1e30f, float hi = 1e30f);
     int integer(const nlohmann::json& obj, const char* key, std::string_view path, int fallback);
     bool boolean(const nlohmann::json& obj, const char* key, std::string_view path, bool fallback);
-    std::string string(const nlohmann::json& obj, const char* key, std::string_view path, std::string fallback);
+    std::string string(const nlohmann::json& obj, const char* key, std::string_view path,
+                       std::string fallback);
     // One of `choices`, as its index.
     int choice(const nlohmann::json& obj, const char* key, std::string_view path,
                std::initializer_list<const char*> choices, int fallback);
     // The member when it is an array (or absent: nullptr, silently); a non-array reports.
     const nlohmann::json* array(const nlohmann::json& obj, const char* key, std::string_view path);
     // Reports members not in `known`, so a misspelt key does not pass unnoticed.
-    void unknownKeys(const nlohmann::json& obj, std::string_view path, std::initializer_list<const char*> known);
+    void unknownKeys(const nlohmann::json& obj, std::string_view path,
+                     std::initializer_list<const char*> known);
     // Three (or, with allowFour, four) finite numbers.
     bool vector(const nlohmann::json& j, std::string_view path, float* out, bool allowFour, int& count);
 

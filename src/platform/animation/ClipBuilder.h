@@ -26,14 +26,17 @@ public:
         clip_->loop = on;
         return *this;
     }
-    ClipBuilder& position(std::string path, std::vector<VectorKey> keys, Interpolation i = Interpolation::Linear) {
+    ClipBuilder& position(std::string path, std::vector<VectorKey> keys,
+                          Interpolation i = Interpolation::Linear) {
         return vectorCurve(std::move(path), CurveProperty::Position, std::move(keys), i);
     }
     // Euler degrees, interpolated as angles.
-    ClipBuilder& euler(std::string path, std::vector<VectorKey> keys, Interpolation i = Interpolation::Linear) {
+    ClipBuilder& euler(std::string path, std::vector<VectorKey> keys,
+                       Interpolation i = Interpolation::Linear) {
         return vectorCurve(std::move(path), CurveProperty::EulerRotation, std::move(keys), i);
     }
-    ClipBuilder& rotation(std::string path, std::vector<RotationKey> keys, Interpolation i = Interpolation::Linear) {
+    ClipBuilder& rotation(std::string path, std::vector<RotationKey> keys,
+                          Interpolation i = Interpolation::Linear) {
         TransformCurve c;
         c.path = std::move(path);
         c.property = CurveProperty::Rotation;
@@ -42,7 +45,8 @@ public:
         clip_->curves.push_back(std::move(c));
         return *this;
     }
-    ClipBuilder& scale(std::string path, std::vector<VectorKey> keys, Interpolation i = Interpolation::Linear) {
+    ClipBuilder& scale(std::string path, std::vector<VectorKey> keys,
+                       Interpolation i = Interpolation::Linear) {
         return vectorCurve(std::move(path), CurveProperty::Scale, std::move(keys), i);
     }
     ClipBuilder& event(float time, std::string function) {
@@ -61,7 +65,8 @@ public:
     }
 
 private:
-    ClipBuilder& vectorCurve(std::string path, CurveProperty p, std::vector<VectorKey> keys, Interpolation i) {
+    ClipBuilder& vectorCurve(std::string path, CurveProperty p, std::vector<VectorKey> keys,
+                             Interpolation i) {
         TransformCurve c;
         c.path = std::move(path);
         c.property = p;

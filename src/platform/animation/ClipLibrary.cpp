@@ -86,7 +86,9 @@ std::shared_ptr<AnimationClip> parseClip(const json& j, AssetReader& r, std::str
     r.unknownKeys(j, path, {"version", "name", "length", "loop", "curves", "events"});
     if (j.contains("version")) {
         int v = r.integer(j, "version", path, 1);
-        if (v != 1) r.fault(AssetReader::member(path, "version"), fmt::format("version {} is not known; reading as 1", v));
+        if (v != 1)
+            r.fault(AssetReader::member(path, "version"),
+                    fmt::format("version {} is not known; reading as 1", v));
     }
     auto clip = std::make_shared<AnimationClip>();
     clip->name = r.string(j, "name", path, std::move(defaultName));
@@ -99,7 +101,8 @@ std::shared_ptr<AnimationClip> parseClip(const json& j, AssetReader& r, std::str
             const json& cj = (*curves)[i];
             const std::string cp = AssetReader::element(AssetReader::member(path, "curves"), i);
             if (!cj.is_object()) {
-                r.fault(cp, fmt::format("expected a curve object, got {}; curve dropped", AssetReader::describe(cj)));
+                r.fault(cp, fmt::format("expected a curve object, got {}; curve dropped",
+                                        AssetReader::describe(cj)));
                 continue;
             }
             r.unknownKeys(cj, cp, {"path", "property", "interpolation", "keys"});
@@ -151,7 +154,8 @@ std::shared_ptr<AnimationClip> parseClip(const json& j, AssetReader& r, std::str
 std::shared_ptr<AnimationClip> loadClipFile(const std::string& path, std::vector<std::string>* faults) {
     AssetReader r(path);
     std::shared_ptr<AnimationClip> clip;
-    if (auto j = readJsonFile(path, r)) clip = parseClip(*j, r, "", std::filesystem::path(path).stem().string());
+    if (auto j = readJsonFile(path, r))
+        clip = parseClip(*j, r, "", std::filesystem::path(path).stem().string());
     if (faults) *faults = r.faults();
     return clip;
 }

@@ -32,7 +32,8 @@ private:
 
 // A clip from a JSON file; faults are logged with the file and path and returned in `faults`.
 // Null when the file holds no usable clip. The name defaults to the file's stem.
-std::shared_ptr<AnimationClip> loadClipFile(const std::string& path, std::vector<std::string>* faults = nullptr);
+std::shared_ptr<AnimationClip> loadClipFile(const std::string& path,
+                                            std::vector<std::string>* faults = nullptr);
 std::shared_ptr<AnimationClip> parseClip(const nlohmann::json& j, AssetReader& reader, std::string_view path,
                                          std::string defaultName);
 

@@ -52,7 +52,8 @@ bool ClipPlayer::play(std::string_view n) {
 
 bool ClipPlayer::play() {
     if (clip.empty()) {
-        if (warned_.insert("").second) log::warning("ClipPlayer on \"{}\": no default clip; play() ignored", name());
+        if (warned_.insert("").second)
+            log::warning("ClipPlayer on \"{}\": no default clip; play() ignored", name());
         return false;
     }
     return play(clip);
@@ -72,7 +73,9 @@ void ClipPlayer::rewind() {
     entered_ = true;
 }
 
-bool ClipPlayer::isPlaying(std::string_view n) const { return playing_ && current_ && current_->name == n; }
+bool ClipPlayer::isPlaying(std::string_view n) const {
+    return playing_ && current_ && current_->name == n;
+}
 
 const std::string& ClipPlayer::playingClip() const {
     static const std::string none;
@@ -97,8 +100,8 @@ void ClipPlayer::advance(float dt) {
     if (!playing_ || !current_) return;
     if (!std::isfinite(dt) || !std::isfinite(speed)) {
         if (warned_.insert("\x01speed").second)
-            log::warning("ClipPlayer on \"{}\": frame time {} x speed {} is not a finite step; holding still", name(),
-                         dt, speed);
+            log::warning("ClipPlayer on \"{}\": frame time {} x speed {} is not a finite step; holding still",
+                         name(), dt, speed);
         return;
     }
     ClipPtr c = current_;  // held: an event may play another clip
@@ -140,7 +143,9 @@ void ClipPlayer::advance(float dt) {
         for (const auto& comp : comps)
             if (comp && !comp->isDestroyed() && comp->call(fn)) handled = true;
         if (!handled && warned_.insert("\x02" + fn).second)
-            log::warning("ClipPlayer on \"{}\": clip event \"{}\" finds no operation of that name on the object", name(), fn);
+            log::warning(
+                "ClipPlayer on \"{}\": clip event \"{}\" finds no operation of that name on the object",
+                name(), fn);
     }
 }
 

@@ -25,8 +25,8 @@ public:
         Loop,
     };
 
-    std::vector<ClipPtr> clips;     // found by their names
-    std::string clip;               // played when first enabled if playAutomatically
+    std::vector<ClipPtr> clips;  // found by their names
+    std::string clip;            // played when first enabled if playAutomatically
     bool playAutomatically = true;
     Wrap wrapMode = Wrap::Default;
     float speed = 1.0f;
@@ -34,8 +34,12 @@ public:
     ClipPlayer() = default;
     // Shares the clips; the copy is not playing.
     ClipPlayer(const ClipPlayer& o)
-        : AnimatedComponent(o), clips(o.clips), clip(o.clip), playAutomatically(o.playAutomatically),
-          wrapMode(o.wrapMode), speed(o.speed) {}
+        : AnimatedComponent(o),
+          clips(o.clips),
+          clip(o.clip),
+          playAutomatically(o.playAutomatically),
+          wrapMode(o.wrapMode),
+          speed(o.speed) {}
     static void reflect(TypeBuilder<ClipPlayer>& t);
 
     void addClip(ClipPtr c);  // replaces a clip of the same name

@@ -37,8 +37,10 @@ public:
         if (const json* params = r_.array(root, "parameters", "")) readParameters(*params);
         c->finalize();
         const json* layers = r_.array(root, "layers", "");
-        if (!layers || layers->empty()) r_.fault("layers", "no layers; the controller animates nothing");
-        else readLayers(*layers);
+        if (!layers || layers->empty())
+            r_.fault("layers", "no layers; the controller animates nothing");
+        else
+            readLayers(*layers);
         c->finalize();
         return c;
     }
@@ -49,7 +51,8 @@ private:
             const json& p = params[i];
             const std::string path = AssetReader::element("parameters", i);
             if (!p.is_object()) {
-                r_.fault(path, fmt::format("expected a parameter object, got {}; dropped", AssetReader::describe(p)));
+                r_.fault(path, fmt::format("expected a parameter object, got {}; dropped",
+                                           AssetReader::describe(p)));
                 continue;
             }
             r_.unknownKeys(p, path, {"name", "type", "default"});
@@ -60,7 +63,8 @@ private:
                 continue;
             }
             if (seenParams_.count(ap.name)) {
-                r_.fault(AssetReader::member(path, "name"), fmt::format("\"{}\" is already a parameter; dropped", ap.name));
+                r_.fault(AssetReader::member(path, "name"),
+                         fmt::format("\"{}\" is already a parameter; dropped", ap.name));
                 continue;
             }
             if (!p.contains("type")) {
@@ -72,9 +76,15 @@ private:
             ap.type = static_cast<ParameterType>(t);
             switch (ap.type) {
                 case ParameterType::Bool:
-                case ParameterType::Trigger: ap.defaultBool = r_.boolean(p, "default", path, false); break;
-                case ParameterType::Int: ap.defaultInt = r_.integer(p, "default", path, 0); break;
-                case ParameterType::Float: ap.defaultFloat = r_.number(p, "default", path, 0.0f); break;
+                case ParameterType::Trigger:
+                    ap.defaultBool = r_.boolean(p, "default", path, false);
+                    break;
+                case ParameterType::Int:
+                    ap.defaultInt = r_.integer(p, "default", path, 0);
+                    break;
+                case ParameterType::Float:
+                    ap.defaultFloat = r_.number(p, "default", path, 0.0f);
+                    break;
             }
             seenParams_.emplace(ap.name, 0);
             ctl_->parameters.push_back(std::move(ap));
@@ -86,22 +96,26 @@ private:
             const json& lj = layers[li];
             const std::string path = AssetReader::element("layers", li);
             if (!lj.is_object()) {
-                r_.fault(path, fmt::format("expected a layer object, got {}; dropped", AssetReader::describe(lj)));
+                r_.fault(path,
+                         fmt::format("expected a layer object, got {}; dropped", AssetReader::describe(lj)));
                 continue;
             }
-            r_.unknownKeys(lj, path, {"name", "weight", "ikPass", "blending", "defaultState", "states", "anyState"});
+            r_.unknownKeys(lj, path,
+                           {"name", "weight", "ikPass", "blending", "defaultState", "states", "anyState"});
             AnimatorLayer layer;
             layer.name = r_.string(lj, "name", path, fmt::format("Layer {}", li));
             for (const AnimatorLayer& other : ctl_->layers)
                 if (other.name == layer.name) {
                     r_.fault(AssetReader::member(path, "name"),
-                             fmt::format("\"{}\" is already a layer; named \"{} {}\"", layer.name, layer.name, li));
+                             fmt::format("\"{}\" is already a layer; named \"{} {}\"", layer.name, layer.name,
+                                         li));
                     layer.name = fmt::format("{} {}", layer.name, li);
                 }
             layer.defaultWeight = r_.number(lj, "weight", path, 1.0f, 0.0f, 1.0f);
             layer.ikPass = r_.boolean(lj, "ikPass", path, false);
             if (r_.choice(lj, "blending", path, {"override", "additive"}, 0) == 1)
-                r_.fault(AssetReader::member(path, "blending"), "additive layers are not supported; blending as override");
+                r_.fault(AssetReader::member(path, "blending"),
+                         "additive layers are not supported; blending as override");
 
             const json* states = r_.array(lj, "states", path);
             const std::string statesPath = AssetReader::member(path, "states");
@@ -116,7 +130,8 @@ private:
                     }
                 }
             if (layer.states.empty()) {
-                r_.fault(statesPath, fmt::format("layer \"{}\" has no sound state; layer dropped", layer.name));
+                r_.fault(statesPath,
+                         fmt::format("layer \"{}\" has no sound state; layer dropped", layer.name));
                 continue;
             }
             if (lj.contains("defaultState")) {
@@ -145,7 +160,9 @@ private:
             r_.fault(path, fmt::format("expected a state object, got {}; dropped", AssetReader::describe(s)));
             return false;
         }
-        r_.unknownKeys(s, path, {"name", "clip", "clipFile", "length", "loop", "speed", "speedParameter", "transitions"});
+        r_.unknownKeys(
+            s, path,
+            {"name", "clip", "clipFile", "length", "loop", "speed", "speedParameter", "transitions"});
         AnimatorState st;
         st.name = r_.string(s, "name", path, "");
         if (st.name.empty()) {
@@ -164,9 +181,11 @@ private:
             if (!st.clipName.empty()) {
                 st.clip = clips_ ? clips_->find(st.clipName) : nullptr;
                 if (!st.clip)
-                    r_.fault(AssetReader::member(path, "clip"),
-                             fmt::format("clip \"{}\" is not in the clip library; the state keeps time but moves nothing",
-                                         st.clipName));
+                    r_.fault(
+                        AssetReader::member(path, "clip"),
+                        fmt::format(
+                            "clip \"{}\" is not in the clip library; the state keeps time but moves nothing",
+                            st.clipName));
             }
         } else if (s.contains("clipFile")) {
             std::string file = r_.string(s, "clipFile", path, "");
@@ -174,7 +193,8 @@ private:
             if (st.clip) st.clipName = st.clip->name;
         }
         if (s.contains("length")) {
-            st.length = r_.number(s, "length", path, st.clip ? st.clip->length : 1.0f, AnimationClip::kMinLength, 1e6f);
+            st.length = r_.number(s, "length", path, st.clip ? st.clip->length : 1.0f,
+                                  AnimationClip::kMinLength, 1e6f);
         } else if (st.clip) {
             st.length = st.clip->length;
         } else {
@@ -197,7 +217,9 @@ private:
 
     ClipPtr clipFile(const std::string& file, const std::string& path) {
         if (!isSafeAssetName(file)) {
-            r_.fault(path, fmt::format("\"{}\" is not a relative name inside the controller's folder; no clip", file));
+            r_.fault(
+                path,
+                fmt::format("\"{}\" is not a relative name inside the controller's folder; no clip", file));
             return nullptr;
         }
         std::filesystem::path full = baseDir_ / file;
@@ -207,7 +229,9 @@ private:
         std::vector<std::string> faults;
         ClipPtr clip = loadClipFile(key, &faults);
         for (std::string& f : faults) r_.record(std::move(f));
-        if (!clip) r_.fault(path, fmt::format("no usable clip in \"{}\"; the state keeps time but moves nothing", file));
+        if (!clip)
+            r_.fault(path,
+                     fmt::format("no usable clip in \"{}\"; the state keeps time but moves nothing", file));
         clipFiles_.emplace(key, clip);
         return clip;
     }
@@ -224,21 +248,25 @@ private:
     bool readTransition(const json& tj, const std::string& path, const AnimatorLayer& layer, bool anyState,
                         AnimatorTransition& t) {
         if (!tj.is_object()) {
-            r_.fault(path, fmt::format("expected a transition object, got {}; dropped", AssetReader::describe(tj)));
+            r_.fault(path,
+                     fmt::format("expected a transition object, got {}; dropped", AssetReader::describe(tj)));
             return false;
         }
         if (anyState)
-            r_.unknownKeys(tj, path, {"to", "conditions", "hasExitTime", "exitTime", "duration", "normalizedDuration",
-                                      "offset", "canTransitionToSelf"});
-        else
             r_.unknownKeys(tj, path,
-                           {"to", "conditions", "hasExitTime", "exitTime", "duration", "normalizedDuration", "offset"});
+                           {"to", "conditions", "hasExitTime", "exitTime", "duration", "normalizedDuration",
+                            "offset", "canTransitionToSelf"});
+        else
+            r_.unknownKeys(
+                tj, path,
+                {"to", "conditions", "hasExitTime", "exitTime", "duration", "normalizedDuration", "offset"});
         std::string to = r_.string(tj, "to", path, "");
         t.to = layer.findState(to);
         if (t.to < 0) {
             r_.fault(AssetReader::member(path, "to"),
                      to.empty() ? std::string("missing; transition dropped")
-                                : fmt::format("no state \"{}\" in layer \"{}\"; transition dropped", to, layer.name));
+                                : fmt::format("no state \"{}\" in layer \"{}\"; transition dropped", to,
+                                              layer.name));
             return false;
         }
         if (const json* conds = r_.array(tj, "conditions", path)) {
@@ -296,20 +324,27 @@ private:
             r_.fault(AssetReader::member(path, "mode"), "missing");
             return false;
         }
-        int m = r_.choice(cj, "mode", path, {"true", "false", "greater", "less", "equals", "notEqual", "trigger"}, -1);
+        int m = r_.choice(cj, "mode", path,
+                          {"true", "false", "greater", "less", "equals", "notEqual", "trigger"}, -1);
         if (m < 0) return false;
         c.mode = static_cast<ConditionMode>(m);
         bool fits = false;
         switch (c.mode) {
             case ConditionMode::True:
-            case ConditionMode::False: fits = type == ParameterType::Bool; break;
-            case ConditionMode::Trigger: fits = type == ParameterType::Trigger; break;
-            default: fits = type == ParameterType::Int || type == ParameterType::Float; break;
+            case ConditionMode::False:
+                fits = type == ParameterType::Bool;
+                break;
+            case ConditionMode::Trigger:
+                fits = type == ParameterType::Trigger;
+                break;
+            default:
+                fits = type == ParameterType::Int || type == ParameterType::Float;
+                break;
         }
         if (!fits) {
-            r_.fault(AssetReader::member(path, "mode"), fmt::format("\"{}\" does not apply to the {} parameter \"{}\"",
-                                                                    cj["mode"].get<std::string>(),
-                                                                    parameterTypeName(type), name));
+            r_.fault(AssetReader::member(path, "mode"),
+                     fmt::format("\"{}\" does not apply to the {} parameter \"{}\"",
+                                 cj["mode"].get<std::string>(), parameterTypeName(type), name));
             return false;
         }
         const bool numeric = type == ParameterType::Int || type == ParameterType::Float;
@@ -322,7 +357,8 @@ private:
             c.threshold = r_.number(cj, "value", path, 0.0f);
             if (r_.faults().size() != before) return false;
         } else if (cj.contains("value")) {
-            r_.fault(AssetReader::member(path, "value"), fmt::format("ignored for a {} parameter", parameterTypeName(type)));
+            r_.fault(AssetReader::member(path, "value"),
+                     fmt::format("ignored for a {} parameter", parameterTypeName(type)));
         }
         return true;
     }
@@ -342,7 +378,8 @@ ControllerLoad finish(AssetReader& r, std::shared_ptr<AnimatorController> c) {
     return out;
 }
 
-ControllerLoad readRoot(const json& root, AssetReader& r, const ClipLibrary* clips, std::filesystem::path baseDir) {
+ControllerLoad readRoot(const json& root, AssetReader& r, const ClipLibrary* clips,
+                        std::filesystem::path baseDir) {
     try {
         ControllerReader reader(r, clips, std::move(baseDir));
         return finish(r, reader.read(root));
@@ -362,7 +399,8 @@ ControllerLoad loadAnimatorController(const std::string& path, const ClipLibrary
     return readRoot(*j, r, clips, std::filesystem::path(path).parent_path());
 }
 
-ControllerLoad parseAnimatorController(std::string_view text, const std::string& sourceName, const ClipLibrary* clips) {
+ControllerLoad parseAnimatorController(std::string_view text, const std::string& sourceName,
+                                       const ClipLibrary* clips) {
     AssetReader r(sourceName);
     auto j = parseJsonText(text, r);
     if (!j) return finish(r, nullptr);

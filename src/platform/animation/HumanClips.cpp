@@ -166,20 +166,21 @@ std::vector<ClipPtr> humanClips() {
     run.spineTurn = 10;
     out.push_back(gaitClip("run", 0.7f, run, 10));
 
-    out.push_back(poseClip("sit", 2.0f, true,
-                           {{0.0f, sit}, {1.0f, with(sit, {{J::Spine, {-7, 0, 0}}, {J::Head, {5, 0, 0}}})}, {2.0f, sit}}));
+    out.push_back(poseClip(
+        "sit", 2.0f, true,
+        {{0.0f, sit}, {1.0f, with(sit, {{J::Spine, {-7, 0, 0}}, {J::Head, {5, 0, 0}}})}, {2.0f, sit}}));
 
     // Reach forward and to the right for a handle, then pull the door out towards the body.
-    const Pose reach = with(stand, {{J::Spine, {6, 8, 0}},
-                                    {J::RightArm, {-75, 0, 12}},
-                                    {J::RightForeArm, {-15, 0, 0}}});
+    const Pose reach =
+        with(stand, {{J::Spine, {6, 8, 0}}, {J::RightArm, {-75, 0, 12}}, {J::RightForeArm, {-15, 0, 0}}});
     const Pose pull = with(stand, {{J::Spine, {0, -12, 0}},
                                    {J::RightArm, {-55, 0, 35}},
                                    {J::RightForeArm, {-45, 0, 0}},
                                    {J::LeftUpLeg, {8, 0, 0}},
                                    {J::LeftLeg, {10, 0, 0}}});
     const Pose holding = with(stand, {{J::RightArm, {-45, 0, 30}}, {J::RightForeArm, {-35, 0, 0}}});
-    out.push_back(poseClip("open door", 1.5f, false, {{0.0f, stand}, {0.5f, reach}, {1.0f, pull}, {1.5f, holding}}));
+    out.push_back(
+        poseClip("open door", 1.5f, false, {{0.0f, stand}, {0.5f, reach}, {1.0f, pull}, {1.5f, holding}}));
 
     // Grab inside with the left hand, step up with the right leg, push up, turn and sit.
     const Pose stepUp = with(holding, {{J::LeftArm, {-130, 0, -10}},
@@ -204,15 +205,18 @@ std::vector<ClipPtr> humanClips() {
                                          {J::RightArm, {-40, 0, 8}},
                                          {J::Spine, {5, 0, 0}}}),
                               0.72f);
-    out.push_back(
-        poseClip("climb in", 2.0f, false, {{0.0f, holding}, {0.4f, stepUp}, {0.9f, pushUp}, {1.4f, lower}, {2.0f, sit}}));
+    out.push_back(poseClip("climb in", 2.0f, false,
+                           {{0.0f, holding}, {0.4f, stepUp}, {0.9f, pushUp}, {1.4f, lower}, {2.0f, sit}}));
 
     // Seated: reach out to the right for the door and pull it shut.
-    out.push_back(poseClip("close door", 1.2f, false,
-                           {{0.0f, sit},
-                            {0.4f, with(sit, {{J::Spine, {-4, 15, 0}}, {J::RightArm, {-40, 0, 60}}, {J::RightForeArm, {-20, 0, 0}}})},
-                            {0.8f, with(sit, {{J::Spine, {-6, 8, 0}}, {J::RightArm, {-45, 0, 30}}, {J::RightForeArm, {-60, 0, 0}}})},
-                            {1.2f, sit}}));
+    out.push_back(poseClip(
+        "close door", 1.2f, false,
+        {{0.0f, sit},
+         {0.4f,
+          with(sit, {{J::Spine, {-4, 15, 0}}, {J::RightArm, {-40, 0, 60}}, {J::RightForeArm, {-20, 0, 0}}})},
+         {0.8f,
+          with(sit, {{J::Spine, {-6, 8, 0}}, {J::RightArm, {-45, 0, 30}}, {J::RightForeArm, {-60, 0, 0}}})},
+         {1.2f, sit}}));
 
     // Seated to standing: turn out with the door held, rise, step down.
     const Pose turnOut = raised(with(sit, {{J::Hips, {0, 30, 0}},
@@ -235,15 +239,17 @@ std::vector<ClipPtr> humanClips() {
                                               {J::RightLeg, {30, 0, 0}},
                                               {J::Spine, {6, 0, 0}}}),
                                  0.92f);
-    out.push_back(
-        poseClip("climb out", 2.0f, false, {{0.0f, sit}, {0.5f, turnOut}, {1.0f, rise}, {1.5f, stepDown}, {2.0f, stand}}));
+    out.push_back(poseClip("climb out", 2.0f, false,
+                           {{0.0f, sit}, {0.5f, turnOut}, {1.0f, rise}, {1.5f, stepDown}, {2.0f, stand}}));
 
     // Standing: push a door shut with the right hand.
-    out.push_back(poseClip("push door", 1.2f, false,
-                           {{0.0f, stand},
-                            {0.4f, with(stand, {{J::RightArm, {-70, 0, 25}}, {J::RightForeArm, {-40, 0, 0}}})},
-                            {0.7f, with(stand, {{J::Spine, {5, 0, 0}}, {J::RightArm, {-80, 0, 15}}, {J::RightForeArm, {-5, 0, 0}}})},
-                            {1.2f, stand}}));
+    out.push_back(poseClip(
+        "push door", 1.2f, false,
+        {{0.0f, stand},
+         {0.4f, with(stand, {{J::RightArm, {-70, 0, 25}}, {J::RightForeArm, {-40, 0, 0}}})},
+         {0.7f,
+          with(stand, {{J::Spine, {5, 0, 0}}, {J::RightArm, {-80, 0, 15}}, {J::RightForeArm, {-5, 0, 0}}})},
+         {1.2f, stand}}));
 
     const Pose armUp = with(stand, {{J::RightArm, {0, 0, 160}}, {J::Head, {0, 0, -4}}});
     out.push_back(poseClip("wave", 2.0f, true,
@@ -269,7 +275,8 @@ std::vector<ClipPtr> humanClips() {
                                           {J::RightArm, {-150, 0, 10}}}),
                              1.15f);
     const Pose land = raised(with(crouch, {{J::LeftArm, {-30, 0, -15}}, {J::RightArm, {-30, 0, 15}}}), 0.84f);
-    out.push_back(poseClip("jump", 1.0f, false, {{0.0f, stand}, {0.25f, crouch}, {0.5f, leap}, {0.75f, land}, {1.0f, stand}}));
+    out.push_back(poseClip("jump", 1.0f, false,
+                           {{0.0f, stand}, {0.25f, crouch}, {0.5f, leap}, {0.75f, land}, {1.0f, stand}}));
 
     const Pose halfKneel = raised(with(stand, {{J::RightUpLeg, {-80, 0, 0}},
                                                {J::RightLeg, {90, 0, 0}},

@@ -37,7 +37,7 @@ struct Pose {
 };
 
 Pose standingPose();
-Pose sittingPose();   // hips 0.53 m over the origin, which stays on the floor under them
+Pose sittingPose();  // hips 0.53 m over the origin, which stays on the floor under them
 Pose kneelingPose();
 
 // A clip through the given poses (time in seconds, pose), smooth between them.

@@ -32,7 +32,8 @@ std::array<std::string, kJointCount> makePaths() {
     std::array<std::string, kJointCount> out;
     for (int i = 0; i < kJointCount; ++i) {
         std::string p = kJoints[i].name;
-        for (J j = kJoints[i].parent, self = static_cast<J>(i); j != self; self = j, j = kJoints[static_cast<int>(j)].parent)
+        for (J j = kJoints[i].parent, self = static_cast<J>(i); j != self;
+             self = j, j = kJoints[static_cast<int>(j)].parent)
             p = std::string(kJoints[static_cast<int>(j)].name) + "/" + p;
         out[i] = std::move(p);
     }
@@ -41,7 +42,9 @@ std::array<std::string, kJointCount> makePaths() {
 
 }  // namespace
 
-const JointInfo& info(HumanJoint j) { return kJoints[static_cast<size_t>(j) % kJointCount]; }
+const JointInfo& info(HumanJoint j) {
+    return kJoints[static_cast<size_t>(j) % kJointCount];
+}
 
 const std::string& path(HumanJoint j) {
     static const std::array<std::string, kJointCount> paths = makePaths();

@@ -19,15 +19,15 @@ enum class HumanJoint : uint8_t {
     Hips,
     Spine,
     Head,
-    LeftArm,       // upper arm, from the shoulder
-    LeftForeArm,   // from the elbow
-    LeftHand,      // from the wrist
+    LeftArm,      // upper arm, from the shoulder
+    LeftForeArm,  // from the elbow
+    LeftHand,     // from the wrist
     RightArm,
     RightForeArm,
     RightHand,
-    LeftUpLeg,     // thigh, from the hip joint
-    LeftLeg,       // shin, from the knee
-    LeftFoot,      // from the ankle
+    LeftUpLeg,  // thigh, from the hip joint
+    LeftLeg,    // shin, from the knee
+    LeftFoot,   // from the ankle
     RightUpLeg,
     RightLeg,
     RightFoot,

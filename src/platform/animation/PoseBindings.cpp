@@ -7,10 +7,13 @@ namespace ak {
 
 PoseBindings::Kind PoseBindings::kindOf(CurveProperty p) {
     switch (p) {
-        case CurveProperty::Position: return Kind::Position;
+        case CurveProperty::Position:
+            return Kind::Position;
         case CurveProperty::Rotation:
-        case CurveProperty::EulerRotation: return Kind::Rotation;
-        case CurveProperty::Scale: return Kind::Scale;
+        case CurveProperty::EulerRotation:
+            return Kind::Rotation;
+        case CurveProperty::Scale:
+            return Kind::Scale;
     }
     return Kind::Position;
 }
@@ -39,8 +42,9 @@ const std::vector<int>& PoseBindings::bind(const ClipPtr& clip, Transform& root,
         Transform* t = c.path.empty() ? &root : root.find(c.path);
         if (!t) {
             if (missing.insert(c.path).second)
-                log::warning("{} on \"{}\": clip \"{}\" animates \"{}\", which is not under it; that curve is skipped",
-                             owner.typeName(), owner.name(), clip->name, c.path);
+                log::warning(
+                    "{} on \"{}\": clip \"{}\" animates \"{}\", which is not under it; that curve is skipped",
+                    owner.typeName(), owner.name(), clip->name, c.path);
             cb.curves.push_back(-1);
             continue;
         }
@@ -81,8 +85,10 @@ void PoseBindings::sample(const AnimationClip& clip, const std::vector<int>& cur
         if (b < 0) continue;
         const TransformCurve& c = clip.curves[i];
         Sample& s = out[static_cast<size_t>(b)];
-        if (c.drivesRotation()) s.q = c.sampleRotation(clipTime);
-        else s.v = c.sampleVector(clipTime);
+        if (c.drivesRotation())
+            s.q = c.sampleRotation(clipTime);
+        else
+            s.v = c.sampleVector(clipTime);
         s.set = true;
     }
 }
@@ -99,8 +105,10 @@ void PoseBindings::blend(Pose& a, const Pose& b, float w, Blend mode) const {
         const Binding& bind = bindings_[i];
         const Sample from = x.set ? x : rest(bind);
         const Sample to = y.set ? y : rest(bind);
-        if (bind.kind == Kind::Rotation) x.q = Quaternion::slerp(from.q, to.q, w);
-        else x.v = Vector3::lerp(from.v, to.v, w);
+        if (bind.kind == Kind::Rotation)
+            x.q = Quaternion::slerp(from.q, to.q, w);
+        else
+            x.v = Vector3::lerp(from.v, to.v, w);
         x.set = true;
     }
 }
@@ -116,9 +124,15 @@ void PoseBindings::apply(const Pose& p, std::vector<uint8_t>* written) const {
         const Sample s = set ? p[i] : rest(bindings_[i]);
         Transform& t = o->transform();
         switch (bindings_[i].kind) {
-            case Kind::Position: t.setLocalPosition(s.v); break;
-            case Kind::Rotation: t.setLocalRotation(s.q); break;
-            case Kind::Scale: t.setLocalScale(s.v); break;
+            case Kind::Position:
+                t.setLocalPosition(s.v);
+                break;
+            case Kind::Rotation:
+                t.setLocalRotation(s.q);
+                break;
+            case Kind::Scale:
+                t.setLocalScale(s.v);
+                break;
         }
     }
 }

@@ -42,7 +42,8 @@ public:
 
     // Sized to the bindings, nothing set.
     void clear(Pose& p) const;
-    void sample(const AnimationClip& clip, const std::vector<int>& curveBindings, float clipTime, Pose& out) const;
+    void sample(const AnimationClip& clip, const std::vector<int>& curveBindings, float clipTime,
+                Pose& out) const;
     // a <- a blended towards b by w (0..1).
     void blend(Pose& a, const Pose& b, float w, Blend mode) const;
     // Writes every set property to its transform. With `written` (kept by the caller between

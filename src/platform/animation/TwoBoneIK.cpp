@@ -10,7 +10,9 @@ namespace ak {
 
 namespace {
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -28,8 +30,9 @@ bool solveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const TwoB
     const float pw = math::clamp01(goal.positionWeight);
     const float rw = math::clamp01(goal.rotationWeight);
     const float hw = math::clamp01(goal.hintWeight);
-    if (!finite(goal.position) || !finite(goal.rotation) || !finite(goal.hint) || !std::isfinite(goal.positionWeight) ||
-        !std::isfinite(goal.rotationWeight) || !std::isfinite(goal.hintWeight))
+    if (!finite(goal.position) || !finite(goal.rotation) || !finite(goal.hint) ||
+        !std::isfinite(goal.positionWeight) || !std::isfinite(goal.rotationWeight) ||
+        !std::isfinite(goal.hintWeight))
         return false;
 
     const Vector3 a = upper.position();
@@ -50,7 +53,8 @@ bool solveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const TwoB
         // 1. Bend the middle joint to the angle that spans lat (law of cosines).
         const Vector3 ba = a - b, bc = c - b;
         const float angle0 = angleBetween(ba, bc);
-        const float angle1 = std::acos(math::clamp((lab * lab + lcb * lcb - lat * lat) / (2.0f * lab * lcb), -1.0f, 1.0f));
+        const float angle1 =
+            std::acos(math::clamp((lab * lab + lcb * lcb - lat * lat) / (2.0f * lab * lcb), -1.0f, 1.0f));
         Vector3 axis = Vector3::cross(ba, bc);
         if (axis.sqrMagnitude() < 1e-10f * lab * lab * lcb * lcb) {
             // Straight (or folded) now: bend about the joint's own axis, or so the middle joint

@@ -23,10 +23,12 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 // Larger files are not sounds this game makes; refusing them keeps a stray path from eating memory.
 constexpr uintmax_t kMaxWavBytes = 512u << 20;
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct WavFormat {
@@ -52,7 +54,8 @@ std::optional<std::string> decodeWav(std::span<const uint8_t> b, WavFormat& fmt,
         size_t body = pos + 8;
         uint64_t avail = b.size() - body;
         if (std::memcmp(h, "fmt ", 4) == 0) {
-            if (size < 16 || size > avail) return "format chunk of " + std::to_string(size) + " bytes is broken";
+            if (size < 16 || size > avail)
+                return "format chunk of " + std::to_string(size) + " bytes is broken";
             const uint8_t* f = b.data() + body;
             fmt.tag = readU16(f);
             fmt.channels = readU16(f + 2);
@@ -66,8 +69,8 @@ std::optional<std::string> decodeWav(std::span<const uint8_t> b, WavFormat& fmt,
             haveFmt = true;
         } else if (std::memcmp(h, "data", 4) == 0) {
             if (size > avail)
-                return "data chunk says " + std::to_string(size) + " bytes but only " + std::to_string(avail) +
-                       " follow (truncated file)";
+                return "data chunk says " + std::to_string(size) + " bytes but only " +
+                       std::to_string(avail) + " follow (truncated file)";
             data = b.subspan(body, static_cast<size_t>(size));
             haveData = true;
             break;  // chunks after the samples are metadata we do not use
@@ -79,16 +82,19 @@ std::optional<std::string> decodeWav(std::span<const uint8_t> b, WavFormat& fmt,
     if (!haveData) return std::string("no data chunk");
     if (fmt.tag != kFormatPcm && fmt.tag != kFormatFloat)
         return "compressed or unknown sample format " + std::to_string(fmt.tag);
-    if (fmt.channels < 1 || fmt.channels > 2) return std::to_string(fmt.channels) + " channels (mono or stereo only)";
-    if (fmt.rate < static_cast<uint32_t>(AudioClip::kMinRate) || fmt.rate > static_cast<uint32_t>(AudioClip::kMaxRate))
+    if (fmt.channels < 1 || fmt.channels > 2)
+        return std::to_string(fmt.channels) + " channels (mono or stereo only)";
+    if (fmt.rate < static_cast<uint32_t>(AudioClip::kMinRate) ||
+        fmt.rate > static_cast<uint32_t>(AudioClip::kMaxRate))
         return "sample rate " + std::to_string(fmt.rate) + " Hz is out of range";
-    bool bitsOk = fmt.tag == kFormatFloat ? fmt.bits == 32
-                                          : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
+    bool bitsOk = fmt.tag == kFormatFloat
+                      ? fmt.bits == 32
+                      : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
     if (!bitsOk) return std::to_string(fmt.bits) + "-bit samples are not supported in this format";
     unsigned bytesPerSample = fmt.bits / 8u;
     if (fmt.blockAlign != fmt.channels * bytesPerSample)
-        return "block size " + std::to_string(fmt.blockAlign) + " does not match " + std::to_string(fmt.channels) +
-               " channels of " + std::to_string(fmt.bits) + " bits";
+        return "block size " + std::to_string(fmt.blockAlign) + " does not match " +
+               std::to_string(fmt.channels) + " channels of " + std::to_string(fmt.bits) + " bits";
     if (data.size() % fmt.blockAlign != 0)
         return "data chunk of " + std::to_string(data.size()) + " bytes is not a whole number of frames";
     size_t count = data.size() / bytesPerSample;
@@ -105,8 +111,10 @@ std::optional<std::string> decodeWav(std::span<const uint8_t> b, WavFormat& fmt,
         } else if (fmt.bits == 16) {
             v = static_cast<int16_t>(readU16(p)) / 32768.0f;
         } else if (fmt.bits == 24) {
-            int32_t s = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                             static_cast<uint32_t>(p[2]) << 24) >> 8;
+            int32_t s =
+                static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                                     static_cast<uint32_t>(p[2]) << 24) >>
+                8;
             v = static_cast<float>(s / 8388608.0);
         } else {
             v = static_cast<float>(static_cast<int32_t>(readU32(p)) / 2147483648.0);
@@ -136,14 +144,23 @@ struct ByteWriter {
 }  // namespace
 
 AudioClip::AudioClip(Key, std::string name, std::vector<float> samples, int channels, int rate)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), rate_(rate), id_(nextClipId++) {}
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      channels_(channels),
+      rate_(rate),
+      id_(nextClipId++) {}
 
-std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<float> s, int channels, int rate) {
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<float> s, int channels,
+                                                  int rate) {
     const char* fault = nullptr;
-    if (channels < 1 || channels > 2) fault = "channel count must be 1 or 2";
-    else if (rate < kMinRate || rate > kMaxRate) fault = "sample rate is out of range";
-    else if (s.empty()) fault = "there are no samples";
-    else if (s.size() % static_cast<size_t>(channels) != 0) fault = "the samples are not a whole number of frames";
+    if (channels < 1 || channels > 2)
+        fault = "channel count must be 1 or 2";
+    else if (rate < kMinRate || rate > kMaxRate)
+        fault = "sample rate is out of range";
+    else if (s.empty())
+        fault = "there are no samples";
+    else if (s.size() % static_cast<size_t>(channels) != 0)
+        fault = "the samples are not a whole number of frames";
     else {
         for (float v : s)
             if (!std::isfinite(v)) {
@@ -152,8 +169,8 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<
             }
     }
     if (fault) {
-        log::error("Sound \"{}\" ({} samples, {} channels, {} Hz): {}; not made", name, s.size(), channels, rate,
-                   fault);
+        log::error("Sound \"{}\" ({} samples, {} channels, {} Hz): {}; not made", name, s.size(), channels,
+                   rate, fault);
         return nullptr;
     }
     return std::make_shared<AudioClip>(Key{}, std::move(name), std::move(s), channels, rate);
@@ -233,7 +250,8 @@ std::vector<uint8_t> AudioClip::encodeWav(WavEncoding enc) const {
 bool AudioClip::saveWav(const std::filesystem::path& path, WavEncoding enc) const {
     std::vector<uint8_t> bytes = encodeWav(enc);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (out)
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         log::error("Sound \"{}\": cannot write {}", name_, path.string());
         return false;

@@ -22,8 +22,8 @@ public:
     // Interleaved samples (left, right, left, ... for stereo). Null, with a log line, when the
     // layout does not hold: no samples, 0 or more than 2 channels, a rate out of range, a sample
     // count that is not a whole number of frames, or a sample that is not finite.
-    static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> interleaved, int channels,
-                                                  int sampleRate);
+    static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> interleaved,
+                                                  int channels, int sampleRate);
     // PCM 8/16/24/32-bit or 32-bit float WAV, mono or stereo. Null, with a log line saying what
     // is wrong, for anything else or anything broken. The clip is named after the path unless
     // given a name.

@@ -87,7 +87,8 @@ AudioSystem* AudioSource::mixer() {
     if (system_) return system_;
     AudioSystem* s = world().system<AudioSystem>();
     if (!s) {
-        if (!warnedNoMixer_) log::warning("Sound on \"{}\": this world has no AudioSystem; silent", object().name());
+        if (!warnedNoMixer_)
+            log::warning("Sound on \"{}\": this world has no AudioSystem; silent", object().name());
         warnedNoMixer_ = true;
         return nullptr;
     }
@@ -213,8 +214,12 @@ void AudioSource::onEnable() {
     if (playOnAwake_ && clip_) play();
 }
 
-void AudioSource::onDisable() { releaseAll(); }
-void AudioSource::onDestroy() { releaseAll(); }
+void AudioSource::onDisable() {
+    releaseAll();
+}
+void AudioSource::onDestroy() {
+    releaseAll();
+}
 
 void AudioSource::releaseAll() {
     if (!system_) return;
@@ -268,8 +273,9 @@ void AudioSource::syncVoice(uint32_t v, float gainScale, bool looping) {
         p[2] = -pos.z;  // our z forward is OpenAL's -z
         alSourcei(v, AL_SOURCE_RELATIVE, AL_FALSE);
         alSourcef(v, AL_ROLLOFF_FACTOR, 1.0f);
-        alSourcei(v, AL_DISTANCE_MODEL,
-                  rolloff_ == AudioRolloff::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
+        alSourcei(
+            v, AL_DISTANCE_MODEL,
+            rolloff_ == AudioRolloff::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
     } else {
         // Part-positional (or no per-source distance models): our own fade by distance, and a
         // direction pulled from straight ahead toward the source as the blend grows.

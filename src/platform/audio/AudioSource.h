@@ -27,8 +27,10 @@ struct FieldCodec<std::shared_ptr<AudioClip>> {
         return readAsset(j, v, kind, ctx);
     }
     static void write(const std::shared_ptr<AudioClip>& v, nlohmann::json& j) {
-        if (v) j = {{"asset", kind}, {"name", v->name()}};
-        else j = nullptr;
+        if (v)
+            j = {{"asset", kind}, {"name", v->name()}};
+        else
+            j = nullptr;
     }
 };
 
@@ -91,7 +93,7 @@ private:
 
     AudioSystem* mixer();
     bool mayPlay();  // warns once when the component or its object is off
-    void sync();  // pushes settings and pose to every voice
+    void sync();     // pushes settings and pose to every voice
     void syncVoice(uint32_t voice, float gainScale, bool looping);
     void reapOneShots();
     void releaseAll();  // gives every voice back and leaves the mixer

@@ -95,8 +95,15 @@ std::unique_ptr<AudioDevice> openLoopback(int rate, std::string& why) {
         return nullptr;
     }
     // No HRTF: the mix must not depend on a user's OpenAL configuration.
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            rate,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
+                            0};
     ALCcontext* c = alcCreateContext(d, attrs);
     if (!c) {
         alcCloseDevice(d);
@@ -118,7 +125,8 @@ AudioSystem::AudioSystem(AudioOptions options) {
     if (options.output == AudioOptions::Output::Device) {
         dev_ = openSoundCard(options.deviceName);
         if (!dev_) {
-            const char* which = options.deviceName.empty() ? "the default sound device" : options.deviceName.c_str();
+            const char* which =
+                options.deviceName.empty() ? "the default sound device" : options.deviceName.c_str();
             log::warning("Sound: {} did not open; mixing silently in game time instead", which);
         }
     }
@@ -140,7 +148,8 @@ AudioSystem::AudioSystem(AudioOptions options) {
     spatializeSwitch_ = alIsExtensionPresent("AL_SOFT_source_spatialize");
     if (alIsExtensionPresent("AL_SOFT_deferred_updates")) {
         dev_->deferUpdates = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
-        dev_->processUpdates = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
+        dev_->processUpdates =
+            reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     // Sources carry no velocity, so there is nothing for Doppler to use.
@@ -163,9 +172,15 @@ AudioSystem::~AudioSystem() {
     dev_.reset();
 }
 
-bool AudioSystem::headless() const { return dev_ && dev_->loopback; }
-bool AudioSystem::available() const { return dev_ != nullptr; }
-int AudioSystem::sampleRate() const { return dev_ ? dev_->rate : 0; }
+bool AudioSystem::headless() const {
+    return dev_ && dev_->loopback;
+}
+bool AudioSystem::available() const {
+    return dev_ != nullptr;
+}
+int AudioSystem::sampleRate() const {
+    return dev_ ? dev_->rate : 0;
+}
 
 void AudioSystem::makeCurrent() const {
     if (dev_ && alcGetCurrentContext() != dev_->context) alcMakeContextCurrent(dev_->context);
@@ -206,7 +221,8 @@ uint32_t AudioSystem::acquireVoice() {
     ALuint v = 0;
     alGenSources(1, &v);
     if (alGetError() != AL_NO_ERROR || v == 0) {
-        if (!warnedVoices_) log::warning("Sound: out of voices ({} sounding); further sounds are skipped", voiceCount_);
+        if (!warnedVoices_)
+            log::warning("Sound: out of voices ({} sounding); further sounds are skipped", voiceCount_);
         warnedVoices_ = true;
         return 0;
     }
@@ -349,7 +365,8 @@ void AudioSystem::mix(int64_t micros) {
         if (capturing_) {
             size_t room = captureLimit_ > capture_.size() ? captureLimit_ - capture_.size() : 0;
             size_t take = std::min(room, scratch_.size());
-            capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(take));
+            capture_.insert(capture_.end(), scratch_.begin(),
+                            scratch_.begin() + static_cast<std::ptrdiff_t>(take));
         }
         n -= chunk;
     }

@@ -24,8 +24,8 @@ struct AudioOptions {
         Headless,  // no sound card: mixed in game time, into memory, and heard by nobody
     };
     Output output = Output::Device;
-    std::string deviceName;      // empty: the system's default device
-    int headlessRate = 48000;    // mixing rate of the headless mixer, 8000..192000 Hz
+    std::string deviceName;    // empty: the system's default device
+    int headlessRate = 48000;  // mixing rate of the headless mixer, 8000..192000 Hz
 };
 
 class AudioSystem : public EngineSystem {

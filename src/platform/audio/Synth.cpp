@@ -19,7 +19,9 @@ std::shared_ptr<AudioClip> finish(const char* name, std::vector<float> x) {
     return AudioClip::fromSamples(name, std::move(x), 1, kRate);
 }
 
-double sine(double hz, double t, double phase = 0) { return std::sin(kTwoPi * hz * t + phase); }
+double sine(double hz, double t, double phase = 0) {
+    return std::sin(kTwoPi * hz * t + phase);
+}
 
 // Fraction of the way through the current period of length `period`, for a time t >= -offset.
 double phaseIn(double t, double offset, double period) {
@@ -160,7 +162,8 @@ std::shared_ptr<AudioClip> doorClose() {
     std::vector<float> swish = noise(rng, samplesOf(impact));
     filter(swish, Biquad::bandpass(500, 0.8));
     toSineLevel(swish);
-    for (size_t i = 0; i < swish.size(); ++i) swish[i] *= static_cast<float>(std::pow(double(i) / swish.size(), 2));
+    for (size_t i = 0; i < swish.size(); ++i)
+        swish[i] *= static_cast<float>(std::pow(double(i) / swish.size(), 2));
     mixIn(x, swish, 0.0, 0.06);
     // The clunk: the door's mass on the seals and the body, low and heavy.
     mixIn(x, ring(62, 0.09, 0.002), impact, 1.0);
@@ -237,7 +240,8 @@ std::shared_ptr<AudioClip> wiper() {
                 const double t = double(i) / kRate;
                 ph += kTwoPi * hz * (1 + 0.03 * sine(18, t)) / kRate;
                 const double env = std::pow(std::sin(M_PI * double(i) / double(chirp.size())), 2);
-                chirp[i] = static_cast<float>(env * (std::sin(ph) + 0.4 * std::sin(2 * ph) + 0.15 * std::sin(3 * ph)));
+                chirp[i] = static_cast<float>(
+                    env * (std::sin(ph) + 0.4 * std::sin(2 * ph) + 0.15 * std::sin(3 * ph)));
             }
             mixIn(x, chirp, start, 0.3, true);
         }
@@ -268,7 +272,8 @@ std::shared_ptr<AudioClip> hydraulics() {
         const double hiss = (0.85 + 0.15 * sine(2, t)) * (oil[i] + 0.5 * valve[i]);
         x[i] = static_cast<float>(0.2 * whine * (0.7 + 0.3 * pulse) + 0.12 * hiss);
     }
-    for (int k = 0; k < static_cast<int>(strokes); ++k) mixIn(x, ring(55, 0.02, 0.002), (k + 0.3) / strokes, 0.3, true);
+    for (int k = 0; k < static_cast<int>(strokes); ++k)
+        mixIn(x, ring(55, 0.02, 0.002), (k + 0.3) / strokes, 0.3, true);
     removeDc(x);
     normalise(x, 0.8);
     return finish("hydraulics", std::move(x));
@@ -316,7 +321,8 @@ std::shared_ptr<AudioClip> boatMotor() {
     }
     // Exhaust let out under water: bubbles.
     for (int b = 0; b < 40; ++b)
-        mixIn(x, ring(rng.range(180, 520), rng.range(0.004, 0.012), 0.0008), rng.unit(), rng.range(0.05, 0.15), true);
+        mixIn(x, ring(rng.range(180, 520), rng.range(0.004, 0.012), 0.0008), rng.unit(),
+              rng.range(0.05, 0.15), true);
     // Water along the hull, and the hull slapping the waves.
     std::vector<float> wash = loopNoise(rng, n, Biquad::lowpass(900));
     for (size_t i = 0; i < n; ++i) {
@@ -366,11 +372,16 @@ std::shared_ptr<AudioClip> horn() {
 
 const std::vector<Entry>& catalogue() {
     static const std::vector<Entry> all{
-        {"engineIdle", &engineIdle, true},       {"engineLoad", &engineLoad, true},
-        {"wiper", &wiper, true},                 {"hydraulics", &hydraulics, true},
-        {"helicopterRotor", &helicopterRotor, true}, {"boatMotor", &boatMotor, true},
-        {"doorOpen", &doorOpen, false},          {"doorClose", &doorClose, false},
-        {"buttonClick", &buttonClick, false},    {"indicatorTick", &indicatorTick, false},
+        {"engineIdle", &engineIdle, true},
+        {"engineLoad", &engineLoad, true},
+        {"wiper", &wiper, true},
+        {"hydraulics", &hydraulics, true},
+        {"helicopterRotor", &helicopterRotor, true},
+        {"boatMotor", &boatMotor, true},
+        {"doorOpen", &doorOpen, false},
+        {"doorClose", &doorClose, false},
+        {"buttonClick", &buttonClick, false},
+        {"indicatorTick", &indicatorTick, false},
         {"horn", &horn, false},
     };
     return all;

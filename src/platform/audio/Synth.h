@@ -17,12 +17,12 @@ constexpr int kSampleRate = 48000;
 constexpr float kEngineLoopRpm = 720.0f;
 
 // Loops.
-std::shared_ptr<AudioClip> engineIdle();  // bus diesel at idle, 1 s
-std::shared_ptr<AudioClip> engineLoad();  // the same engine pulling hard, same firing rate, 1 s
-std::shared_ptr<AudioClip> wiper();       // one out-and-back sweep: motor whirr, rubber squeak, 1.25 s
-std::shared_ptr<AudioClip> hydraulics();  // pump whine and pulses under the hiss of oil, 1 s
+std::shared_ptr<AudioClip> engineIdle();       // bus diesel at idle, 1 s
+std::shared_ptr<AudioClip> engineLoad();       // the same engine pulling hard, same firing rate, 1 s
+std::shared_ptr<AudioClip> wiper();            // one out-and-back sweep: motor whirr, rubber squeak, 1.25 s
+std::shared_ptr<AudioClip> hydraulics();       // pump whine and pulses under the hiss of oil, 1 s
 std::shared_ptr<AudioClip> helicopterRotor();  // blade thump at 20 Hz over turbine whine, 1 s
-std::shared_ptr<AudioClip> boatMotor();   // inboard at cruise with exhaust burble and water, 1 s
+std::shared_ptr<AudioClip> boatMotor();        // inboard at cruise with exhaust burble and water, 1 s
 
 // One-shots.
 std::shared_ptr<AudioClip> doorOpen();       // handle, latch release, swing, stop

@@ -12,7 +12,9 @@ namespace ak::synth {
 constexpr int kRate = 48000;
 constexpr double kTwoPi = 6.283185307179586476925;
 
-inline size_t samplesOf(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
+inline size_t samplesOf(double seconds) {
+    return static_cast<size_t>(std::lround(seconds * kRate));
+}
 
 // splitmix64: the same numbers on every compiler and library, unlike <random>'s distributions.
 class Rng {
@@ -66,7 +68,8 @@ struct Biquad {
         return make(al, 0, -al, 1 + al, -2 * c, 1 - al);
     }
     static Biquad peaking(double hz, double q, double gainDb) {
-        double A = std::pow(10.0, gainDb / 40), w = kTwoPi * hz / kRate, c = std::cos(w), al = std::sin(w) / (2 * q);
+        double A = std::pow(10.0, gainDb / 40), w = kTwoPi * hz / kRate, c = std::cos(w),
+               al = std::sin(w) / (2 * q);
         return make(1 + al * A, -2 * c, 1 - al * A, 1 + al / A, -2 * c, 1 - al / A);
     }
 };
@@ -138,8 +141,10 @@ inline void mixIn(std::vector<float>& dst, const std::vector<float>& src, double
     long start = std::lround(atSeconds * kRate);
     for (size_t i = 0; i < src.size(); ++i) {
         long at = start + static_cast<long>(i);
-        if (wrap) at = ((at % static_cast<long>(n)) + static_cast<long>(n)) % static_cast<long>(n);
-        else if (at < 0 || at >= static_cast<long>(n)) continue;
+        if (wrap)
+            at = ((at % static_cast<long>(n)) + static_cast<long>(n)) % static_cast<long>(n);
+        else if (at < 0 || at >= static_cast<long>(n))
+            continue;
         dst[static_cast<size_t>(at)] += static_cast<float>(gain * src[i]);
     }
 }
@@ -167,7 +172,8 @@ inline void saturate(std::vector<float>& x, double drive) {
 
 // Raised-cosine fades, so a one-shot starts and ends at silence.
 inline void fadeEnds(std::vector<float>& x, double inSeconds, double outSeconds) {
-    const size_t fi = std::min(samplesOf(inSeconds), x.size()), fo = std::min(samplesOf(outSeconds), x.size());
+    const size_t fi = std::min(samplesOf(inSeconds), x.size()),
+                 fo = std::min(samplesOf(outSeconds), x.size());
     for (size_t i = 0; i < fi; ++i) x[i] *= static_cast<float>(0.5 - 0.5 * std::cos(M_PI * double(i) / fi));
     for (size_t i = 0; i < fo; ++i)
         x[x.size() - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(M_PI * double(i) / fo));

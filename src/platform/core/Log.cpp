@@ -31,24 +31,43 @@ void write(Level lvl, std::string_view text) {
     }
     if (lvl < g_level || lvl == Level::Off) return;
     switch (lvl) {
-        case Level::Debug: console().debug("{}", text); break;
-        case Level::Message: console().info("{}", text); break;
-        case Level::Warning: console().warn("{}", text); break;
-        case Level::Error: console().error("{}", text); break;
-        case Level::Off: break;
+        case Level::Debug:
+            console().debug("{}", text);
+            break;
+        case Level::Message:
+            console().info("{}", text);
+            break;
+        case Level::Warning:
+            console().warn("{}", text);
+            break;
+        case Level::Error:
+            console().error("{}", text);
+            break;
+        case Level::Off:
+            break;
     }
 }
 
-void setLevel(Level l) { g_level = l; }
-Level level() { return g_level; }
+void setLevel(Level l) {
+    g_level = l;
+}
+Level level() {
+    return g_level;
+}
 
 bool parseLevel(std::string_view name, Level& out) {
-    if (name == "debug") out = Level::Debug;
-    else if (name == "message" || name == "info") out = Level::Message;
-    else if (name == "warning" || name == "warn") out = Level::Warning;
-    else if (name == "error") out = Level::Error;
-    else if (name == "off") out = Level::Off;
-    else return false;
+    if (name == "debug")
+        out = Level::Debug;
+    else if (name == "message" || name == "info")
+        out = Level::Message;
+    else if (name == "warning" || name == "warn")
+        out = Level::Warning;
+    else if (name == "error")
+        out = Level::Error;
+    else if (name == "off")
+        out = Level::Off;
+    else
+        return false;
     return true;
 }
 
@@ -67,12 +86,15 @@ std::vector<Entry> Capture::entries() const {
     return entries_;
 }
 
-bool Capture::contains(std::string_view text) const { return countContaining(text) > 0; }
+bool Capture::contains(std::string_view text) const {
+    return countContaining(text) > 0;
+}
 
 int Capture::countContaining(std::string_view text) const {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [&](const Entry& e) { return e.text.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.text.find(text) != std::string::npos;
+    }));
 }
 
 int Capture::count(Level l) const {

@@ -18,9 +18,12 @@ float moveTowardsAngle(float a, float b, float maxDelta) {
     return moveTowards(a, a + d, maxDelta);
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -40,14 +43,18 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
     return out;
 }
 
-float roundHalfEven(float v) { return static_cast<float>(std::nearbyint(static_cast<double>(v))); }
+float roundHalfEven(float v) {
+    return static_cast<float>(std::nearbyint(static_cast<double>(v)));
+}
 
 float roundHalfEven(float v, int decimals) {
     double scale = std::pow(10.0, decimals);
     return static_cast<float>(std::nearbyint(static_cast<double>(v) * scale) / scale);
 }
 
-double roundHalfAway(double v) { return std::round(v); }
+double roundHalfAway(double v) {
+    return std::round(v);
+}
 
 bool approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kEpsilon * 8.0f);
@@ -89,7 +96,9 @@ Vector3 Vector3::project(const Vector3& v, const Vector3& n) {
     return n * (dot(v, n) / sq);
 }
 
-Vector3 Vector3::projectOnPlane(const Vector3& v, const Vector3& n) { return v - project(v, n); }
+Vector3 Vector3::projectOnPlane(const Vector3& v, const Vector3& n) {
+    return v - project(v, n);
+}
 
 float Vector3::angle(const Vector3& a, const Vector3& b) {
     float d = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
@@ -103,8 +112,8 @@ float Vector3::signedAngle(const Vector3& from, const Vector3& to, const Vector3
     return dot(axis, c) < 0.0f ? -a : a;
 }
 
-Vector3 Vector3::smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                            float deltaTime) {
+Vector3 Vector3::smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
+                            float smoothTime, float deltaTime) {
     return {math::smoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
             math::smoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
             math::smoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
@@ -244,7 +253,8 @@ float Quaternion::angle(const Quaternion& a, const Quaternion& b) {
 Quaternion Quaternion::lerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
     float s = dot(a, b) < 0.0f ? -1.0f : 1.0f;
     float u = 1.0f - t;
-    return Quaternion{a.x * u + b.x * s * t, a.y * u + b.y * s * t, a.z * u + b.z * s * t, a.w * u + b.w * s * t}
+    return Quaternion{a.x * u + b.x * s * t, a.y * u + b.y * s * t, a.z * u + b.z * s * t,
+                      a.w * u + b.w * s * t}
         .normalized();
 }
 
@@ -310,7 +320,9 @@ Vector4 Matrix4x4::operator*(const Vector4& v) const {
             at(3, 0) * v.x + at(3, 1) * v.y + at(3, 2) * v.z + at(3, 3) * v.w};
 }
 
-bool Matrix4x4::operator==(const Matrix4x4& o) const { return std::equal(m, m + 16, o.m); }
+bool Matrix4x4::operator==(const Matrix4x4& o) const {
+    return std::equal(m, m + 16, o.m);
+}
 
 Vector3 Matrix4x4::multiplyPoint(const Vector3& p) const {
     Vector4 r = *this * Vector4{p.x, p.y, p.z, 1.0f};
@@ -325,7 +337,8 @@ Vector3 Matrix4x4::multiplyPoint3x4(const Vector3& p) const {
 }
 
 Vector3 Matrix4x4::multiplyVector(const Vector3& v) const {
-    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z, at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
+    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
+            at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
 }
 

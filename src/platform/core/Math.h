@@ -13,20 +13,36 @@ constexpr float kRad2Deg = 180.0f / kPi;
 constexpr float kEpsilon = 1.17549435e-38f;
 
 namespace math {
-inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
-inline float sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
+inline int clampInt(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float inverseLerp(float a, float b, float v) {
+    return a != b ? clamp01((v - a) / (b - a)) : 0.0f;
+}
+inline float sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 // Never overshoots b; a negative step moves away.
 inline float moveTowards(float a, float b, float maxDelta) {
     if (std::fabs(b - a) <= maxDelta) return b;
     return a + sign(b - a) * maxDelta;
 }
 // (a - b) wrapped into [0, length).
-inline float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float repeat(float t, float length) {
+    return clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 // Shortest signed difference from a to b, in (-180, 180].
 float deltaAngle(float a, float b);
 float moveTowardsAngle(float a, float b, float maxDelta);
@@ -51,20 +67,33 @@ struct Vector2 {
     Vector2 operator-() const { return {-x, -y}; }
     Vector2 operator*(float s) const { return {x * s, y * s}; }
     Vector2 operator/(float s) const { return {x / s, y / s}; }
-    Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
+    Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(const Vector2& o) const = default;
     float magnitude() const { return std::sqrt(x * x + y * y); }
     float sqrMagnitude() const { return x * x + y * y; }
     Vector2 normalized() const;
     static float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
-    static Vector2 lerp(Vector2 a, Vector2 b, float t) { t = math::clamp01(t); return a + (b - a) * t; }
+    static Vector2 lerp(Vector2 a, Vector2 b, float t) {
+        t = math::clamp01(t);
+        return a + (b - a) * t;
+    }
     // Signed angle in degrees from a to b, counter-clockwise positive.
     static float signedAngle(Vector2 a, Vector2 b);
     static float angle(Vector2 a, Vector2 b);
 };
-inline Vector2 operator*(float s, Vector2 v) { return v * s; }
+inline Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
@@ -83,9 +112,24 @@ struct Vector3 {
     Vector3 operator-() const { return {-x, -y, -z}; }
     Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(const Vector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     bool operator==(const Vector3& o) const = default;
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
@@ -99,7 +143,9 @@ struct Vector3 {
     }
     static Vector3 scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
-    static Vector3 lerp(const Vector3& a, const Vector3& b, float t) { return lerpUnclamped(a, b, math::clamp01(t)); }
+    static Vector3 lerp(const Vector3& a, const Vector3& b, float t) {
+        return lerpUnclamped(a, b, math::clamp01(t));
+    }
     static Vector3 lerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
     static Vector3 moveTowards(const Vector3& a, const Vector3& b, float maxDelta);
     static Vector3 project(const Vector3& v, const Vector3& onNormal);
@@ -112,12 +158,14 @@ struct Vector3 {
     static Vector3 max(const Vector3& a, const Vector3& b) {
         return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
     }
-    static Vector3 smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                              float deltaTime);
+    static Vector3 smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
+                              float smoothTime, float deltaTime);
     // The game's position equality: squared distance below 1e-10.
     static bool samePosition(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() < 1e-10f; }
 };
-inline Vector3 operator*(float s, const Vector3& v) { return v * s; }
+inline Vector3 operator*(float s, const Vector3& v) {
+    return v * s;
+}
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
@@ -171,7 +219,9 @@ struct Quaternion {
     // forward becomes +z, the projected up becomes +y; a zero forward gives identity.
     static Quaternion lookRotation(const Vector3& forward, const Vector3& up = Vector3::up());
     static Quaternion fromToRotation(const Vector3& from, const Vector3& to);
-    static float dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static float dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     static float angle(const Quaternion& a, const Quaternion& b);
     static Quaternion lerp(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion lerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
@@ -225,7 +275,9 @@ struct Bounds {
     void encapsulate(const Bounds& b);
     bool contains(const Vector3& p) const;
     bool intersects(const Bounds& b) const;
-    static Bounds fromMinMax(const Vector3& lo, const Vector3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    static Bounds fromMinMax(const Vector3& lo, const Vector3& hi) {
+        return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
 };
 
 struct Rect {
@@ -241,7 +293,8 @@ struct Plane {
     Vector3 normal{0, 1, 0};
     float distance = 0;
     Plane() = default;
-    Plane(const Vector3& n, const Vector3& point) : normal(n.normalized()), distance(-Vector3::dot(normal, point)) {}
+    Plane(const Vector3& n, const Vector3& point)
+        : normal(n.normalized()), distance(-Vector3::dot(normal, point)) {}
     float getDistanceToPoint(const Vector3& p) const { return Vector3::dot(normal, p) + distance; }
     bool raycast(const Ray& r, float& enter) const;
 };

@@ -8,6 +8,8 @@ namespace ak {
 
 using Value = std::variant<std::monostate, bool, int, float, std::string>;
 
-inline bool valueIsEmpty(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool valueIsEmpty(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 }  // namespace ak

@@ -20,7 +20,8 @@ namespace {
 // A texture that takes its pixels by move (pictures are up to 16 MB), and a plain placeholder.
 class PictureTexture : public Texture {
 public:
-    PictureTexture(int w, int h, std::vector<uint8_t> rgba, std::string name) : Texture(1, 1, std::move(name)) {
+    PictureTexture(int w, int h, std::vector<uint8_t> rgba, std::string name)
+        : Texture(1, 1, std::move(name)) {
         width_ = w;
         height_ = h;
         pixels_ = std::move(rgba);
@@ -76,7 +77,8 @@ std::vector<uint8_t> resample(const uint8_t* src, int w, int h, int pitch, int d
         for (int dx = 0; dx < dw; ++dx) {
             const uint64_t n = uint64_t(y1 - y0) * std::max<uint32_t>(1, xStart[dx + 1] - xStart[dx]);
             const uint64_t* a = &acc[size_t(dx) * 4];
-            for (int c = 0; c < 3; ++c) o[dx * 4 + c] = a[3] ? static_cast<uint8_t>((a[c] + a[3] / 2) / a[3]) : 0;
+            for (int c = 0; c < 3; ++c)
+                o[dx * 4 + c] = a[3] ? static_cast<uint8_t>((a[c] + a[3] / 2) / a[3]) : 0;
             o[dx * 4 + 3] = static_cast<uint8_t>((a[3] + n / 2) / n);
         }
     }
@@ -90,7 +92,8 @@ std::vector<uint8_t> resample(const uint8_t* src, int w, int h, int pitch, int d
 bool pngChunksFit(std::span<const uint8_t> b) {
     size_t at = 8;  // past the signature
     while (b.size() - at >= 12) {
-        const uint64_t len = (uint64_t(b[at]) << 24) | (uint64_t(b[at + 1]) << 16) | (uint64_t(b[at + 2]) << 8) | b[at + 3];
+        const uint64_t len =
+            (uint64_t(b[at]) << 24) | (uint64_t(b[at + 1]) << 16) | (uint64_t(b[at + 2]) << 8) | b[at + 3];
         if (len > b.size() - at - 12) return false;
         if (std::equal(b.begin() + at + 4, b.begin() + at + 8, "IEND")) return true;
         at += 12 + len;
@@ -106,10 +109,14 @@ constexpr int kLargestTexture = 8192;
 // to the SVG parser (which also leaked).
 SDL_Surface* decodeAs(PictureFormat f, SDL_RWops* rw) {
     switch (f) {
-        case PictureFormat::Png: return IMG_LoadPNG_RW(rw);
-        case PictureFormat::Jpeg: return IMG_LoadJPG_RW(rw);
-        case PictureFormat::Webp: return IMG_LoadWEBP_RW(rw);
-        case PictureFormat::Unknown: break;
+        case PictureFormat::Png:
+            return IMG_LoadPNG_RW(rw);
+        case PictureFormat::Jpeg:
+            return IMG_LoadJPG_RW(rw);
+        case PictureFormat::Webp:
+            return IMG_LoadWEBP_RW(rw);
+        case PictureFormat::Unknown:
+            break;
     }
     return nullptr;
 }
@@ -121,9 +128,10 @@ Picture decodePictureBytes(std::span<const uint8_t> bytes, const PictureLimits& 
     if (header.format == PictureFormat::Unknown) return failed("not a PNG, JPEG or WebP picture");
     if (header.width > limits.maxSourceSide || header.height > limits.maxSourceSide ||
         int64_t(header.width) * header.height > limits.maxSourcePixels)
-        return failed(fmt::format("{} x {} pixels is too large (at most {} a side, {} megapixels)", header.width,
-                                  header.height, limits.maxSourceSide, limits.maxSourcePixels / 1000000),
-                      header);
+        return failed(
+            fmt::format("{} x {} pixels is too large (at most {} a side, {} megapixels)", header.width,
+                        header.height, limits.maxSourceSide, limits.maxSourcePixels / 1000000),
+            header);
     if (bytes.size() > size_t(INT32_MAX)) return failed("too many bytes", header);
     if (header.format == PictureFormat::Png && !pngChunksFit(bytes))
         return failed("damaged PNG picture: cut short, or a chunk runs past the end of the file", header);
@@ -133,7 +141,9 @@ Picture decodePictureBytes(std::span<const uint8_t> bytes, const PictureLimits& 
     // A file is only ever decoded as what its header says it is.
     SDL_Surface* decoded = decodeAs(header.format, rw);
     SDL_RWclose(rw);
-    if (!decoded) return failed(fmt::format("damaged {} picture: {}", pictureFormatName(header.format), IMG_GetError()), header);
+    if (!decoded)
+        return failed(fmt::format("damaged {} picture: {}", pictureFormatName(header.format), IMG_GetError()),
+                      header);
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     if (!rgba) return failed(std::string("cannot convert the pixels: ") + SDL_GetError(), header);
@@ -159,7 +169,8 @@ Picture decodePictureBytes(std::span<const uint8_t> bytes, const PictureLimits& 
     if (dw == w && dh == h) {
         out.rgba.resize(size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
-            std::copy_n(px + size_t(y) * rgba->pitch, size_t(w) * 4, out.rgba.begin() + size_t(h - 1 - y) * w * 4);
+            std::copy_n(px + size_t(y) * rgba->pitch, size_t(w) * 4,
+                        out.rgba.begin() + size_t(h - 1 - y) * w * 4);
     } else {
         out.rgba = resample(px, w, h, rgba->pitch, dw, dh);
     }
@@ -178,7 +189,8 @@ Picture decodePictureFile(const std::filesystem::path& path, const PictureLimits
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return failed("cannot read its size: " + ec.message());
     if (size > limits.maxFileBytes)
-        return failed(fmt::format("{} bytes is more than the {} a picture may have", size, limits.maxFileBytes));
+        return failed(
+            fmt::format("{} bytes is more than the {} a picture may have", size, limits.maxFileBytes));
     std::ifstream in(path, std::ios::binary);
     if (!in) return failed("cannot be opened");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -187,7 +199,9 @@ Picture decodePictureFile(const std::filesystem::path& path, const PictureLimits
     return decodePictureBytes(bytes, limits);
 }
 
-TexturePtr picturePlaceholder(const std::string& name) { return std::make_shared<PictureTexture>(name); }
+TexturePtr picturePlaceholder(const std::string& name) {
+    return std::make_shared<PictureTexture>(name);
+}
 
 TexturePtr textureFromPicture(Picture picture, const std::string& name) {
     if (!picture.ok()) {

@@ -9,24 +9,36 @@ namespace ak {
 
 const char* pictureFormatName(PictureFormat f) {
     switch (f) {
-        case PictureFormat::Png: return "PNG";
-        case PictureFormat::Jpeg: return "JPEG";
-        case PictureFormat::Webp: return "WebP";
-        case PictureFormat::Unknown: break;
+        case PictureFormat::Png:
+            return "PNG";
+        case PictureFormat::Jpeg:
+            return "JPEG";
+        case PictureFormat::Webp:
+            return "WebP";
+        case PictureFormat::Unknown:
+            break;
     }
     return "unknown";
 }
 
 const char* pictureOrientationName(PictureOrientation o) {
     switch (o) {
-        case PictureOrientation::Normal: return "Normal";
-        case PictureOrientation::MirrorHorizontal: return "MirrorHorizontal";
-        case PictureOrientation::Rotate180: return "Rotate180";
-        case PictureOrientation::MirrorVertical: return "MirrorVertical";
-        case PictureOrientation::MirrorHorizontalRotate270: return "MirrorHorizontalRotate270";
-        case PictureOrientation::Rotate90: return "Rotate90";
-        case PictureOrientation::MirrorHorizontalRotate90: return "MirrorHorizontalRotate90";
-        case PictureOrientation::Rotate270: return "Rotate270";
+        case PictureOrientation::Normal:
+            return "Normal";
+        case PictureOrientation::MirrorHorizontal:
+            return "MirrorHorizontal";
+        case PictureOrientation::Rotate180:
+            return "Rotate180";
+        case PictureOrientation::MirrorVertical:
+            return "MirrorVertical";
+        case PictureOrientation::MirrorHorizontalRotate270:
+            return "MirrorHorizontalRotate270";
+        case PictureOrientation::Rotate90:
+            return "Rotate90";
+        case PictureOrientation::MirrorHorizontalRotate90:
+            return "MirrorHorizontalRotate90";
+        case PictureOrientation::Rotate270:
+            return "Rotate270";
     }
     return "Normal";
 }
@@ -35,13 +47,25 @@ namespace {
 
 using Bytes = std::span<const uint8_t>;
 
-uint32_t be16(Bytes b, size_t at) { return (uint32_t(b[at]) << 8) | b[at + 1]; }
-uint32_t be32(Bytes b, size_t at) { return (be16(b, at) << 16) | be16(b, at + 2); }
-uint32_t le16(Bytes b, size_t at) { return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8); }
-uint32_t le24(Bytes b, size_t at) { return le16(b, at) | (uint32_t(b[at + 2]) << 16); }
-uint32_t le32(Bytes b, size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
+uint32_t be16(Bytes b, size_t at) {
+    return (uint32_t(b[at]) << 8) | b[at + 1];
+}
+uint32_t be32(Bytes b, size_t at) {
+    return (be16(b, at) << 16) | be16(b, at + 2);
+}
+uint32_t le16(Bytes b, size_t at) {
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8);
+}
+uint32_t le24(Bytes b, size_t at) {
+    return le16(b, at) | (uint32_t(b[at + 2]) << 16);
+}
+uint32_t le32(Bytes b, size_t at) {
+    return le16(b, at) | (le16(b, at + 2) << 16);
+}
 
-bool has(Bytes b, size_t at, size_t n) { return at <= b.size() && n <= b.size() - at; }
+bool has(Bytes b, size_t at, size_t n) {
+    return at <= b.size() && n <= b.size() - at;
+}
 bool tagIs(Bytes b, size_t at, const char* tag) {
     const size_t n = std::strlen(tag);
     return has(b, at, n) && std::memcmp(b.data() + at, tag, n) == 0;
@@ -121,7 +145,8 @@ PictureHeader probeJpeg(Bytes b) {
         if (len < 2 || !has(b, at, len)) return h;
         Bytes seg = b.subspan(at + 2, len - 2);
         if (marker == 0xE1 && tagIs(seg, 0, "Exif")) orientation = exifOrientation(seg);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (seg.size() < 5) return h;
             const int height = static_cast<int>(be16(seg, 1)), width = static_cast<int>(be16(seg, 3));

@@ -27,11 +27,13 @@ void AxisTouchButton::reflect(TypeBuilder<AxisTouchButton>& t) {
 void AxisTouchButton::onEnable() {
     input_ = world().system<InputSystem>();
     if (!input_) {
-        log::warning("AxisTouchButton on '{}': the world has no input system; the button drives nothing", name());
+        log::warning("AxisTouchButton on '{}': the world has no input system; the button drives nothing",
+                     name());
         return;
     }
     if (axisValue < -1.0f || axisValue > 1.0f)
-        log::warning("AxisTouchButton on '{}': axisValue {} lies outside -1..1 and reads clamped", name(), axisValue);
+        log::warning("AxisTouchButton on '{}': axisValue {} lies outside -1..1 and reads clamped", name(),
+                     axisValue);
     bound_.clear();
     if (standardKeys) {
         AxisKeys k = InputSystem::engineAxisKeys(axisName);
@@ -55,7 +57,8 @@ void AxisTouchButton::onDisable() {
 }
 
 void AxisTouchButton::onPointerDown(PointerEvent& e) {
-    if (std::find(pointers_.begin(), pointers_.end(), e.pointerId) == pointers_.end()) pointers_.push_back(e.pointerId);
+    if (std::find(pointers_.begin(), pointers_.end(), e.pointerId) == pointers_.end())
+        pointers_.push_back(e.pointerId);
 }
 
 void AxisTouchButton::onPointerUp(PointerEvent& e) {
@@ -68,6 +71,8 @@ bool AxisTouchButton::isPressed() const {
     return std::any_of(bound_.begin(), bound_.end(), [&](KeyCode k) { return input_->getKey(k); });
 }
 
-float AxisTouchButton::value() const { return isPressed() ? std::clamp(axisValue, -1.0f, 1.0f) : 0.0f; }
+float AxisTouchButton::value() const {
+    return isPressed() ? std::clamp(axisValue, -1.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace ak

@@ -19,9 +19,9 @@ class InputSystem;
 class AxisTouchButton : public Component, public PointerDownHandler, public PointerUpHandler {
 public:
     std::string axisName = "Horizontal";
-    float axisValue = 1.0f;          // -1..1; read clamped
-    std::vector<std::string> keys;   // more keys that press it
-    bool standardKeys = true;        // the axis's own keys for this direction press it too
+    float axisValue = 1.0f;         // -1..1; read clamped
+    std::vector<std::string> keys;  // more keys that press it
+    bool standardKeys = true;       // the axis's own keys for this direction press it too
 
     AxisTouchButton() = default;
     AxisTouchButton(const AxisTouchButton& o);

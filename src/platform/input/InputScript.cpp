@@ -260,25 +260,51 @@ std::string InputScript::toText() const {
         const InputEvent& e = se.event;
         std::string line = std::to_string(se.frame) + ' ';
         switch (e.kind) {
-            case K::KeyDown: line += "key down " + keyName(static_cast<KeyCode>(e.code)); break;
-            case K::KeyUp: line += "key up " + keyName(static_cast<KeyCode>(e.code)); break;
-            case K::MouseMove: line += "mouse move " + number(e.x) + ' ' + number(e.y); break;
-            case K::MouseDown: line += std::string("mouse down ") + mouseButtonName(int(e.code)); break;
-            case K::MouseUp: line += std::string("mouse up ") + mouseButtonName(int(e.code)); break;
-            case K::Wheel: line += "wheel " + number(e.x) + ' ' + number(e.y); break;
+            case K::KeyDown:
+                line += "key down " + keyName(static_cast<KeyCode>(e.code));
+                break;
+            case K::KeyUp:
+                line += "key up " + keyName(static_cast<KeyCode>(e.code));
+                break;
+            case K::MouseMove:
+                line += "mouse move " + number(e.x) + ' ' + number(e.y);
+                break;
+            case K::MouseDown:
+                line += std::string("mouse down ") + mouseButtonName(int(e.code));
+                break;
+            case K::MouseUp:
+                line += std::string("mouse up ") + mouseButtonName(int(e.code));
+                break;
+            case K::Wheel:
+                line += "wheel " + number(e.x) + ' ' + number(e.y);
+                break;
             case K::TouchDown:
                 line += "touch down " + std::to_string(e.code) + ' ' + number(e.x) + ' ' + number(e.y);
                 break;
             case K::TouchMove:
                 line += "touch move " + std::to_string(e.code) + ' ' + number(e.x) + ' ' + number(e.y);
                 break;
-            case K::TouchUp: line += "touch up " + std::to_string(e.code); break;
-            case K::TouchCancel: line += "touch cancel " + std::to_string(e.code); break;
-            case K::Tilt: line += "tilt " + number(e.x) + ' ' + number(e.y) + ' ' + number(e.z); break;
-            case K::PadAxis: line += std::string("pad axis ") + padAxisName(int(e.code)) + ' ' + number(e.x); break;
-            case K::PadDown: line += std::string("pad down ") + padButtonName(int(e.code)); break;
-            case K::PadUp: line += std::string("pad up ") + padButtonName(int(e.code)); break;
-            case K::ReleaseAll: line += "release all"; break;
+            case K::TouchUp:
+                line += "touch up " + std::to_string(e.code);
+                break;
+            case K::TouchCancel:
+                line += "touch cancel " + std::to_string(e.code);
+                break;
+            case K::Tilt:
+                line += "tilt " + number(e.x) + ' ' + number(e.y) + ' ' + number(e.z);
+                break;
+            case K::PadAxis:
+                line += std::string("pad axis ") + padAxisName(int(e.code)) + ' ' + number(e.x);
+                break;
+            case K::PadDown:
+                line += std::string("pad down ") + padButtonName(int(e.code));
+                break;
+            case K::PadUp:
+                line += std::string("pad up ") + padButtonName(int(e.code));
+                break;
+            case K::ReleaseAll:
+                line += "release all";
+                break;
         }
         out += line + '\n';
     }

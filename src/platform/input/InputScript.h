@@ -24,8 +24,20 @@ namespace ak {
 
 struct InputEvent {
     enum class Kind : uint8_t {
-        KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Wheel,
-        TouchDown, TouchMove, TouchUp, TouchCancel, Tilt, PadAxis, PadDown, PadUp,
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Wheel,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        Tilt,
+        PadAxis,
+        PadDown,
+        PadUp,
         ReleaseAll  // the window lost the focus: whatever was held is let go
     };
     Kind kind = Kind::KeyDown;

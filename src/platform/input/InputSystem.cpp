@@ -29,11 +29,27 @@ struct EngineAxisSpec {
 const std::vector<EngineAxisSpec>& specs() {
     using S = EngineAxisSpec::Source;
     static const std::vector<EngineAxisSpec> s = {
-        {"Horizontal", S::Buttons, {"left", "a"}, {"right", "d"}, int(PadAxis::LeftX), false,
-         int(PadButton::DpadLeft), int(PadButton::DpadRight), 3.0f, 3.0f},
+        {"Horizontal",
+         S::Buttons,
+         {"left", "a"},
+         {"right", "d"},
+         int(PadAxis::LeftX),
+         false,
+         int(PadButton::DpadLeft),
+         int(PadButton::DpadRight),
+         3.0f,
+         3.0f},
         // SDL's sticks read down as positive; the game's Vertical is up positive.
-        {"Vertical", S::Buttons, {"down", "s"}, {"up", "w"}, int(PadAxis::LeftY), true,
-         int(PadButton::DpadDown), int(PadButton::DpadUp), 3.0f, 3.0f},
+        {"Vertical",
+         S::Buttons,
+         {"down", "s"},
+         {"up", "w"},
+         int(PadAxis::LeftY),
+         true,
+         int(PadButton::DpadDown),
+         int(PadButton::DpadUp),
+         3.0f,
+         3.0f},
         {"Jump", S::Buttons, {}, {"space"}, -1, false, -1, int(PadButton::A), 1000.0f, 1000.0f},
         {"Mouse X", S::MouseX, {}, {}, -1, false, -1, -1, 0, 0},
         {"Mouse Y", S::MouseY, {}, {}, -1, false, -1, -1, 0, 0},
@@ -74,16 +90,18 @@ void eraseSorted(std::vector<KeyCode>& v, KeyCode k) {
     if (it != v.end() && *it == k) v.erase(it);
 }
 
-bool hasSorted(const std::vector<KeyCode>& v, KeyCode k) { return std::binary_search(v.begin(), v.end(), k); }
+bool hasSorted(const std::vector<KeyCode>& v, KeyCode k) {
+    return std::binary_search(v.begin(), v.end(), k);
+}
 
 }  // namespace
 
 bool InputFrame::operator==(const InputFrame&) const = default;
 
 struct InputSystem::Window {
-    std::set<KeyCode> pressed;        // device key presses in this window
+    std::set<KeyCode> pressed;  // device key presses in this window
     std::set<KeyCode> down, up;
-    uint8_t buttonsPressed = 0;       // mouse buttons pressed in this window
+    uint8_t buttonsPressed = 0;  // mouse buttons pressed in this window
     uint8_t mouseDown = 0, mouseUp = 0;
     uint32_t padPressed = 0, padDown = 0, padUp = 0;
 };
@@ -123,7 +141,9 @@ void InputSystem::setScreenSize(int width, int height) {
     screen_ = {static_cast<float>(width), static_cast<float>(height)};
 }
 
-Vector2 InputSystem::fromSdl(float x, float y) const { return {x, screen_.y - y}; }
+Vector2 InputSystem::fromSdl(float x, float y) const {
+    return {x, screen_.y - y};
+}
 
 void InputSystem::openDevices() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
@@ -163,8 +183,10 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
             if (b < 0) return;
             Vector2 p = fromSdl(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             queueEvent(InputEvent::mouseMove(p.x, p.y));
@@ -182,10 +204,13 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         case SDL_FINGERUP: {
             // SDL's touch made up from the mouse: the mouse is our finger already.
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-            K kind = e.type == SDL_FINGERDOWN ? K::TouchDown : e.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;
+            K kind = e.type == SDL_FINGERDOWN ? K::TouchDown
+                     : e.type == SDL_FINGERUP ? K::TouchUp
+                                              : K::TouchMove;
             Vector2 p{e.tfinger.x * screen_.x, (1.0f - e.tfinger.y) * screen_.y};
             // Touch devices and fingers share one numbering: fold the device into the id.
-            int64_t id = static_cast<int64_t>(e.tfinger.fingerId) ^ (static_cast<int64_t>(e.tfinger.touchId) << 32);
+            int64_t id =
+                static_cast<int64_t>(e.tfinger.fingerId) ^ (static_cast<int64_t>(e.tfinger.touchId) << 32);
             if (id == kMouseFingerDeviceId) id = 0x7fffffff;
             queueEvent(InputEvent::touch(kind, id, p.x, p.y));
             return;
@@ -196,7 +221,8 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (e.cbutton.button >= kPadButtonCount) return;
-            queueEvent({e.type == SDL_CONTROLLERBUTTONDOWN ? K::PadDown : K::PadUp, e.cbutton.button, 0, 0, 0});
+            queueEvent(
+                {e.type == SDL_CONTROLLERBUTTONDOWN ? K::PadDown : K::PadUp, e.cbutton.button, 0, 0, 0});
             return;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
@@ -219,8 +245,10 @@ void InputSystem::handleEvent(const SDL_Event& e) {
             return;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setScreenSize(e.window.data1, e.window.data2);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queueEvent({K::ReleaseAll, 0, 0, 0, 0});
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                setScreenSize(e.window.data1, e.window.data2);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                queueEvent({K::ReleaseAll, 0, 0, 0, 0});
             return;
         default:
             return;
@@ -329,8 +357,8 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
                 w.mouseUp |= bit;
             }
             if (e.code == 0 && mouseAsTouch)
-                touchEvent(InputEvent::touch(e.kind == K::MouseDown ? K::TouchDown : K::TouchUp, kMouseFingerDeviceId,
-                                             mousePos_.x, mousePos_.y),
+                touchEvent(InputEvent::touch(e.kind == K::MouseDown ? K::TouchDown : K::TouchUp,
+                                             kMouseFingerDeviceId, mousePos_.x, mousePos_.y),
                            true, w);
             return;
         }
@@ -396,7 +424,8 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
     // Touches whose end was reported last frame are gone now.
     for (auto it = fingers_.begin(); it != fingers_.end();) {
         if (it->second.reportedEnd) {
-            fingerOrder_.erase(std::remove(fingerOrder_.begin(), fingerOrder_.end(), it->first), fingerOrder_.end());
+            fingerOrder_.erase(std::remove(fingerOrder_.begin(), fingerOrder_.end(), it->first),
+                               fingerOrder_.end());
             it = fingers_.erase(it);
         } else {
             it->second.began = false;
@@ -407,7 +436,8 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
     std::vector<InputEvent> fresh;
     if (playing_) {
         const auto& ev = script_.events();
-        while (scriptNext_ < ev.size() && ev[scriptNext_].frame <= scriptFrame_) fresh.push_back(ev[scriptNext_++].event);
+        while (scriptNext_ < ev.size() && ev[scriptNext_].frame <= scriptFrame_)
+            fresh.push_back(ev[scriptNext_++].event);
         ++scriptFrame_;
         if (scriptNext_ >= ev.size()) playing_ = false;
     } else {
@@ -447,8 +477,9 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
     f.padUp = w.padUp;
     buildTouches(nowMicros);
     updateKeyTilt(dt);
-    f.acceleration = sensorSeen_ ? sensorAccel_
-                                 : Vector3{std::sin(keyTilt_ * kDeg2Rad), -std::cos(keyTilt_ * kDeg2Rad), 0.0f};
+    f.acceleration = sensorSeen_
+                         ? sensorAccel_
+                         : Vector3{std::sin(keyTilt_ * kDeg2Rad), -std::cos(keyTilt_ * kDeg2Rad), 0.0f};
     lastSampleMicros_ = nowMicros;
     updateAxes(dt);
 }
@@ -502,9 +533,15 @@ void InputSystem::updateAxes(float dt) {
         const EngineAxisSpec& s = all[i];
         float value = 0, raw = 0;
         switch (s.source) {
-            case S::MouseX: value = raw = frame_.mouseDelta.x * mouseSensitivity; break;
-            case S::MouseY: value = raw = frame_.mouseDelta.y * mouseSensitivity; break;
-            case S::Wheel: value = raw = frame_.wheel.y * 0.1f; break;
+            case S::MouseX:
+                value = raw = frame_.mouseDelta.x * mouseSensitivity;
+                break;
+            case S::MouseY:
+                value = raw = frame_.mouseDelta.y * mouseSensitivity;
+                break;
+            case S::Wheel:
+                value = raw = frame_.wheel.y * 0.1f;
+                break;
             case S::Buttons: {
                 auto any = [&](const std::vector<const char*>& names) {
                     for (const char* n : names)
@@ -546,9 +583,15 @@ bool InputSystem::warnUnknownKey(std::string_view name) const {
     return false;
 }
 
-bool InputSystem::getKey(KeyCode k) const { return hasSorted(frame_.held, k); }
-bool InputSystem::getKeyDown(KeyCode k) const { return hasSorted(frame_.down, k); }
-bool InputSystem::getKeyUp(KeyCode k) const { return hasSorted(frame_.up, k); }
+bool InputSystem::getKey(KeyCode k) const {
+    return hasSorted(frame_.held, k);
+}
+bool InputSystem::getKeyDown(KeyCode k) const {
+    return hasSorted(frame_.down, k);
+}
+bool InputSystem::getKeyUp(KeyCode k) const {
+    return hasSorted(frame_.up, k);
+}
 
 bool InputSystem::getKey(std::string_view name) const {
     auto k = keyFromName(name);
@@ -582,15 +625,22 @@ void InputSystem::releaseKey(KeyCode k) {
     }
 }
 
-bool InputSystem::getMouseButton(int b) const { return b >= 0 && b < 8 && (frame_.mouseHeld & (1u << b)); }
-bool InputSystem::getMouseButtonDown(int b) const { return b >= 0 && b < 8 && (frame_.mouseDown & (1u << b)); }
-bool InputSystem::getMouseButtonUp(int b) const { return b >= 0 && b < 8 && (frame_.mouseUp & (1u << b)); }
+bool InputSystem::getMouseButton(int b) const {
+    return b >= 0 && b < 8 && (frame_.mouseHeld & (1u << b));
+}
+bool InputSystem::getMouseButtonDown(int b) const {
+    return b >= 0 && b < 8 && (frame_.mouseDown & (1u << b));
+}
+bool InputSystem::getMouseButtonUp(int b) const {
+    return b >= 0 && b < 8 && (frame_.mouseUp & (1u << b));
+}
 
 const Touch& InputSystem::getTouch(int i) const {
     static const Touch none{};
     if (i < 0 || i >= touchCount()) {
         if (warned_.insert("touch:" + std::to_string(i)).second)
-            log::error("Input: touch {} asked for with {} touches down; a blank touch is returned", i, touchCount());
+            log::error("Input: touch {} asked for with {} touches down; a blank touch is returned", i,
+                       touchCount());
         return none;
     }
     return frame_.touches[static_cast<size_t>(i)];
@@ -623,8 +673,12 @@ float InputSystem::getAxisRaw(std::string_view name) const {
     return engineAxis(name, true);
 }
 
-float InputSystem::getEngineAxis(std::string_view name) const { return engineAxis(name, false); }
-float InputSystem::getEngineAxisRaw(std::string_view name) const { return engineAxis(name, true); }
+float InputSystem::getEngineAxis(std::string_view name) const {
+    return engineAxis(name, false);
+}
+float InputSystem::getEngineAxisRaw(std::string_view name) const {
+    return engineAxis(name, true);
+}
 
 // ---- scripts ----
 
@@ -636,7 +690,9 @@ void InputSystem::play(InputScript script) {
     queue_.clear();
 }
 
-void InputSystem::stopPlaying() { playing_ = false; }
+void InputSystem::stopPlaying() {
+    playing_ = false;
+}
 
 void InputSystem::startRecording() {
     recorded_ = InputScript();

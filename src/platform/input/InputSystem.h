@@ -33,18 +33,18 @@ namespace ak {
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-    int fingerId = 0;           // small number, lowest free one at touch-down
-    Vector2 position;           // screen pixels
-    Vector2 deltaPosition;      // movement since the last frame
-    float deltaTime = 0;        // seconds between the last two changes of this touch
+    int fingerId = 0;       // small number, lowest free one at touch-down
+    Vector2 position;       // screen pixels
+    Vector2 deltaPosition;  // movement since the last frame
+    float deltaTime = 0;    // seconds between the last two changes of this touch
     TouchPhase phase = TouchPhase::Began;
-    bool fromMouse = false;     // the mouse standing in for a finger
+    bool fromMouse = false;  // the mouse standing in for a finger
     bool operator==(const Touch&) const = default;
 };
 
 // Everything the game can read of one frame's input.
 struct InputFrame {
-    std::vector<KeyCode> held, down, up;  // sorted
+    std::vector<KeyCode> held, down, up;                // sorted
     uint8_t mouseHeld = 0, mouseDown = 0, mouseUp = 0;  // bit per button
     Vector2 mousePosition, mouseDelta, wheel;
     std::vector<Touch> touches;
@@ -177,8 +177,8 @@ private:
         Vector2 lastPosition;  // at the previous sample
         int64_t lastChangeMicros = 0;
         float deltaTime = 0;
-        bool began = true;         // went down since the last sample
-        bool ending = false;       // lifted (or cancelled); reported once, then gone
+        bool began = true;    // went down since the last sample
+        bool ending = false;  // lifted (or cancelled); reported once, then gone
         bool canceled = false;
         bool reportedEnd = false;
     };
@@ -197,7 +197,7 @@ private:
     Vector2 mousePos_, lastMousePos_, wheelAccum_;
     bool mouseSeen_ = false;
     std::unordered_map<int64_t, LiveTouch> fingers_;  // by device finger id
-    std::vector<int64_t> fingerOrder_;                 // touch-down order
+    std::vector<int64_t> fingerOrder_;                // touch-down order
     std::unordered_map<int32_t, void*> pads_;         // open controllers by SDL instance id
     float pad_[kPadAxisCount] = {};
     uint32_t padHeld_ = 0;

@@ -8,13 +8,18 @@
 
 namespace ak {
 
-void KeyTouchButton::reflect(TypeBuilder<KeyTouchButton>& t) { t.field("key", &KeyTouchButton::key); }
+void KeyTouchButton::reflect(TypeBuilder<KeyTouchButton>& t) {
+    t.field("key", &KeyTouchButton::key);
+}
 
 void KeyTouchButton::onEnable() {
     input_ = world().system<InputSystem>();
     code_ = keys::None;
-    if (auto c = keyFromName(key)) code_ = *c;
-    else log::warning("KeyTouchButton on '{}': key name '{}' is not known; the button holds nothing", name(), key);
+    if (auto c = keyFromName(key))
+        code_ = *c;
+    else
+        log::warning("KeyTouchButton on '{}': key name '{}' is not known; the button holds nothing", name(),
+                     key);
     if (!input_) log::warning("KeyTouchButton on '{}': the world has no input system", name());
 }
 

@@ -17,7 +17,8 @@ public:
     std::string key;  // a key name ("t", "space")
 
     KeyTouchButton() = default;
-    KeyTouchButton(const KeyTouchButton& o) : Component(o), PointerDownHandler(o), PointerUpHandler(o), key(o.key) {}
+    KeyTouchButton(const KeyTouchButton& o)
+        : Component(o), PointerDownHandler(o), PointerUpHandler(o), key(o.key) {}
     static void reflect(TypeBuilder<KeyTouchButton>& t);
 
     void onEnable() override;

@@ -27,23 +27,57 @@ struct NamedKey {
 
 // Named keys that are not a single printable character. The first name of a code is canonical.
 constexpr NamedKey kNamedKeys[] = {
-    {"space", SDLK_SPACE},        {"return", SDLK_RETURN},          {"escape", SDLK_ESCAPE},
-    {"backspace", SDLK_BACKSPACE}, {"tab", SDLK_TAB},                {"delete", SDLK_DELETE},
-    {"insert", SDLK_INSERT},      {"home", SDLK_HOME},              {"end", SDLK_END},
-    {"page up", SDLK_PAGEUP},     {"page down", SDLK_PAGEDOWN},     {"up", SDLK_UP},
-    {"down", SDLK_DOWN},          {"left", SDLK_LEFT},              {"right", SDLK_RIGHT},
-    {"left shift", SDLK_LSHIFT},  {"right shift", SDLK_RSHIFT},     {"left ctrl", SDLK_LCTRL},
-    {"right ctrl", SDLK_RCTRL},   {"left alt", SDLK_LALT},          {"right alt", SDLK_RALT},
-    {"caps lock", SDLK_CAPSLOCK}, {"f1", SDLK_F1},                  {"f2", SDLK_F2},
-    {"f3", SDLK_F3},              {"f4", SDLK_F4},                  {"f5", SDLK_F5},
-    {"f6", SDLK_F6},              {"f7", SDLK_F7},                  {"f8", SDLK_F8},
-    {"f9", SDLK_F9},              {"f10", SDLK_F10},                {"f11", SDLK_F11},
-    {"f12", SDLK_F12},            {"[0]", SDLK_KP_0},               {"[1]", SDLK_KP_1},
-    {"[2]", SDLK_KP_2},           {"[3]", SDLK_KP_3},               {"[4]", SDLK_KP_4},
-    {"[5]", SDLK_KP_5},           {"[6]", SDLK_KP_6},               {"[7]", SDLK_KP_7},
-    {"[8]", SDLK_KP_8},           {"[9]", SDLK_KP_9},               {"[+]", SDLK_KP_PLUS},
-    {"[-]", SDLK_KP_MINUS},       {"[*]", SDLK_KP_MULTIPLY},        {"[/]", SDLK_KP_DIVIDE},
-    {"[.]", SDLK_KP_PERIOD},      {"enter", SDLK_KP_ENTER},         {"back", SDLK_AC_BACK},
+    {"space", SDLK_SPACE},
+    {"return", SDLK_RETURN},
+    {"escape", SDLK_ESCAPE},
+    {"backspace", SDLK_BACKSPACE},
+    {"tab", SDLK_TAB},
+    {"delete", SDLK_DELETE},
+    {"insert", SDLK_INSERT},
+    {"home", SDLK_HOME},
+    {"end", SDLK_END},
+    {"page up", SDLK_PAGEUP},
+    {"page down", SDLK_PAGEDOWN},
+    {"up", SDLK_UP},
+    {"down", SDLK_DOWN},
+    {"left", SDLK_LEFT},
+    {"right", SDLK_RIGHT},
+    {"left shift", SDLK_LSHIFT},
+    {"right shift", SDLK_RSHIFT},
+    {"left ctrl", SDLK_LCTRL},
+    {"right ctrl", SDLK_RCTRL},
+    {"left alt", SDLK_LALT},
+    {"right alt", SDLK_RALT},
+    {"caps lock", SDLK_CAPSLOCK},
+    {"f1", SDLK_F1},
+    {"f2", SDLK_F2},
+    {"f3", SDLK_F3},
+    {"f4", SDLK_F4},
+    {"f5", SDLK_F5},
+    {"f6", SDLK_F6},
+    {"f7", SDLK_F7},
+    {"f8", SDLK_F8},
+    {"f9", SDLK_F9},
+    {"f10", SDLK_F10},
+    {"f11", SDLK_F11},
+    {"f12", SDLK_F12},
+    {"[0]", SDLK_KP_0},
+    {"[1]", SDLK_KP_1},
+    {"[2]", SDLK_KP_2},
+    {"[3]", SDLK_KP_3},
+    {"[4]", SDLK_KP_4},
+    {"[5]", SDLK_KP_5},
+    {"[6]", SDLK_KP_6},
+    {"[7]", SDLK_KP_7},
+    {"[8]", SDLK_KP_8},
+    {"[9]", SDLK_KP_9},
+    {"[+]", SDLK_KP_PLUS},
+    {"[-]", SDLK_KP_MINUS},
+    {"[*]", SDLK_KP_MULTIPLY},
+    {"[/]", SDLK_KP_DIVIDE},
+    {"[.]", SDLK_KP_PERIOD},
+    {"enter", SDLK_KP_ENTER},
+    {"back", SDLK_AC_BACK},
 };
 
 std::string lower(std::string_view s) {
@@ -53,11 +87,23 @@ std::string lower(std::string_view s) {
 }
 
 constexpr std::array<const char*, kMouseButtonCount> kMouseNames = {"left", "right", "middle"};
-constexpr std::array<const char*, kPadAxisCount> kPadAxisNames = {"leftx", "lefty", "rightx", "righty",
-                                                                  "lefttrigger", "righttrigger"};
-constexpr std::array<const char*, kPadButtonCount> kPadButtonNames = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
-    "dpup", "dpdown", "dpleft", "dpright"};
+constexpr std::array<const char*, kPadAxisCount> kPadAxisNames = {"leftx",  "lefty",       "rightx",
+                                                                  "righty", "lefttrigger", "righttrigger"};
+constexpr std::array<const char*, kPadButtonCount> kPadButtonNames = {"a",
+                                                                      "b",
+                                                                      "x",
+                                                                      "y",
+                                                                      "back",
+                                                                      "guide",
+                                                                      "start",
+                                                                      "leftstick",
+                                                                      "rightstick",
+                                                                      "leftshoulder",
+                                                                      "rightshoulder",
+                                                                      "dpup",
+                                                                      "dpdown",
+                                                                      "dpleft",
+                                                                      "dpright"};
 
 template <size_t N>
 std::optional<int> indexOf(const std::array<const char*, N>& names, std::string_view name) {
@@ -110,8 +156,12 @@ const char* mouseButtonName(int button) {
     return button >= 0 && button < kMouseButtonCount ? kMouseNames[static_cast<size_t>(button)] : "";
 }
 
-std::optional<int> padAxisFromName(std::string_view name) { return indexOf(kPadAxisNames, name); }
-std::optional<int> padButtonFromName(std::string_view name) { return indexOf(kPadButtonNames, name); }
+std::optional<int> padAxisFromName(std::string_view name) {
+    return indexOf(kPadAxisNames, name);
+}
+std::optional<int> padButtonFromName(std::string_view name) {
+    return indexOf(kPadButtonNames, name);
+}
 
 const char* padAxisName(int axis) {
     return axis >= 0 && axis < kPadAxisCount ? kPadAxisNames[static_cast<size_t>(axis)] : "";

@@ -11,10 +11,10 @@ namespace ak {
 class SceneObject;
 
 struct PointerEvent {
-    int pointerId = 0;      // the touch's finger id (the mouse as a finger has one too)
-    Vector2 position;       // screen pixels, origin bottom-left
-    Vector2 delta;          // movement since this pointer's last event
-    Vector2 pressPosition;  // where it went down
+    int pointerId = 0;               // the touch's finger id (the mouse as a finger has one too)
+    Vector2 position;                // screen pixels, origin bottom-left
+    Vector2 delta;                   // movement since this pointer's last event
+    Vector2 pressPosition;           // where it went down
     SceneObject* pressed = nullptr;  // the object that took the pointer down, if any
     // Marked by a handler that acted on the event; later handlers of the same event see it.
     bool used = false;

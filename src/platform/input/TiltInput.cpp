@@ -30,13 +30,16 @@ void TiltInput::onEnable() {
         return;
     }
     if (!(fullTiltAngle > 0.0f)) {
-        log::warning("TiltInput on '{}': fullTiltAngle {} is not positive; 25 degrees are used", name(), fullTiltAngle);
+        log::warning("TiltInput on '{}': fullTiltAngle {} is not positive; 25 degrees are used", name(),
+                     fullTiltAngle);
         fullTiltAngle = 25.0f;
     }
     driver_ = input_->driveAxis(axisName, [this] { return value(); });
 }
 
-void TiltInput::onDisable() { driver_.reset(); }
+void TiltInput::onDisable() {
+    driver_.reset();
+}
 
 float TiltInput::rollAngle() const {
     if (!input_) return 0.0f;

@@ -68,8 +68,9 @@ void VirtualAxes::set(uint64_t id, float value) {
 }
 
 void VirtualAxes::remove(uint64_t id) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; }),
+        entries_.end());
 }
 
 }  // namespace ak

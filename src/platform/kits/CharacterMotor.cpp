@@ -17,7 +17,9 @@
 namespace ak {
 
 namespace {
-Vector3 flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
+Vector3 flat(const Vector3& v) {
+    return {v.x, 0.0f, v.z};
+}
 // How far above the feet the ground ray starts: inside the capsule, above the highest kerb.
 constexpr float kRayHeadroom = 0.05f;
 }  // namespace
@@ -39,7 +41,8 @@ void CharacterMotor::reflect(TypeBuilder<CharacterMotor>& t) {
 void CharacterMotor::move(const Vector3& direction, bool run) {
     Vector3 d = flat(direction);
     if (!std::isfinite(d.x) || !std::isfinite(d.z)) {
-        log::warning("CharacterMotor on \"{}\": move direction is not a number; standing still", object().name());
+        log::warning("CharacterMotor on \"{}\": move direction is not a number; standing still",
+                     object().name());
         d = {};
     }
     if (d.sqrMagnitude() > 1.0f) d = d.normalized();
@@ -82,7 +85,8 @@ Rigidbody* CharacterMotor::body() {
     if (!body_) body_ = getComponent<Rigidbody>();
     Rigidbody* rb = body_.get();
     if (!rb && !warnedBody_) {
-        log::warning("CharacterMotor on \"{}\": no Rigidbody on the object; the character cannot walk", object().name());
+        log::warning("CharacterMotor on \"{}\": no Rigidbody on the object; the character cannot walk",
+                     object().name());
         warnedBody_ = true;
     }
     return rb;
@@ -176,6 +180,8 @@ void CharacterMotor::fixedUpdate() {
     turnToward(*rb, direction_, dt);
 }
 
-void CharacterMotor::update() { showGait(groundSpeed()); }
+void CharacterMotor::update() {
+    showGait(groundSpeed());
+}
 
 }  // namespace ak

@@ -19,17 +19,17 @@ class TypeBuilder;
 
 class CharacterMotor : public Component {
 public:
-    float walkSpeed = 1.5f;        // m/s with the stick or keys fully over
-    float runSpeed = 4.5f;         // m/s while running
-    float turnSpeed = 360.0f;      // degrees per second toward the direction of travel
-    float acceleration = 12.0f;    // m/s² the ground speed changes by
-    float airControl = 0.25f;      // share of the acceleration left while off the ground
-    float stepHeight = 0.3f;       // m between the feet and the capsule's bottom: kerbs up to this are climbed
-    float groundReach = 0.35f;     // m below the feet that the ground is still held to (crests, steps down)
-    float maxSlope = 45.0f;        // degrees; steeper ground is not walked up
-    float climbSpeed = 2.5f;       // m/s the feet rise at most when the ground steps up
-    float walkClipSpeed = 1.3f;    // m/s the walk clip's feet cover at its own rate
-    Ref<Animator> animator;        // shows the gait; this object's animator when empty
+    float walkSpeed = 1.5f;      // m/s with the stick or keys fully over
+    float runSpeed = 4.5f;       // m/s while running
+    float turnSpeed = 360.0f;    // degrees per second toward the direction of travel
+    float acceleration = 12.0f;  // m/s² the ground speed changes by
+    float airControl = 0.25f;    // share of the acceleration left while off the ground
+    float stepHeight = 0.3f;     // m between the feet and the capsule's bottom: kerbs up to this are climbed
+    float groundReach = 0.35f;   // m below the feet that the ground is still held to (crests, steps down)
+    float maxSlope = 45.0f;      // degrees; steeper ground is not walked up
+    float climbSpeed = 2.5f;     // m/s the feet rise at most when the ground steps up
+    float walkClipSpeed = 1.3f;  // m/s the walk clip's feet cover at its own rate
+    Ref<Animator> animator;      // shows the gait; this object's animator when empty
 
     static void reflect(TypeBuilder<CharacterMotor>& t);
 

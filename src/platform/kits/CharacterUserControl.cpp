@@ -60,8 +60,10 @@ void CharacterUserControl::update() {
         return;
     }
     Quaternion view = Quaternion::identity();
-    if (SceneObject* cam = cameraObject.get()) view = cam->transform().rotation();
-    else if (Camera* main = Camera::main(world())) view = main->transform().rotation();
+    if (SceneObject* cam = cameraObject.get())
+        view = cam->transform().rotation();
+    else if (Camera* main = Camera::main(world()))
+        view = main->transform().rotation();
     const float h = input->getAxis(horizontalAxis);
     const float v = input->getAxis(verticalAxis);
     m->move(moveFromStick(h, v, view), !runKey.empty() && input->getKey(runKey));

@@ -18,8 +18,8 @@ class TypeBuilder;
 
 class CharacterUserControl : public Component {
 public:
-    Ref<CharacterMotor> motor;       // this object's motor when empty
-    Ref<SceneObject> cameraObject;   // moves are relative to its heading; the main camera when empty
+    Ref<CharacterMotor> motor;      // this object's motor when empty
+    Ref<SceneObject> cameraObject;  // moves are relative to its heading; the main camera when empty
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
     std::string runKey = "left shift";  // held: run (an on-screen button can hold it too)

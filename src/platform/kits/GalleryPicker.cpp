@@ -39,8 +39,8 @@ SceneObject* box(World& w, const std::string& name, SceneObject& parent, float x
     return o;
 }
 
-Text* label(World& w, SceneObject& parent, const std::string& text, float x, float y, float width, float height,
-            int size, TextAnchor align) {
+Text* label(World& w, SceneObject& parent, const std::string& text, float x, float y, float width,
+            float height, int size, TextAnchor align) {
     SceneObject* o = box(w, "Label", parent, x, y, width, height);
     auto* t = o->addComponent<Text>();
     t->text = text;
@@ -51,8 +51,8 @@ Text* label(World& w, SceneObject& parent, const std::string& text, float x, flo
     return t;
 }
 
-Button* button(World& w, SceneObject& parent, const std::string& text, float x, float y, float width, float height,
-               std::function<void()> onClick) {
+Button* button(World& w, SceneObject& parent, const std::string& text, float x, float y, float width,
+               float height, std::function<void()> onClick) {
     SceneObject* o = box(w, "Button " + text, parent, x, y, width, height);
     o->addComponent<Image>()->color = kButton;
     auto* b = o->addComponent<Button>();
@@ -70,7 +70,9 @@ char shifted(char c) {
     return at == std::string::npos ? c : shift[at];
 }
 
-std::string fileName(const std::filesystem::path& p) { return p.filename().string(); }
+std::string fileName(const std::filesystem::path& p) {
+    return p.filename().string();
+}
 
 }  // namespace
 
@@ -90,8 +92,9 @@ int GalleryPicker::subscribeLoad(Component* owner, LoadHandler fn) {
 }
 
 void GalleryPicker::unsubscribe(int id) {
-    subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [id](const Subscription& s) { return s.id == id; }),
-                subs_.end());
+    subs_.erase(
+        std::remove_if(subs_.begin(), subs_.end(), [id](const Subscription& s) { return s.id == id; }),
+        subs_.end());
 }
 
 void GalleryPicker::browseImage(bool cropping, float aspectX, float aspectY) {
@@ -141,7 +144,8 @@ void GalleryPicker::deliver() {
                 world_.guard(s.owner.get(), Phase::Callback, [&] { s.select(c.path, c.orientation); });
         for (const Subscription& s : subs)
             if (s.load && !(s.owned && s.owner.empty()))
-                world_.guard(s.owner.get(), Phase::Callback, [&] { s.load(c.path, c.texture, c.orientation); });
+                world_.guard(s.owner.get(), Phase::Callback,
+                             [&] { s.load(c.path, c.texture, c.orientation); });
     }
     subs_.erase(std::remove_if(subs_.begin(), subs_.end(),
                                [](const Subscription& s) { return s.owned && s.owner.empty(); }),
@@ -154,8 +158,10 @@ void GalleryPicker::sampleInput(World& world) {
         const std::string path = std::move(*scriptedPending_);
         scriptedPending_.reset();
         std::string why;
-        if (path.empty()) log::message("Gallery: the scripted choice backs out; nothing is chosen");
-        else if (!takePicture(path, why)) log::warning("Gallery: \"{}\" cannot be used: {}; nothing is chosen", path, why);
+        if (path.empty())
+            log::message("Gallery: the scripted choice backs out; nothing is chosen");
+        else if (!takePicture(path, why))
+            log::warning("Gallery: \"{}\" cannot be used: {}; nothing is chosen", path, why);
         deliver();
     }
     if (!open_) return;
@@ -177,7 +183,8 @@ void GalleryPicker::beforeSceneUnload(World&) {
 
 void GalleryPicker::openBrowser() {
     if (!world_.system<UiSystem>()) {
-        log::warning("Gallery: the browser needs the interface, which this run does not have; nothing is chosen");
+        log::warning(
+            "Gallery: the browser needs the interface, which this run does not have; nothing is chosen");
         return;
     }
     if (folder_.empty()) folder_ = picturesFolder();
@@ -297,7 +304,8 @@ void GalleryPicker::refreshPage() {
             raw->object().setActive(tex != nullptr);
             if (tex) {
                 const float k = std::min(kThumbW / tex->width(), kThumbH / tex->height());
-                raw->object().getComponent<RectTransform>()->sizeDelta = {tex->width() * k, tex->height() * k};
+                raw->object().getComponent<RectTransform>()->sizeDelta = {tex->width() * k,
+                                                                          tex->height() * k};
             }
         }
         if (Text* t = s.caption.get()) {
@@ -321,7 +329,9 @@ void GalleryPicker::takeThumbnails() {
     bool onPage = false;
     for (ThumbnailLoader::Result& r : loader_->takeFinished()) {
         if (r.key < 0 || r.key >= static_cast<int>(pictures_.size())) continue;
-        if (!r.picture.ok()) log::debug("Gallery: no thumbnail for \"{}\": {}", pictures_[r.key].path.string(), r.picture.error);
+        if (!r.picture.ok())
+            log::debug("Gallery: no thumbnail for \"{}\": {}", pictures_[r.key].path.string(),
+                       r.picture.error);
         thumbnails_[r.key] = r.picture.ok() ? textureFromPicture(std::move(r.picture), "thumbnail") : nullptr;
         onPage = onPage || r.key / kPerPage == page_;
     }
@@ -397,7 +407,9 @@ std::filesystem::path GalleryPicker::resolveTyped() const {
     return p.lexically_normal();
 }
 
-bool GalleryPicker::confirmTypedPath() { return choose(resolveTyped()); }
+bool GalleryPicker::confirmTypedPath() {
+    return choose(resolveTyped());
+}
 
 bool GalleryPicker::chooseShown(int slot) {
     if (!open_ || slot < 0 || slot >= static_cast<int>(slots_.size()) || slots_[slot].index < 0) return false;

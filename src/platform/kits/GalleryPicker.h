@@ -33,8 +33,8 @@ enum class GalleryPickerMode {
 class GalleryPicker : public EngineSystem {
 public:
     using SelectHandler = std::function<void(const std::string& path, PictureOrientation orientation)>;
-    using LoadHandler =
-        std::function<void(const std::string& path, const TexturePtr& texture, PictureOrientation orientation)>;
+    using LoadHandler = std::function<void(const std::string& path, const TexturePtr& texture,
+                                           PictureOrientation orientation)>;
 
     static constexpr int kColumns = 6;
     static constexpr int kRows = 3;

@@ -16,7 +16,9 @@ namespace ak {
 namespace {
 constexpr float kDiscThickness = 0.05f;
 
-float safeDivide(float a, float b) { return std::fabs(b) > 1e-6f ? a / b : a; }
+float safeDivide(float a, float b) {
+    return std::fabs(b) > 1e-6f ? a / b : a;
+}
 }  // namespace
 
 void MapMarker::reflect(TypeBuilder<MapMarker>& t) {
@@ -37,7 +39,7 @@ void MapMarker::awake() {
     if (!icon_) {
         SceneObject* o = world().createObject(kIconName, &transform());
         auto* r = o->addComponent<MeshRenderer>(MeshBuilder::cylinder(0.5f, kDiscThickness, 24),
-                                                 Material::create("Unlit", color, "map icon"));
+                                                Material::create("Unlit", color, "map icon"));
         r->castShadows = false;
         r->receiveShadows = false;
         icon_ = o;
@@ -64,7 +66,8 @@ void MapMarker::setActive(bool a) {
 void MapMarker::applyLook() {
     if (!icon_) return;
     if (!(size > 0.0f) || !std::isfinite(size)) {
-        log::warning("MapMarker on \"{}\": size {} is not a positive number; 1 m is used", object().name(), size);
+        log::warning("MapMarker on \"{}\": size {} is not a positive number; 1 m is used", object().name(),
+                     size);
         size = 1.0f;
     }
     if (!std::isfinite(height)) {
@@ -81,9 +84,11 @@ void MapMarker::place() {
     Transform& t = icon_->transform();
     const Vector3 want = transform().position() + Vector3{0.0f, height, 0.0f};
     if (!Vector3::samePosition(t.position(), want)) t.setPosition(want);
-    if (!Quaternion::sameRotation(t.rotation(), Quaternion::identity())) t.setRotation(Quaternion::identity());
+    if (!Quaternion::sameRotation(t.rotation(), Quaternion::identity()))
+        t.setRotation(Quaternion::identity());
     const Vector3 parentScale = transform().lossyScale();
-    const Vector3 local{safeDivide(size, parentScale.x), safeDivide(1.0f, parentScale.y), safeDivide(size, parentScale.z)};
+    const Vector3 local{safeDivide(size, parentScale.x), safeDivide(1.0f, parentScale.y),
+                        safeDivide(size, parentScale.z)};
     if (shownSize_ != size || !Vector3::samePosition(t.localScale(), local)) t.setLocalScale(local);
     shownSize_ = size;
 }

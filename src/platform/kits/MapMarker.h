@@ -24,10 +24,10 @@ public:
     static constexpr uint32_t kLayerMask = 1u << kLayer;
     static constexpr const char* kIconName = "MapIcon";
 
-    bool active = true;               // the icon shows while set
+    bool active = true;  // the icon shows while set
     Color color{1.0f, 0.85f, 0.1f, 1.0f};
-    float size = 8.0f;                // metres across: big enough to read from a map camera far up
-    float height = 25.0f;             // metres above the object, over roofs and tree tops
+    float size = 8.0f;     // metres across: big enough to read from a map camera far up
+    float height = 25.0f;  // metres above the object, over roofs and tree tops
 
     MapMarker() = default;
     // Settings only: a copy makes or finds its own icon.

@@ -30,11 +30,14 @@ float smooth(float a, float b, float x) {
 }
 }  // namespace
 
-int SkyTime::hour() const { return math::clampInt(static_cast<int>(std::floor(hours_)), 0, 23); }
+int SkyTime::hour() const {
+    return math::clampInt(static_cast<int>(std::floor(hours_)), 0, 23);
+}
 
 void SkyTime::setHour(float h) {
     if (!std::isfinite(h)) {
-        log::warning("SkyTime on \"{}\": hour {} is not a number; the clock stays at {:.2f}", name(), h, hours_);
+        log::warning("SkyTime on \"{}\": hour {} is not a number; the clock stays at {:.2f}", name(), h,
+                     hours_);
         return;
     }
     hours_ = wrapHours(h);
@@ -49,7 +52,9 @@ Vector3 SkyTime::towardsSunAt(float hour) const {
     return v.normalized();
 }
 
-float SkyTime::daylight() const { return RenderSystem::skyColors(towardsSun()).daylight; }
+float SkyTime::daylight() const {
+    return RenderSystem::skyColors(towardsSun()).daylight;
+}
 
 void SkyTime::awake() {
     if (!std::isfinite(startHour)) {
@@ -108,6 +113,8 @@ void SkyTime::reflect(TypeBuilder<SkyTime>& t) {
         .field("nightAmbient", &SkyTime::nightAmbient);
 }
 
-void registerSkyTypes() { registerComponent<SkyTime>("SkyTime"); }
+void registerSkyTypes() {
+    registerComponent<SkyTime>("SkyTime");
+}
 
 }  // namespace ak

@@ -6,7 +6,9 @@
 namespace ak {
 
 void TrafficCar::reflect(TypeBuilder<TrafficCar>& t) {
-    t.field("length", &TrafficCar::length).field("width", &TrafficCar::width).field("cruiseSpeed", &TrafficCar::cruiseSpeed);
+    t.field("length", &TrafficCar::length)
+        .field("width", &TrafficCar::width)
+        .field("cruiseSpeed", &TrafficCar::cruiseSpeed);
 }
 
 }  // namespace ak

@@ -44,7 +44,7 @@ private:
     int nextLane_ = -1;  // taken at the end of this lane; -1: the road ends there
     float s_ = 0.0f;
     float speed_ = 0.0f;
-    Vector3 linkFrom_;        // the end of the previous lane, while s_ < 0
+    Vector3 linkFrom_;  // the end of the previous lane, while s_ < 0
     float linkLength_ = 0.0f;
     Blocker blocker_ = Blocker::None;
     const void* blockerId_ = nullptr;
@@ -54,8 +54,9 @@ private:
     bool leaveRoad_ = false;  // reached the end of a road that goes nowhere
     bool byBody_ = false;     // the blocker stands in the way (rather than is about to cross it)
     float gridlock_ = 0.0f;
-    float waited_ = 0.0f;     // seconds standing to let others through a joint   // seconds nose to nose with a car it cannot pass
-    bool waiting_ = false;    // found no place last time: looks again only now and then
+    float waited_ = 0.0f;   // seconds standing to let others through a joint   // seconds nose to nose with a
+                            // car it cannot pass
+    bool waiting_ = false;  // found no place last time: looks again only now and then
 };
 
 }  // namespace ak

@@ -23,7 +23,9 @@ constexpr float kSpotSpacing = 8.0f;      // metres between the places a car may
 constexpr float kSpawnClearance = 10.0f;  // no car enters this close to another
 constexpr float kRetrySeconds = 0.5f;     // how often a waiting car looks for a place again
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // A few paints of ordinary cars, a taxi among them.
 const Color kPaints[] = {
@@ -122,14 +124,17 @@ void TrafficSpawner::rebuildLanes() {
     for (size_t i = 0; i < lanes.size(); ++i) {
         if (!lanes_[i].usable) continue;
         for (int n : lanes[i].next) {
-            if (n >= 0 && n < static_cast<int>(lanes_.size()) && lanes_[n].usable) lanes_[i].next.push_back(n);
-            else ++droppedLinks;
+            if (n >= 0 && n < static_cast<int>(lanes_.size()) && lanes_[n].usable)
+                lanes_[i].next.push_back(n);
+            else
+                ++droppedLinks;
         }
     }
     if (unusable || droppedLinks)
-        log::warning("TrafficSpawner on \"{}\": {} of {} lanes are unusable (fewer than two points, not numbers or "
-                     "shorter than a metre) and {} links to them or past the list are dropped",
-                     name(), unusable, lanes.size(), droppedLinks);
+        log::warning(
+            "TrafficSpawner on \"{}\": {} of {} lanes are unusable (fewer than two points, not numbers or "
+            "shorter than a metre) and {} links to them or past the list are dropped",
+            name(), unusable, lanes.size(), droppedLinks);
     spots_.clear();
     for (size_t i = 0; i < lanes_.size(); ++i) {
         const Lane& L = lanes_[i];
@@ -169,11 +174,14 @@ void TrafficSpawner::buildLook() {
         // Cabin: glass all round under a roof in the body's colour.
         parts.push_back({box, at({0, kGroundClearance + 0.98f, -0.25f}, {w * 0.88f, 0.52f, len * 0.5f}),
                          Color{0.14f, 0.17f, 0.21f}});
-        parts.push_back({box, at({0, kGroundClearance + 1.27f, -0.25f}, {w * 0.9f, 0.07f, len * 0.52f}), paint});
+        parts.push_back(
+            {box, at({0, kGroundClearance + 1.27f, -0.25f}, {w * 0.9f, 0.07f, len * 0.52f}), paint});
         for (float side : {-1.0f, 1.0f}) {
-            parts.push_back({box, at({side * 0.62f, kGroundClearance + 0.5f, len * 0.5f}, {0.34f, 0.14f, 0.04f}),
+            parts.push_back({box,
+                             at({side * 0.62f, kGroundClearance + 0.5f, len * 0.5f}, {0.34f, 0.14f, 0.04f}),
                              Color{1.0f, 0.96f, 0.82f}});
-            parts.push_back({box, at({side * 0.66f, kGroundClearance + 0.52f, -len * 0.5f}, {0.3f, 0.12f, 0.04f}),
+            parts.push_back({box,
+                             at({side * 0.66f, kGroundClearance + 0.52f, -len * 0.5f}, {0.3f, 0.12f, 0.04f}),
                              Color{0.75f, 0.06f, 0.05f}});
             for (float end : {-1.0f, 1.0f})
                 parts.push_back({wheel, at({side * (w * 0.5f - 0.1f), 0.33f, end * len * 0.31f}, {1, 1, 1}),
@@ -191,7 +199,8 @@ TrafficCar* TrafficSpawner::makeCar(int index) {
     o->setActive(false);
     o->setLayer(math::clampInt(carLayer, 0, 31));
     TrafficCar* car = o->addComponent<TrafficCar>();
-    std::uniform_real_distribution<float> kmh(std::min(minSpeedKmh, maxSpeedKmh), std::max(minSpeedKmh, maxSpeedKmh));
+    std::uniform_real_distribution<float> kmh(std::min(minSpeedKmh, maxSpeedKmh),
+                                              std::max(minSpeedKmh, maxSpeedKmh));
     car->cruiseSpeed = std::max(1.0f, kmh(rng_)) * kKmh;
     auto* rb = o->addComponent<Rigidbody>();
     rb->setMass(1200.0f);
@@ -209,13 +218,14 @@ TrafficCar* TrafficSpawner::makeCar(int index) {
 }
 
 void TrafficSpawner::adjustPool(const Vector3* playerPos) {
-    cars_.erase(std::remove_if(cars_.begin(), cars_.end(), [](const Ref<SceneObject>& r) { return r.empty(); }),
-                cars_.end());
+    cars_.erase(
+        std::remove_if(cars_.begin(), cars_.end(), [](const Ref<SceneObject>& r) { return r.empty(); }),
+        cars_.end());
     int want = vehicleAmount;
     if (want < 0 || want > kMaxVehicles) {
         const int clamped = math::clampInt(want, 0, kMaxVehicles);
-        log::warning("TrafficSpawner on \"{}\": a vehicle amount of {} is out of 0..{}; keeping {}", name(), want,
-                     kMaxVehicles, clamped);
+        log::warning("TrafficSpawner on \"{}\": a vehicle amount of {} is out of 0..{}; keeping {}", name(),
+                     want, kMaxVehicles, clamped);
         vehicleAmount = want = clamped;
     }
     while (static_cast<int>(cars_.size()) > want) {
@@ -252,7 +262,8 @@ void TrafficSpawner::takeOffRoad(TrafficCar& car) {
 }
 
 bool TrafficSpawner::place(TrafficCar& car, const Vector3& playerPos, const View* view) {
-    const float lo = std::min(spawnMinDistance, spawnMaxDistance), hi = std::max(spawnMinDistance, spawnMaxDistance);
+    const float lo = std::min(spawnMinDistance, spawnMaxDistance),
+                hi = std::max(spawnMinDistance, spawnMaxDistance);
     std::vector<Vector3> others;
     for (TrafficCar* c : cars())
         if (c != &car && c->onRoad_) others.push_back(c->transform().position());
@@ -295,7 +306,8 @@ bool TrafficSpawner::seen(const View& view, const Vector3& p) {
         return false;
     // Behind a hill or a building it is out of sight all the same; moving bodies hide nothing for long.
     RaycastHit hit;
-    if (physicsOf(world()).linecast(view.eye, p, hit, layers::kDefaultRaycast, QueryTriggerInteraction::Ignore) &&
+    if (physicsOf(world()).linecast(view.eye, p, hit, layers::kDefaultRaycast,
+                                    QueryTriggerInteraction::Ignore) &&
         !hit.rigidbody)
         return false;
     return true;
@@ -316,8 +328,10 @@ void TrafficSpawner::fixedUpdate() {
     }
     if (!player) {
         if (!warnedNoPlayer_)
-            log::warning("TrafficSpawner on \"{}\": nothing is tagged \"{}\"; no car enters the road until something is",
-                         name(), playerTag);
+            log::warning(
+                "TrafficSpawner on \"{}\": nothing is tagged \"{}\"; no car enters the road until something "
+                "is",
+                name(), playerTag);
         warnedNoPlayer_ = true;
     } else {
         warnedNoPlayer_ = false;
@@ -328,8 +342,8 @@ void TrafficSpawner::fixedUpdate() {
         bool viewKnown = false;
         bool roomless = false;
         for (TrafficCar* c : cars()) {
-            const bool gone = c->onRoad_ && (c->leaveRoad_ || flatDistance(c->transform().position(), playerPos) >
-                                                                 despawnDistance);
+            const bool gone = c->onRoad_ && (c->leaveRoad_ || flatDistance(c->transform().position(),
+                                                                           playerPos) > despawnDistance);
             if (!gone && (c->onRoad_ || (c->waiting_ && !retry))) continue;
             if (!viewKnown) {
                 viewKnown = true;
@@ -338,7 +352,8 @@ void TrafficSpawner::fixedUpdate() {
                 // The very first cars go anywhere: the scene opens behind a fade, and nobody has
                 // seen the road empty.
                 if (cam && !firstFill_)
-                    view = View{cam->projectionMatrix() * cam->worldToCameraMatrix(), cam->transform().position()};
+                    view = View{cam->projectionMatrix() * cam->worldToCameraMatrix(),
+                                cam->transform().position()};
             }
             if (!place(*c, playerPos, view ? &*view : nullptr)) {
                 if (c->onRoad_) takeOffRoad(*c);
@@ -350,9 +365,10 @@ void TrafficSpawner::fixedUpdate() {
         }
         firstFill_ = false;
         if (roomless && !spots_.empty() && !warnedNoRoom_)
-            log::message("TrafficSpawner on \"{}\": no free place {:.0f}..{:.0f} m from the player out of sight; "
-                         "waiting cars try again",
-                         name(), spawnMinDistance, spawnMaxDistance);
+            log::message(
+                "TrafficSpawner on \"{}\": no free place {:.0f}..{:.0f} m from the player out of sight; "
+                "waiting cars try again",
+                name(), spawnMinDistance, spawnMaxDistance);
         warnedNoRoom_ = warnedNoRoom_ || roomless;
     }
 

@@ -59,19 +59,19 @@ public:
     static constexpr int kMaxVehicles = 200;
 
     // Scene data.
-    int vehicleAmount = 10;               // cars kept on the road; the options set 5, 10 or 20
+    int vehicleAmount = 10;  // cars kept on the road; the options set 5, 10 or 20
     std::vector<TrafficLanePath> lanes;
-    float spawnMinDistance = 150.0f;      // metres from the player
+    float spawnMinDistance = 150.0f;  // metres from the player
     float spawnMaxDistance = 350.0f;
     float despawnDistance = 400.0f;
-    float minSpeedKmh = 30.0f;            // each car picks its cruising speed in this range
+    float minSpeedKmh = 30.0f;  // each car picks its cruising speed in this range
     float maxSpeedKmh = 50.0f;
-    float standstillGap = 4.0f;           // metres bumper to bumper when stopped
-    float timeGap = 1.2f;                 // seconds behind the car in front when following
-    float acceleration = 2.0f;            // m/s²
-    float comfortBraking = 3.0f;          // m/s² planned for
-    float maxBraking = 8.0f;              // m/s² when it must
-    int seed = 1;                         // the same seed gives the same traffic
+    float standstillGap = 4.0f;   // metres bumper to bumper when stopped
+    float timeGap = 1.2f;         // seconds behind the car in front when following
+    float acceleration = 2.0f;    // m/s²
+    float comfortBraking = 3.0f;  // m/s² planned for
+    float maxBraking = 8.0f;      // m/s² when it must
+    int seed = 1;                 // the same seed gives the same traffic
     std::string playerTag = "Player";
     int carLayer = 0;
 

@@ -17,15 +17,15 @@
 namespace ak {
 
 namespace {
-constexpr float kSampleStep = 1.0f;            // metres between look-ahead points
-constexpr float kConflictRadius = 2.2f;        // paths nearer than this share the road (lanes are 3.5 m apart)
-constexpr float kSideMargin = 0.3f;            // kept clear around another car's body, beyond touching
-constexpr float kPriorityMargin = 0.3f;        // seconds within which two arrivals count as together
-constexpr float kLateralAcceleration = 2.5f;   // m/s² through bends
-constexpr float kMinTurnSpeed = 2.5f;          // m/s round the tightest turn at a junction
-constexpr float kGridlockSeconds = 5.0f;       // a ring of cars stuck this long: one leaves the road
-constexpr float kPatienceSeconds = 8.0f;       // waiting this long at a joint earns the next turn
-constexpr float kBusClaimSeconds = 1.5f;       // how far ahead of a moving bus the road counts as taken
+constexpr float kSampleStep = 1.0f;           // metres between look-ahead points
+constexpr float kConflictRadius = 2.2f;       // paths nearer than this share the road (lanes are 3.5 m apart)
+constexpr float kSideMargin = 0.3f;           // kept clear around another car's body, beyond touching
+constexpr float kPriorityMargin = 0.3f;       // seconds within which two arrivals count as together
+constexpr float kLateralAcceleration = 2.5f;  // m/s² through bends
+constexpr float kMinTurnSpeed = 2.5f;         // m/s round the tightest turn at a junction
+constexpr float kGridlockSeconds = 5.0f;      // a ring of cars stuck this long: one leaves the road
+constexpr float kPatienceSeconds = 8.0f;      // waiting this long at a joint earns the next turn
+constexpr float kBusClaimSeconds = 1.5f;      // how far ahead of a moving bus the road counts as taken
 }  // namespace
 
 Vector3 TrafficSpawner::pathPoint(const TrafficCar& car, float ahead) const {
@@ -63,8 +63,10 @@ void TrafficSpawner::pose(TrafficCar& car) const {
     const Vector3 p = pathPoint(car, 0.0f);
     const Vector3 dir = pathPoint(car, 1.5f) - pathPoint(car, -1.5f);
     Transform& t = car.transform();
-    if (dir.sqrMagnitude() > 1e-6f) t.setPositionAndRotation(p, Quaternion::lookRotation(dir));
-    else t.setPosition(p);
+    if (dir.sqrMagnitude() > 1e-6f)
+        t.setPositionAndRotation(p, Quaternion::lookRotation(dir));
+    else
+        t.setPosition(p);
 }
 
 bool TrafficSpawner::playerFootprint(SceneObject* player, Footprint& out) {
@@ -77,8 +79,10 @@ bool TrafficSpawner::playerFootprint(SceneObject* player, Footprint& out) {
         bool any = false;
         auto add = [&](const Vector3& world) {
             const Vector3 l = inv * (world - origin);
-            if (!any) local = {l, {}};
-            else local.encapsulate(l);
+            if (!any)
+                local = {l, {}};
+            else
+                local.encapsulate(l);
             any = true;
         };
         for (Collider* c : player->getComponentsInChildren<Collider>()) {
@@ -86,7 +90,8 @@ bool TrafficSpawner::playerFootprint(SceneObject* player, Footprint& out) {
             if (auto* box = dynamic_cast<BoxCollider*>(c)) {
                 const Vector3 h = box->size() * 0.5f;
                 for (int k = 0; k < 8; ++k) {
-                    const Vector3 corner = box->center() + Vector3{k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z};
+                    const Vector3 corner =
+                        box->center() + Vector3{k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z};
                     add(box->transform().transformPoint(corner));
                 }
             } else {
@@ -112,8 +117,8 @@ bool TrafficSpawner::playerFootprint(SceneObject* player, Footprint& out) {
 }
 
 float TrafficSpawner::lookAhead(float v) const {
-    return math::clamp(v * v / (2.0f * std::max(0.5f, comfortBraking)) + v * timeGap + standstillGap + 8.0f, 15.0f,
-                       80.0f);
+    return math::clamp(v * v / (2.0f * std::max(0.5f, comfortBraking)) + v * timeGap + standstillGap + 8.0f,
+                       15.0f, 80.0f);
 }
 
 void TrafficSpawner::sampleAhead(const TrafficCar& car, Ahead& out) const {
@@ -121,7 +126,8 @@ void TrafficSpawner::sampleAhead(const TrafficCar& car, Ahead& out) const {
     out.forward = (pathPoint(car, 1.5f) - pathPoint(car, -1.5f)).normalized();
     const float look = lookAhead(car.speed_);
     out.points.clear();
-    for (float d = 0.0f; d <= look; d += kSampleStep) out.points.push_back(pathPoint(car, car.length * 0.5f + d));
+    for (float d = 0.0f; d <= look; d += kSampleStep)
+        out.points.push_back(pathPoint(car, car.length * 0.5f + d));
     out.lo = out.hi = out.points.front();
     for (const Vector3& q : out.points) out.lo = Vector3::min(out.lo, q), out.hi = Vector3::max(out.hi, q);
     const Vector3 r{kConflictRadius, 3.0f, kConflictRadius};
@@ -130,7 +136,7 @@ void TrafficSpawner::sampleAhead(const TrafficCar& car, Ahead& out) const {
 }
 
 std::vector<TrafficSpawner::Yield> TrafficSpawner::decideYields(const std::vector<TrafficCar*>& onRoad,
-                                                               const std::vector<Ahead>& ahead) {
+                                                                const std::vector<Ahead>& ahead) {
     // Crossing and merging paths. For each pair whose roads ahead come together, each car's own
     // way into the shared stretch decides who reaches it first; the other stops short of it until
     // the stretch is clear. Both cars of a pair are weighed together, once, so they always agree;
@@ -169,23 +175,32 @@ std::vector<TrafficSpawner::Yield> TrafficSpawner::decideYields(const std::vecto
             const bool aImpatient = a.waited_ > kPatienceSeconds && a.waited_ > b.waited_ && canStop(b, eb);
             const bool bImpatient = b.waited_ > kPatienceSeconds && b.waited_ > a.waited_ && canStop(a, ea);
             bool aYields;
-            if (aImpatient) aYields = false;
-            else if (bImpatient) aYields = true;
-            else if (was(&a, &b) && !(ea == 0 && eb > 0 && canStop(b, eb))) aYields = true;
-            else if (was(&b, &a) && !(eb == 0 && ea > 0 && canStop(a, ea))) aYields = false;
-            else if (was(&a, &b)) aYields = false;
-            else if (was(&b, &a)) aYields = true;
+            if (aImpatient)
+                aYields = false;
+            else if (bImpatient)
+                aYields = true;
+            else if (was(&a, &b) && !(ea == 0 && eb > 0 && canStop(b, eb)))
+                aYields = true;
+            else if (was(&b, &a) && !(eb == 0 && ea > 0 && canStop(a, ea)))
+                aYields = false;
+            else if (was(&a, &b))
+                aYields = false;
+            else if (was(&b, &a))
+                aYields = true;
             else {
                 const float ta = ea * kSampleStep / std::max(a.speed_, 1.0f);
                 const float tb = eb * kSampleStep / std::max(b.speed_, 1.0f);
-                aYields = tb + kPriorityMargin < ta ||
-                          (std::fabs(ta - tb) <= kPriorityMargin && b.object().creationOrder() < a.object().creationOrder());
+                aYields =
+                    tb + kPriorityMargin < ta || (std::fabs(ta - tb) <= kPriorityMargin &&
+                                                  b.object().creationOrder() < a.object().creationOrder());
             }
-            const size_t y = aYields ? i : j, o = aYields ? j : i, at = aYields ? ea : eb, theirs = aYields ? eb : ea;
+            const size_t y = aYields ? i : j, o = aYields ? j : i, at = aYields ? ea : eb,
+                         theirs = aYields ? eb : ea;
             const Ahead& them = ahead[o];
             const size_t k1 = std::min(theirs + 1, them.points.size() - 1), k0 = k1 > 0 ? k1 - 1 : 0;
             const Vector3 way = (them.points[k1] - them.points[k0]).normalized();
-            out.push_back({y, o, at, std::max(0.0f, onRoad[o]->speed_ * Vector3::dot(way, ahead[y].forward))});
+            out.push_back(
+                {y, o, at, std::max(0.0f, onRoad[o]->speed_ * Vector3::dot(way, ahead[y].forward))});
             settled.emplace_back(onRoad[y], onRoad[o]);
         }
     yielded_ = std::move(settled);
@@ -264,8 +279,9 @@ bool TrafficSpawner::bodyOnPath(const Ahead& path, const TrafficCar& o, float wi
     return false;
 }
 
-void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead,
-                          const std::vector<Yield>& yields, const Footprint* player) {
+void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad,
+                          const std::vector<Ahead>& ahead, const std::vector<Yield>& yields,
+                          const Footprint* player) {
     TrafficCar& car = *onRoad[self];
     const Ahead& me = ahead[self];
     const Vector3& fwd = me.forward;
@@ -306,7 +322,8 @@ void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad, c
     if (player)
         for (size_t i = 0; i < first; ++i)
             if (covers(pl, me.points[i])) {
-                record(i, TrafficCar::Blocker::Player, nullptr, true, std::max(0.0f, Vector3::dot(player->velocity, fwd)));
+                record(i, TrafficCar::Blocker::Player, nullptr, true,
+                       std::max(0.0f, Vector3::dot(player->velocity, fwd)));
                 break;
             }
     for (size_t j = 0; j < onRoad.size(); ++j) {
@@ -331,11 +348,13 @@ void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad, c
     for (const Yield& y : yields)
         if (y.yielder == self) record(y.at, TrafficCar::Blocker::Car, onRoad[y.other], false, y.lead);
 
-    car.gap_ = car.blocker_ == TrafficCar::Blocker::None ? me.points.size() * kSampleStep : first * kSampleStep;
+    car.gap_ =
+        car.blocker_ == TrafficCar::Blocker::None ? me.points.size() * kSampleStep : first * kSampleStep;
     float target = car.cruiseSpeed;
     if (car.blocker_ != TrafficCar::Blocker::None) {
         const float free = car.gap_ - standstillGap;
-        if (free <= 0.0f) target = 0.0f;
+        if (free <= 0.0f)
+            target = 0.0f;
         else
             target = std::min({car.cruiseSpeed, std::sqrt(lead * lead + 2.0f * comfortBraking * free),
                                free / std::max(0.1f, timeGap)});
@@ -343,7 +362,8 @@ void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad, c
     // Bends and turns at junctions: slow enough to take them, reached by braking gently.
     constexpr size_t kSpan = 5;
     for (size_t i = 0; i + kSpan + 1 < me.points.size(); i += 2) {
-        const Vector3 a = me.points[i + 1] - me.points[i], b = me.points[i + kSpan + 1] - me.points[i + kSpan];
+        const Vector3 a = me.points[i + 1] - me.points[i],
+                      b = me.points[i + kSpan + 1] - me.points[i + kSpan];
         const float turn = Vector3::angle(Vector3{a.x, 0, a.z}, Vector3{b.x, 0, b.z}) * kDeg2Rad;
         if (turn < 0.02f) continue;
         const float radius = kSpan * kSampleStep / turn;
@@ -354,8 +374,10 @@ void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad, c
 }
 
 void TrafficSpawner::advance(TrafficCar& car, float dt) {
-    if (car.target_ > car.speed_) car.speed_ = std::min(car.target_, car.speed_ + acceleration * dt);
-    else car.speed_ = std::max(car.target_, car.speed_ - maxBraking * dt);
+    if (car.target_ > car.speed_)
+        car.speed_ = std::min(car.target_, car.speed_ + acceleration * dt);
+    else
+        car.speed_ = std::max(car.target_, car.speed_ - maxBraking * dt);
     car.s_ += car.speed_ * dt;
     for (int guard = 0; guard < 8 && car.s_ > lanes_[car.lane_].length; ++guard) {
         const Lane& L = lanes_[car.lane_];

@@ -17,12 +17,12 @@ class World;
 namespace walking {
 
 struct CharacterOptions {
-    float height = 1.8f;   // feet to the top of the capsule, m
-    float radius = 0.3f;   // capsule, m
-    float mass = 70.0f;    // kg
+    float height = 1.8f;  // feet to the top of the capsule, m
+    float radius = 0.3f;  // capsule, m
+    float mass = 70.0f;   // kg
     // The figure's state machine ("Forward" and "WalkSpeed" show the gait); none: no animator.
     std::shared_ptr<AnimatorController> controller;
-    bool body = true;      // meshes on the joints; off for tests that only simulate
+    bool body = true;  // meshes on the joints; off for tests that only simulate
     Color clothes{0.20f, 0.35f, 0.65f};
     Color skin{0.86f, 0.67f, 0.52f};
 };

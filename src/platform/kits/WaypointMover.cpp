@@ -95,7 +95,9 @@ bool WaypointMover::isMoving() const {
     return !hasArrived();
 }
 
-void WaypointMover::restart() { currentIndex = 0; }
+void WaypointMover::restart() {
+    currentIndex = 0;
+}
 
 void WaypointMover::update() {
     suspended = effectiveSuspended();

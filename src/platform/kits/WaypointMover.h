@@ -23,16 +23,16 @@ class WaypointMover : public Component {
 public:
     // The path container: its children, in order, are the points (world positions).
     Ref<SceneObject> waypoints;
-    float speed = 1.3f;          // m/s: an unhurried walk
-    float turnSpeed = 360.0f;    // degrees per second about the vertical, towards the point ahead
+    float speed = 1.3f;            // m/s: an unhurried walk
+    float turnSpeed = 360.0f;      // degrees per second about the vertical, towards the point ahead
     float arriveDistance = 0.05f;  // metres: this close to the target counts as there
-    bool loop = false;           // after the last point, start again from the first
+    bool loop = false;             // after the last point, start again from the first
     // Walked to after the last point, and followed while it moves; empty: the path ends there.
     Ref<SceneObject> target;
     // The component whose "suspended" field holds this mover; empty: only `suspended` counts.
     Ref<Component> gameManager;
     bool suspended = false;
-    int currentIndex = 0;        // the point walked to now; pointCount() means the target
+    int currentIndex = 0;  // the point walked to now; pointCount() means the target
 
     static void reflect(TypeBuilder<WaypointMover>& t);
 

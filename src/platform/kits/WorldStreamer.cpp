@@ -10,7 +10,8 @@ namespace ak {
 std::vector<std::pair<int, int>> WorldStreamer::needed(const Vector3& p) const {
     std::vector<std::pair<int, int>> out;
     const int r = static_cast<int>(std::ceil(loadRadius / tileSize)) + 1;
-    const int cx = static_cast<int>(std::floor(p.x / tileSize)), cz = static_cast<int>(std::floor(p.z / tileSize));
+    const int cx = static_cast<int>(std::floor(p.x / tileSize)),
+              cz = static_cast<int>(std::floor(p.z / tileSize));
     for (int dz = -r; dz <= r; ++dz)
         for (int dx = -r; dx <= r; ++dx) {
             int tx = cx + dx, tz = cz + dz;
@@ -47,7 +48,8 @@ void WorldStreamer::update() {
             continue;
         }
         if (made >= std::max(1, tilesPerFrame)) continue;
-        SceneObject* root = world().createObject("Tile " + std::to_string(t.first) + "," + std::to_string(t.second));
+        SceneObject* root =
+            world().createObject("Tile " + std::to_string(t.first) + "," + std::to_string(t.second));
         if (build_) world().guard(this, Phase::Callback, [&] { build_(t.first, t.second, *root); });
         tiles_[t] = root;
         ++made;
@@ -67,6 +69,8 @@ void WorldStreamer::update() {
     if (progress_ >= 1.0f) initialized_ = true;
 }
 
-void WorldStreamer::onDestroy() { tiles_.clear(); }
+void WorldStreamer::onDestroy() {
+    tiles_.clear();
+}
 
 }  // namespace ak

@@ -19,11 +19,11 @@ class WorldStreamer : public Component {
 public:
     using TileFn = std::function<void(int tx, int tz, SceneObject& tileRoot)>;
 
-    float tileSize = 200.0f;       // m
-    float loadRadius = 450.0f;     // m from the player to a tile's centre
+    float tileSize = 200.0f;    // m
+    float loadRadius = 450.0f;  // m from the player to a tile's centre
     float unloadRadius = 650.0f;
-    int tilesPerFrame = 2;         // building work spread over frames
-    Ref<SceneObject> player;       // empty: the object tagged "Player"
+    int tilesPerFrame = 2;    // building work spread over frames
+    Ref<SceneObject> player;  // empty: the object tagged "Player"
     // Set by the loading screen.
     Component* loadingScreen = nullptr;
     bool showLoadingScreen = false;

@@ -20,9 +20,13 @@ namespace ak {
 
 namespace {
 
-Vector3 absScale(const Vector3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+Vector3 absScale(const Vector3& s) {
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
 
-float scaleVolume(const Vector3& s) { return std::fabs(s.x * s.y * s.z); }
+float scaleVolume(const Vector3& s) {
+    return std::fabs(s.x * s.y * s.z);
+}
 
 // The smallest shape dimension Bullet handles well; thinner boxes get a thinner margin instead.
 constexpr float kMinExtent = 1e-3f;
@@ -35,7 +39,8 @@ struct MeshStorage {
         array = std::make_unique<btTriangleIndexVertexArray>(
             mesh->triangleCount(), reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())),
             int(3 * sizeof(uint32_t)), int(mesh->vertices.size()),
-            const_cast<btScalar*>(reinterpret_cast<const btScalar*>(mesh->vertices.data())), int(sizeof(Vector3)));
+            const_cast<btScalar*>(reinterpret_cast<const btScalar*>(mesh->vertices.data())),
+            int(sizeof(Vector3)));
         array->setScaling(phys::toBt(scale));
     }
 };
@@ -55,7 +60,9 @@ Collider::Collider(const Collider& o)
 
 Collider::~Collider() = default;
 
-void Collider::onEnable() { physicsOf(world()).internal().addCollider(*this); }
+void Collider::onEnable() {
+    physicsOf(world()).internal().addCollider(*this);
+}
 
 void Collider::onDisable() {
     if (rec_) physicsOf(world()).internal().removeCollider(*this);
@@ -127,7 +134,9 @@ void BoxCollider::setSize(const Vector3& s) {
     shapeChanged();
 }
 
-float BoxCollider::volume() const { return scaleVolume(size_) * scaleVolume(transform().lossyScale()); }
+float BoxCollider::volume() const {
+    return scaleVolume(size_) * scaleVolume(transform().lossyScale());
+}
 
 bool BoxCollider::localBounds(Bounds& out) const {
     out = {center_, size_ * 0.5f};
@@ -168,7 +177,9 @@ void SphereCollider::setRadius(float r) {
     shapeChanged();
 }
 
-static float largest(const Vector3& s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
+static float largest(const Vector3& s) {
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
 
 float SphereCollider::volume() const {
     float r = radius_ * largest(transform().lossyScale());
@@ -220,7 +231,8 @@ void CapsuleCollider::setHeight(float h) {
 
 void CapsuleCollider::setDirection(int axis) {
     if (axis < X || axis > Z) {
-        log::warning("CapsuleCollider on \"{}\": direction {} is not 0, 1 or 2; kept {}", name(), axis, direction_);
+        log::warning("CapsuleCollider on \"{}\": direction {} is not 0, 1 or 2; kept {}", name(), axis,
+                     direction_);
         return;
     }
     direction_ = axis;
@@ -252,9 +264,12 @@ btCollisionShape* CapsuleCollider::buildShape(const Vector3& scale) const {
     float r, h;
     scaledSize(scale, r, h);
     switch (direction_) {
-        case X: return new btCapsuleShapeX(r, h - 2.0f * r);
-        case Z: return new btCapsuleShapeZ(r, h - 2.0f * r);
-        default: return new btCapsuleShape(r, h - 2.0f * r);
+        case X:
+            return new btCapsuleShapeX(r, h - 2.0f * r);
+        case Z:
+            return new btCapsuleShapeZ(r, h - 2.0f * r);
+        default:
+            return new btCapsuleShape(r, h - 2.0f * r);
     }
 }
 
@@ -270,10 +285,12 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
 
 std::string PhysicsMesh::problem() const {
     if (vertices.empty() || indices.empty()) return "the mesh has no triangles";
-    if (indices.size() % 3 != 0) return "the index count " + std::to_string(indices.size()) + " is not a multiple of 3";
+    if (indices.size() % 3 != 0)
+        return "the index count " + std::to_string(indices.size()) + " is not a multiple of 3";
     for (uint32_t i : indices)
         if (i >= vertices.size())
-            return "index " + std::to_string(i) + " is past the " + std::to_string(vertices.size()) + " vertices";
+            return "index " + std::to_string(i) + " is past the " + std::to_string(vertices.size()) +
+                   " vertices";
     for (const Vector3& v : vertices)
         if (!phys::finite(v)) return "a vertex is not a number";
     return {};
@@ -358,17 +375,20 @@ void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
 
 // ---- terrain ----
 
-bool TerrainCollider::setHeights(int samplesX, int samplesZ, float sizeX, float sizeZ, std::vector<float> heights) {
+bool TerrainCollider::setHeights(int samplesX, int samplesZ, float sizeX, float sizeZ,
+                                 std::vector<float> heights) {
     const char* fault = nullptr;
-    if (samplesX < 2 || samplesZ < 2) fault = "needs at least 2 x 2 samples";
-    else if (heights.size() != size_t(samplesX) * size_t(samplesZ)) fault = "the sample count does not match the grid";
+    if (samplesX < 2 || samplesZ < 2)
+        fault = "needs at least 2 x 2 samples";
+    else if (heights.size() != size_t(samplesX) * size_t(samplesZ))
+        fault = "the sample count does not match the grid";
     else if (!(sizeX > 0.0f) || !(sizeZ > 0.0f) || !std::isfinite(sizeX) || !std::isfinite(sizeZ))
         fault = "the size must be above zero";
     else if (std::any_of(heights.begin(), heights.end(), [](float h) { return !std::isfinite(h); }))
         fault = "a height is not a number";
     if (fault) {
-        log::error("TerrainCollider on \"{}\": {} ({} x {}, {} heights); kept the old heights", name(), fault, samplesX,
-                   samplesZ, heights.size());
+        log::error("TerrainCollider on \"{}\": {} ({} x {}, {} heights); kept the old heights", name(), fault,
+                   samplesX, samplesZ, heights.size());
         return false;
     }
     samplesX_ = samplesX;
@@ -382,8 +402,9 @@ bool TerrainCollider::setHeights(int samplesX, int samplesZ, float sizeX, float 
 
 void TerrainCollider::setHeight(int x, int z, float h) {
     if (x < 0 || z < 0 || x >= samplesX_ || z >= samplesZ_ || !std::isfinite(h)) {
-        log::warning("TerrainCollider on \"{}\": sample ({}, {}) = {} is outside the {} x {} grid or not a number",
-                     name(), x, z, h, samplesX_, samplesZ_);
+        log::warning(
+            "TerrainCollider on \"{}\": sample ({}, {}) = {} is outside the {} x {} grid or not a number",
+            name(), x, z, h, samplesX_, samplesZ_);
         return;
     }
     heights_[size_t(z) * size_t(samplesX_) + size_t(x)] = h;
@@ -436,16 +457,24 @@ btCollisionShape* TerrainCollider::buildShape(const Vector3& scale) const {
         return nullptr;
     }
     heightRange(builtLo_, builtHi_);
-    auto* shape = new btHeightfieldTerrainShape(samplesX_, samplesZ_, heights_.data(), builtLo_, builtHi_, 1, false);
-    shape->setLocalScaling(btVector3(sizeX_ / float(samplesX_ - 1) * scale.x, scale.y, sizeZ_ / float(samplesZ_ - 1) * scale.z));
+    auto* shape =
+        new btHeightfieldTerrainShape(samplesX_, samplesZ_, heights_.data(), builtLo_, builtHi_, 1, false);
+    shape->setLocalScaling(
+        btVector3(sizeX_ / float(samplesX_ - 1) * scale.x, scale.y, sizeZ_ / float(samplesZ_ - 1) * scale.z));
     return shape;
 }
 
-void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) { reflectCommon(t); }
+void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
+    reflectCommon(t);
+}
 
 // ---- queries' small helpers ----
 
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
-Transform* Collision::transform() const { return gameObject ? &gameObject->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+Transform* Collision::transform() const {
+    return gameObject ? &gameObject->transform() : nullptr;
+}
 
 }  // namespace ak

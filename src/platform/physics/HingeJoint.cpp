@@ -23,7 +23,9 @@ HingeJoint::HingeJoint(const HingeJoint& o)
 
 HingeJoint::~HingeJoint() = default;
 
-void HingeJoint::onEnable() { physicsOf(world()).internal().addJoint(*this); }
+void HingeJoint::onEnable() {
+    physicsOf(world()).internal().addJoint(*this);
+}
 
 void HingeJoint::onDisable() {
     if (rec_) physicsOf(world()).internal().removeJoint(*this);

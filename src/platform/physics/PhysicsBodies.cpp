@@ -15,7 +15,9 @@ namespace ak::phys {
 
 namespace {
 
-Vector3 absVec(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 absVec(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 bool sameScale(const Vector3& a, const Vector3& b) {
     return std::fabs(a.x - b.x) <= 1e-5f * std::max(1.0f, std::fabs(a.x)) &&
@@ -239,7 +241,8 @@ void PhysicsWorld::attach(ColliderRec& r) {
             if (r.collider->concave() && !r.collider->isTrigger() && !nb->rb->isKinematic())
                 warnOnce("concave" + std::to_string(r.id),
                          "Collider on \"" + r.collider->name() +
-                             "\": a concave mesh or height field cannot move with a dynamic body; it moves along but "
+                             "\": a concave mesh or height field cannot move with a dynamic body; it moves "
+                             "along but "
                              "pushes without being pushed (make the mesh convex or the body kinematic)");
         } else {
             removeBodyFromWorld(*nb);
@@ -317,7 +320,8 @@ void PhysicsWorld::placeObject(ColliderRec& r) {
     if (r.satellite) {
         o.setActivationState(DISABLE_DEACTIVATION);
         r.localInBody = poseInBody(r, *r.body);
-        btTransform bodyPose = r.body->bt && r.body->inWorld ? r.body->bt->getWorldTransform() : bodyPoseFromTransform(*r.body);
+        btTransform bodyPose =
+            r.body->bt && r.body->inWorld ? r.body->bt->getWorldTransform() : bodyPoseFromTransform(*r.body);
         o.setWorldTransform(bodyPose * r.localInBody);
     } else {
         o.setWorldTransform(colliderWorldPose(r));
@@ -462,7 +466,8 @@ void PhysicsWorld::rebuildBody(BodyRec& b) {
     body.setFriction(first ? first->friction() : 0.6f);
     body.setRestitution(first ? first->bounciness() : 0.0f);
 
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.isKinematic()) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -480,8 +485,10 @@ void PhysicsWorld::rebuildBody(BodyRec& b) {
         }
     }
     uint32_t c = rb.constraints_;
-    body.setLinearFactor(btVector3(c & freeze::kPositionX ? 0 : 1, c & freeze::kPositionY ? 0 : 1, c & freeze::kPositionZ ? 0 : 1));
-    body.setAngularFactor(btVector3(c & freeze::kRotationX ? 0 : 1, c & freeze::kRotationY ? 0 : 1, c & freeze::kRotationZ ? 0 : 1));
+    body.setLinearFactor(btVector3(c & freeze::kPositionX ? 0 : 1, c & freeze::kPositionY ? 0 : 1,
+                                   c & freeze::kPositionZ ? 0 : 1));
+    body.setAngularFactor(btVector3(c & freeze::kRotationX ? 0 : 1, c & freeze::kRotationY ? 0 : 1,
+                                    c & freeze::kRotationZ ? 0 : 1));
     body.updateInertiaTensor();
 
     btTransform pose = bodyPoseFromTransform(b);
@@ -511,7 +518,8 @@ void PhysicsWorld::attachWheels() {
                     found = rb->rec_;
                     break;
                 }
-        if (found) found->wheels.push_back(w);
+        if (found)
+            found->wheels.push_back(w);
         else
             warnOnce("wheel" + std::to_string(reinterpret_cast<uintptr_t>(w)),
                      "WheelCollider on \"" + w->name() + "\" has no rigid body above it; it does nothing");
@@ -668,7 +676,8 @@ void PhysicsWorld::interpolate() {
             b.rb->interpolation() != RigidbodyInterpolation::Interpolate)
             continue;
         if (b.rb->transform().version() != b.seenVersion) continue;  // moved by the game: its word wins
-        writeBodyToTransform(b, Vector3::lerp(b.prevPos, b.curPos, alpha), Quaternion::slerp(b.prevRot, b.curRot, alpha));
+        writeBodyToTransform(b, Vector3::lerp(b.prevPos, b.curPos, alpha),
+                             Quaternion::slerp(b.prevRot, b.curRot, alpha));
     }
 }
 
@@ -707,7 +716,8 @@ void PhysicsWorld::syncJoints() {
         if (!a || !a->bt || !a->inWorld) {
             if (!own)
                 warnOnce("hinge" + std::to_string(reinterpret_cast<uintptr_t>(&h)),
-                         "HingeJoint on \"" + h.name() + "\" needs a Rigidbody on the same object; it holds nothing");
+                         "HingeJoint on \"" + h.name() +
+                             "\" needs a Rigidbody on the same object; it holds nothing");
             continue;
         }
         if (other && (!b || !b->bt || !b->inWorld)) continue;  // the other body is not in the world yet

@@ -50,15 +50,27 @@ struct ReportPoint {
 void call(Component& c, ReportKind kind, bool trigger, Collider& other, const Collision& col) {
     if (trigger) {
         switch (kind) {
-            case ReportKind::Enter: c.onTriggerEnter(other); break;
-            case ReportKind::Stay: c.onTriggerStay(other); break;
-            case ReportKind::Exit: c.onTriggerExit(other); break;
+            case ReportKind::Enter:
+                c.onTriggerEnter(other);
+                break;
+            case ReportKind::Stay:
+                c.onTriggerStay(other);
+                break;
+            case ReportKind::Exit:
+                c.onTriggerExit(other);
+                break;
         }
     } else {
         switch (kind) {
-            case ReportKind::Enter: c.onCollisionEnter(col); break;
-            case ReportKind::Stay: c.onCollisionStay(col); break;
-            case ReportKind::Exit: c.onCollisionExit(col); break;
+            case ReportKind::Enter:
+                c.onCollisionEnter(col);
+                break;
+            case ReportKind::Stay:
+                c.onCollisionStay(col);
+                break;
+            case ReportKind::Exit:
+                c.onCollisionExit(col);
+                break;
         }
     }
 }
@@ -79,7 +91,8 @@ void deliverSide(World& world, SceneObject& object, SceneObject* bodyObject, Rep
     if (bodyObject && bodyObject != &object) run(*bodyObject);
 }
 
-void fillCollision(Collision& col, Collider* other, Rigidbody* otherBody, const Vector3& relVel, const Vector3& impulse) {
+void fillCollision(Collision& col, Collider* other, Rigidbody* otherBody, const Vector3& relVel,
+                   const Vector3& impulse) {
     col.collider = other;
     col.rigidbody = otherBody;
     col.gameObject = otherBody ? &otherBody->object() : (other ? &other->object() : nullptr);
@@ -96,7 +109,8 @@ void PhysicsWorld::endPairsOf(ColliderRec& r) {
         if (it == pairs.end()) continue;
         PairState& p = it->second;
         ColliderRec* other = p.a == &r ? p.b : p.a;
-        other->pairKeys.erase(std::remove(other->pairKeys.begin(), other->pairKeys.end(), key), other->pairKeys.end());
+        other->pairKeys.erase(std::remove(other->pairKeys.begin(), other->pairKeys.end(), key),
+                              other->pairKeys.end());
         PendingExit e;
         e.trigger = p.trigger;
         auto side = [](ColliderRec* c, std::shared_ptr<Component>& col, std::shared_ptr<SceneObject>& obj,
@@ -169,7 +183,8 @@ void PhysicsWorld::gatherAndReport() {
             raw.push_back(rc);
         }
     }
-    std::stable_sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) { return x.key < y.key; });
+    std::stable_sort(raw.begin(), raw.end(),
+                     [](const RawContact& x, const RawContact& y) { return x.key < y.key; });
 
     thread_local std::vector<Report> reports;
     thread_local std::vector<ReportPoint> points;
@@ -248,13 +263,15 @@ void PhysicsWorld::gatherAndReport() {
             const ReportPoint& p = pts[r.firstPoint + k];
             col.contacts.push_back({p.point, p.normal, p.separation, r.colliderA, r.colliderB});
         }
-        deliverSide(world, objA, r.bodyA ? &r.bodyA->object() : nullptr, r.kind, r.trigger, *r.colliderB, col);
+        deliverSide(world, objA, r.bodyA ? &r.bodyA->object() : nullptr, r.kind, r.trigger, *r.colliderB,
+                    col);
         fillCollision(col, r.colliderA, r.bodyA, -r.relativeVelocity, -r.impulseOnA);
         for (size_t k = 0; k < r.pointCount; ++k) {
             const ReportPoint& p = pts[r.firstPoint + k];
             col.contacts.push_back({p.point, -p.normal, p.separation, r.colliderB, r.colliderA});
         }
-        deliverSide(world, objB, r.bodyB ? &r.bodyB->object() : nullptr, r.kind, r.trigger, *r.colliderA, col);
+        deliverSide(world, objB, r.bodyB ? &r.bodyB->object() : nullptr, r.kind, r.trigger, *r.colliderA,
+                    col);
     }
     // Hand the buffers back for the next step.
     if (reports.empty()) {

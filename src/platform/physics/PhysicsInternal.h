@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,12 +24,24 @@ class HingeJoint;
 
 namespace ak::phys {
 
-inline btVector3 toBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 toAk(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion toAk(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform toBt(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
-inline bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline btVector3 toBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 toAk(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion toAk(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform toBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(toBt(q), toBt(p));
+}
+inline bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 struct BodyRec;
 struct ColliderRec;
@@ -39,10 +51,10 @@ enum class ObjKind : uint8_t { Body, Static, Satellite };
 // The user pointer of every collision object of ours in the Bullet world.
 struct ObjInfo {
     ObjKind kind = ObjKind::Static;
-    BodyRec* body = nullptr;           // the body it belongs to (Body, Satellite)
-    ColliderRec* collider = nullptr;   // its only collider; null for a body made of several
-    uint32_t layerBits = 0;            // layers of its colliders
-    uint32_t collidesWith = 0;         // layers those layers collide with
+    BodyRec* body = nullptr;          // the body it belongs to (Body, Satellite)
+    ColliderRec* collider = nullptr;  // its only collider; null for a body made of several
+    uint32_t layerBits = 0;           // layers of its colliders
+    uint32_t collidesWith = 0;        // layers those layers collide with
     bool trigger = false;
 };
 
@@ -59,7 +71,7 @@ struct ColliderRec {
     ObjInfo info;
     Vector3 builtScale;
     btTransform localInBody = btTransform::getIdentity();  // part or satellite: pose in the body frame
-    int childIndex = -1;  // place in the body's compound
+    int childIndex = -1;                                   // place in the body's compound
     bool shapeDirty = true;
     bool attachDirty = true;
     uint64_t seenVersion = 0;
@@ -82,9 +94,9 @@ struct BodyRec {
     std::vector<ColliderRec*> parts;
     std::vector<ColliderRec*> satellites;
     std::vector<WheelCollider*> wheels;
-    Vector3 com;       // object local frame
-    Vector3 inertia;   // principal moments, body axes
-    Vector3 comScaled; // com with the object's scale, for placing the transform
+    Vector3 com;        // object local frame
+    Vector3 inertia;    // principal moments, body axes
+    Vector3 comScaled;  // com with the object's scale, for placing the transform
     uint64_t seenVersion = 0;
     // Inputs gathered since the last step.
     Vector3 force, torque, impulse, angularImpulse, acceleration, angularAcceleration, velocityChange,
@@ -209,7 +221,8 @@ public:
     bool rayClosest(const RayQuery& q, RaycastHit& hit, ColliderRec** hitRec = nullptr);
     void rayAll(const RayQuery& q, std::vector<RaycastHit>& out);
     bool hitsTriggers(QueryTriggerInteraction t) const {
-        return t == QueryTriggerInteraction::Collide || (t == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+        return t == QueryTriggerInteraction::Collide ||
+               (t == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     }
     ColliderRec* resolve(const btCollisionObject* obj, int childIndex) const;
     bool pairAllowed(const ObjInfo& a, const ObjInfo& b) const;

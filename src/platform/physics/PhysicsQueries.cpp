@@ -19,10 +19,10 @@ namespace {
 constexpr float kLongestRay = 1.0e5f;
 
 // Bullet finds ray hits on convex shapes by iteration, which on a box some kilometres long is
-// centimetres off and sometimes misses altogether; boxes and spheres get an exact answer. Returns false when the shape
-// is not one of those; otherwise `hit` says whether the segment enters the shape.
-bool exactRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& to,
-              bool& hit, float& fraction, btVector3& normal) {
+// centimetres off and sometimes misses altogether; boxes and spheres get an exact answer. Returns false when
+// the shape is not one of those; otherwise `hit` says whether the segment enters the shape.
+bool exactRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+              const btVector3& to, bool& hit, float& fraction, btVector3& normal) {
     const int type = shape.getShapeType();
     if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
     hit = false;
@@ -98,7 +98,8 @@ public:
             bool rest = false;
             for (int i = 0; i < compound->getNumChildShapes(); ++i) {
                 auto* rec = static_cast<ColliderRec*>(compound->getChildShape(i)->getUserPointer());
-                if (!self->exact(rec, *compound->getChildShape(i), obj->getWorldTransform() * compound->getChildTransform(i)))
+                if (!self->exact(rec, *compound->getChildShape(i),
+                                 obj->getWorldTransform() * compound->getChildTransform(i)))
                     rest = true;
             }
             return rest;
@@ -110,9 +111,12 @@ public:
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* c = pw_.resolve(r.m_collisionObject, index);
         if (!c || !accepts(*c)) return m_closestHitFraction;
-        if (c->shape && (c->shape->getShapeType() == BOX_SHAPE_PROXYTYPE || c->shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE))
+        if (c->shape && (c->shape->getShapeType() == BOX_SHAPE_PROXYTYPE ||
+                         c->shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE))
             return m_closestHitFraction;  // answered already
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const bool isChild = c->childIndex >= 0 && c->body && !c->satellite && c->body->compound;
         record({c, r.m_hitFraction, toAk(n).normalized(), isChild ? -1 : index}, r.m_collisionObject);
         return m_closestHitFraction;
@@ -128,7 +132,9 @@ public:
     std::map<uint32_t, Hit> nearest;
 
 private:
-    bool accepts(const ColliderRec& c) const { return (layers::bit(c.layer) & mask_) && !(c.trigger && !q_.hitTriggers); }
+    bool accepts(const ColliderRec& c) const {
+        return (layers::bit(c.layer) & mask_) && !(c.trigger && !q_.hitTriggers);
+    }
 
     void record(const Hit& hit, const btCollisionObject* obj) {
         if (all_) {
@@ -175,7 +181,8 @@ RaycastHit makeHit(const PhysicsWorld::RayQuery& q, const RayCallback::Hit& h) {
 ColliderRec* PhysicsWorld::resolve(const btCollisionObject* obj, int childIndex) const {
     auto* info = static_cast<const ObjInfo*>(obj->getUserPointer());
     if (!info) return nullptr;
-    if (info->kind == ObjKind::Body && info->body->compound && obj->getCollisionShape() == info->body->compound.get()) {
+    if (info->kind == ObjKind::Body && info->body->compound &&
+        obj->getCollisionShape() == info->body->compound.get()) {
         const btCompoundShape& c = *info->body->compound;
         if (childIndex < 0 || childIndex >= c.getNumChildShapes()) return nullptr;
         return static_cast<ColliderRec*>(c.getChildShape(childIndex)->getUserPointer());
@@ -199,7 +206,8 @@ void PhysicsWorld::rayAll(const RayQuery& q, std::vector<RaycastHit>& out) {
     out.clear();
     for (auto& [id, h] : cb.nearest) out.push_back(makeHit(q, h));
     // Nearest first; equal distances keep the order the colliders were enabled in.
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
 }  // namespace phys
@@ -207,7 +215,9 @@ void PhysicsWorld::rayAll(const RayQuery& q, std::vector<RaycastHit>& out) {
 namespace {
 bool rayArgsOk(phys::PhysicsWorld& pw, const Vector3& origin, const Vector3& dir, float maxDistance) {
     if (!phys::finite(origin) || !phys::finite(dir) || std::isnan(maxDistance)) {
-        pw.warnOnce("ray-nan", "A ray was cast with a position, direction or length that is not a number; it hits nothing");
+        pw.warnOnce(
+            "ray-nan",
+            "A ray was cast with a position, direction or length that is not a number; it hits nothing");
         return false;
     }
     if (dir.sqrMagnitude() < 1e-12f) {
@@ -218,8 +228,8 @@ bool rayArgsOk(phys::PhysicsWorld& pw, const Vector3& origin, const Vector3& dir
 }
 }  // namespace
 
-bool PhysicsSystem::raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                            uint32_t layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsSystem::raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                            float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
     if (!rayArgsOk(*impl_, origin, direction, maxDistance)) return false;
     impl_->prepareQuery();
     phys::PhysicsWorld::RayQuery q;
@@ -236,8 +246,9 @@ bool PhysicsSystem::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     return raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> PhysicsSystem::raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                  uint32_t layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsSystem::raycastAll(const Vector3& origin, const Vector3& direction,
+                                                  float maxDistance, uint32_t layerMask,
+                                                  QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> out;
     if (!rayArgsOk(*impl_, origin, direction, maxDistance)) return out;
     impl_->prepareQuery();
@@ -263,7 +274,8 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(const Vector3& center, float
                                                     QueryTriggerInteraction triggers) {
     std::vector<Collider*> out;
     if (!phys::finite(center) || !std::isfinite(radius) || radius < 0.0f) {
-        impl_->warnOnce("sphere-bad", "A sphere query had a centre or radius that is not usable; it finds nothing");
+        impl_->warnOnce("sphere-bad",
+                        "A sphere query had a centre or radius that is not usable; it finds nothing");
         return out;
     }
     impl_->prepareQuery();

@@ -23,7 +23,8 @@ struct Named {
     int layer;
     std::string_view name;
 };
-constexpr std::array<Named, 3> kNamed{{{kDefault, "Default"}, {kIgnoreRaycast, "Ignore Raycast"}, {kWater, "Water"}}};
+constexpr std::array<Named, 3> kNamed{
+    {{kDefault, "Default"}, {kIgnoreRaycast, "Ignore Raycast"}, {kWater, "Water"}}};
 }  // namespace
 
 int fromName(std::string_view n) {
@@ -42,8 +43,10 @@ uint32_t mask(std::initializer_list<std::string_view> names) {
     uint32_t m = 0;
     for (std::string_view n : names) {
         int l = fromName(n);
-        if (l < 0) log::warning("Layer \"{}\" has no number; left out of the mask", n);
-        else m |= bit(l);
+        if (l < 0)
+            log::warning("Layer \"{}\" has no number; left out of the mask", n);
+        else
+            m |= bit(l);
     }
     return m;
 }
@@ -60,8 +63,10 @@ static btScalar averageRestitution(const btCollisionObject* a, const btCollision
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    auto* i0 = static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-    auto* i1 = static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    auto* i0 =
+        static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* i1 =
+        static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
     if (!i0 || !i1) return true;
     if (!i0->body && !i1->body) return false;
     return i0->body != i1->body;
@@ -108,7 +113,8 @@ PhysicsWorld::PhysicsWorld(World& w) : world(w) {
     pairFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                         config.get());
     dynamics->setGravity(btVector3(0, 0, 0));
     // Static colliders keep their boxes until we move them; only moving things are refreshed.
     dynamics->setForceUpdateAllAabbs(false);
@@ -147,8 +153,9 @@ int PhysicsWorld::addCallback(Component* owner, std::function<void(float)> fn) {
 }
 
 void PhysicsWorld::removeCallback(int token) {
-    callbacks.erase(std::remove_if(callbacks.begin(), callbacks.end(), [&](auto& c) { return c.token == token; }),
-                    callbacks.end());
+    callbacks.erase(
+        std::remove_if(callbacks.begin(), callbacks.end(), [&](auto& c) { return c.token == token; }),
+        callbacks.end());
 }
 
 void PhysicsWorld::prepareQuery() {
@@ -172,7 +179,8 @@ void PhysicsWorld::integrate(float dt) {
         const float invMass = 1.0f / rb.mass();
         b.preV = toAk(body.getLinearVelocity());
         b.preW = toAk(body.getAngularVelocity());
-        Vector3 v = b.preV + (b.force * invMass + b.acceleration) * dt + b.impulse * invMass + b.velocityChange;
+        Vector3 v =
+            b.preV + (b.force * invMass + b.acceleration) * dt + b.impulse * invMass + b.velocityChange;
         if (rb.useGravity()) v += gravity * dt;
         body.updateInertiaTensor();
         b.invInertiaWorld = body.getInvInertiaTensorWorld();
@@ -181,8 +189,8 @@ void PhysicsWorld::integrate(float dt) {
         b.v = v;
         b.w = w;
         b.integrated = true;
-        b.force = b.torque = b.impulse = b.angularImpulse = b.acceleration = b.angularAcceleration = b.velocityChange =
-            b.angularVelocityChange = {};
+        b.force = b.torque = b.impulse = b.angularImpulse = b.acceleration = b.angularAcceleration =
+            b.velocityChange = b.angularVelocityChange = {};
         b.wake = false;
     }
 }
@@ -228,17 +236,22 @@ void PhysicsWorld::step(float dt) {
         JointRec& j = *jp;
         if (!j.constraint) continue;
         HingeJoint& h = *j.joint;
-        if (h.useLimits) j.constraint->setLimit(h.minAngle * kDeg2Rad, h.maxAngle * kDeg2Rad);
-        else j.constraint->setLimit(1.0f, -1.0f);
-        j.constraint->enableAngularMotor(h.useMotor, h.motorTargetVelocity * kDeg2Rad, std::max(0.0f, h.motorForce) * dt);
+        if (h.useLimits)
+            j.constraint->setLimit(h.minAngle * kDeg2Rad, h.maxAngle * kDeg2Rad);
+        else
+            j.constraint->setLimit(1.0f, -1.0f);
+        j.constraint->enableAngularMotor(h.useMotor, h.motorTargetVelocity * kDeg2Rad,
+                                         std::max(0.0f, h.motorForce) * dt);
         if (h.useMotor) j.a->bt->activate(true);
     }
     integrate(dt);
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (b.wheels.empty() || !b.inWorld) continue;
-        if (b.integrated) WheelSolver::step(*this, b, dt);
-        else if (b.rb->isKinematic()) WheelSolver::probe(*this, b);
+        if (b.integrated)
+            WheelSolver::step(*this, b, dt);
+        else if (b.rb->isKinematic())
+            WheelSolver::probe(*this, b);
     }
     finishVelocities(dt);
     dynamics->stepSimulation(dt, 0, dt);
@@ -247,7 +260,8 @@ void PhysicsWorld::step(float dt) {
         if (!b.integrated) continue;
         const Rigidbody& rb = *b.rb;
         btVector3 w = b.bt->getAngularVelocity();
-        if (w.length() > rb.maxAngularVelocity()) b.bt->setAngularVelocity(toBt(clampAngular(toAk(w), rb.maxAngularVelocity())));
+        if (w.length() > rb.maxAngularVelocity())
+            b.bt->setAngularVelocity(toBt(clampAngular(toAk(w), rb.maxAngularVelocity())));
     }
     writeBack();
     ++steps;
@@ -263,11 +277,14 @@ void PhysicsWorld::step(float dt) {
 PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<phys::PhysicsWorld>(world)) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
-Vector3 PhysicsSystem::gravity() const { return impl_->gravity; }
+Vector3 PhysicsSystem::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsSystem::setGravity(const Vector3& g) {
     if (!phys::finite(g)) {
-        log::warning("Gravity is not a number; kept ({}, {}, {})", impl_->gravity.x, impl_->gravity.y, impl_->gravity.z);
+        log::warning("Gravity is not a number; kept ({}, {}, {})", impl_->gravity.x, impl_->gravity.y,
+                     impl_->gravity.z);
         return;
     }
     impl_->gravity = g;
@@ -275,7 +292,9 @@ void PhysicsSystem::setGravity(const Vector3& g) {
         if (b->bt && !b->rb->isKinematic()) b->bt->activate(true);
 }
 
-static bool layerInRange(int l) { return l >= 0 && l < layers::kCount; }
+static bool layerInRange(int l) {
+    return l >= 0 && l < layers::kCount;
+}
 
 void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) {
     if (!layerInRange(a) || !layerInRange(b)) {
@@ -283,8 +302,10 @@ void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     auto set = [&](int r, int c) {
-        if (ignore) impl_->layerMatrix[r] &= ~layers::bit(c);
-        else impl_->layerMatrix[r] |= layers::bit(c);
+        if (ignore)
+            impl_->layerMatrix[r] &= ~layers::bit(c);
+        else
+            impl_->layerMatrix[r] |= layers::bit(c);
     };
     set(a, b);
     set(b, a);
@@ -300,21 +321,37 @@ uint32_t PhysicsSystem::collisionMaskOf(int layer) const {
     return layerInRange(layer) ? impl_->layerMatrix[layer] : 0u;
 }
 
-bool PhysicsSystem::queriesHitTriggers() const { return impl_->queriesHitTriggers; }
-void PhysicsSystem::setQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
+bool PhysicsSystem::queriesHitTriggers() const {
+    return impl_->queriesHitTriggers;
+}
+void PhysicsSystem::setQueriesHitTriggers(bool hit) {
+    impl_->queriesHitTriggers = hit;
+}
 
 int PhysicsSystem::addStepCallback(Component* owner, std::function<void(float)> fn) {
     return impl_->addCallback(owner, std::move(fn));
 }
-void PhysicsSystem::removeStepCallback(int token) { impl_->removeCallback(token); }
+void PhysicsSystem::removeStepCallback(int token) {
+    impl_->removeCallback(token);
+}
 
-uint64_t PhysicsSystem::stepCount() const { return impl_->steps; }
-size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
-size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
+uint64_t PhysicsSystem::stepCount() const {
+    return impl_->steps;
+}
+size_t PhysicsSystem::bodyCount() const {
+    return impl_->bodies.size();
+}
+size_t PhysicsSystem::colliderCount() const {
+    return impl_->colliders.size();
+}
 
-void PhysicsSystem::fixedStep(World& world) { impl_->step(world.clock().fixedDeltaTime()); }
+void PhysicsSystem::fixedStep(World& world) {
+    impl_->step(world.clock().fixedDeltaTime());
+}
 
-void PhysicsSystem::sampleInput(World&) { impl_->interpolate(); }
+void PhysicsSystem::sampleInput(World&) {
+    impl_->interpolate();
+}
 
 PhysicsSystem& physicsOf(World& world) {
     if (PhysicsSystem* s = world.system<PhysicsSystem>()) return *s;

@@ -43,14 +43,15 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // Closest hit along a ray. A zero direction or a negative distance hits nothing.
-    bool raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
-                 uint32_t layerMask = layers::kDefaultRaycast,
+    bool raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance = kInfinity, uint32_t layerMask = layers::kDefaultRaycast,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                  uint32_t layerMask = layers::kDefaultRaycast,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every collider the ray passes through (the nearest hit on each), nearest first.
-    std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
+    std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction,
+                                       float maxDistance = kInfinity,
                                        uint32_t layerMask = layers::kDefaultRaycast,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Closest hit on the segment from start to end.
@@ -58,8 +59,9 @@ public:
                   uint32_t layerMask = layers::kDefaultRaycast,
                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Colliders touching or inside the sphere, in the order they were enabled.
-    std::vector<Collider*> overlapSphere(const Vector3& center, float radius, uint32_t layerMask = layers::kAll,
-                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    std::vector<Collider*> overlapSphere(
+        const Vector3& center, float radius, uint32_t layerMask = layers::kAll,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     bool checkSphere(const Vector3& center, float radius, uint32_t layerMask = layers::kAll,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 

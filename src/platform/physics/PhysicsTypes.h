@@ -24,7 +24,9 @@ constexpr int kWater = 4;
 constexpr uint32_t kAll = 0xffffffffu;
 // What rays hit unless told otherwise: everything but "Ignore Raycast".
 constexpr uint32_t kDefaultRaycast = ~(1u << kIgnoreRaycast);
-constexpr uint32_t bit(int layer) { return layer >= 0 && layer < kCount ? 1u << layer : 0u; }
+constexpr uint32_t bit(int layer) {
+    return layer >= 0 && layer < kCount ? 1u << layer : 0u;
+}
 // The named layers; -1 for a name we do not know.
 int fromName(std::string_view name);
 // "" for a layer without a name.
@@ -73,9 +75,9 @@ struct ContactPoint {
 
 // One side's view of a touching pair of colliders.
 struct Collision {
-    Collider* collider = nullptr;      // the other collider
-    Rigidbody* rigidbody = nullptr;    // the other collider's body, if any
-    SceneObject* gameObject = nullptr; // the other body's object, else the other collider's
+    Collider* collider = nullptr;       // the other collider
+    Rigidbody* rigidbody = nullptr;     // the other collider's body, if any
+    SceneObject* gameObject = nullptr;  // the other body's object, else the other collider's
     // This side's velocity minus the other's at the first contact, as it was before the step.
     Vector3 relativeVelocity;
     // Impulse the solver applied to this side in the step (N·s).

@@ -33,7 +33,9 @@ Rigidbody::Rigidbody(const Rigidbody& o)
 
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::onEnable() { physicsOf(world()).internal().addBody(*this); }
+void Rigidbody::onEnable() {
+    physicsOf(world()).internal().addBody(*this);
+}
 
 void Rigidbody::onDisable() {
     if (rec_) physicsOf(world()).internal().removeBody(*this);
@@ -83,7 +85,8 @@ void Rigidbody::setDrag(float d) {
 
 void Rigidbody::setAngularDrag(float d) {
     if (!std::isfinite(d) || d < 0.0f) {
-        log::warning("Rigidbody on \"{}\": angular drag {} must be 0 or more; kept {}", name(), d, angularDrag_);
+        log::warning("Rigidbody on \"{}\": angular drag {} must be 0 or more; kept {}", name(), d,
+                     angularDrag_);
         return;
     }
     angularDrag_ = d;
@@ -100,7 +103,9 @@ void Rigidbody::setKinematic(bool k) {
     if (rec_) physicsOf(world()).internal().bodyModeChanged(*this);
 }
 
-void Rigidbody::setInterpolation(RigidbodyInterpolation i) { interpolation_ = i; }
+void Rigidbody::setInterpolation(RigidbodyInterpolation i) {
+    interpolation_ = i;
+}
 
 void Rigidbody::setMaxAngularVelocity(float w) {
     if (!std::isfinite(w) || w < 0.0f) {
@@ -215,36 +220,59 @@ void Rigidbody::setRotation(const Quaternion& q) {
 void Rigidbody::addForce(const Vector3& f, ForceMode mode) {
     if (!finiteOrLog(f, "force") || !rec_ || isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: rec_->force += f; break;
-        case ForceMode::Acceleration: rec_->acceleration += f; break;
-        case ForceMode::Impulse: rec_->impulse += f; break;
-        case ForceMode::VelocityChange: rec_->velocityChange += f; break;
+        case ForceMode::Force:
+            rec_->force += f;
+            break;
+        case ForceMode::Acceleration:
+            rec_->acceleration += f;
+            break;
+        case ForceMode::Impulse:
+            rec_->impulse += f;
+            break;
+        case ForceMode::VelocityChange:
+            rec_->velocityChange += f;
+            break;
     }
     rec_->wake = true;
 }
 
-void Rigidbody::addRelativeForce(const Vector3& f, ForceMode mode) { addForce(rotation() * f, mode); }
+void Rigidbody::addRelativeForce(const Vector3& f, ForceMode mode) {
+    addForce(rotation() * f, mode);
+}
 
 void Rigidbody::addTorque(const Vector3& t, ForceMode mode) {
     if (!finiteOrLog(t, "torque") || !rec_ || isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: rec_->torque += t; break;
-        case ForceMode::Acceleration: rec_->angularAcceleration += t; break;
-        case ForceMode::Impulse: rec_->angularImpulse += t; break;
-        case ForceMode::VelocityChange: rec_->angularVelocityChange += t; break;
+        case ForceMode::Force:
+            rec_->torque += t;
+            break;
+        case ForceMode::Acceleration:
+            rec_->angularAcceleration += t;
+            break;
+        case ForceMode::Impulse:
+            rec_->angularImpulse += t;
+            break;
+        case ForceMode::VelocityChange:
+            rec_->angularVelocityChange += t;
+            break;
     }
     rec_->wake = true;
 }
 
-void Rigidbody::addRelativeTorque(const Vector3& t, ForceMode mode) { addTorque(rotation() * t, mode); }
+void Rigidbody::addRelativeTorque(const Vector3& t, ForceMode mode) {
+    addTorque(rotation() * t, mode);
+}
 
 void Rigidbody::addForceAtPosition(const Vector3& f, const Vector3& worldPoint, ForceMode mode) {
-    if (!finiteOrLog(f, "force") || !finiteOrLog(worldPoint, "force position") || !rec_ || isKinematic_) return;
+    if (!finiteOrLog(f, "force") || !finiteOrLog(worldPoint, "force position") || !rec_ || isKinematic_)
+        return;
     addForce(f, mode);
     addTorque(Vector3::cross(worldPoint - worldCenterOfMass(), f), mode);
 }
 
-bool Rigidbody::isSleeping() const { return rec_ && rec_->bt && !rec_->bt->isActive(); }
+bool Rigidbody::isSleeping() const {
+    return rec_ && rec_->bt && !rec_->bt->isActive();
+}
 
 void Rigidbody::sleep() {
     if (!rec_ || !rec_->bt || isKinematic_) return;

@@ -74,7 +74,8 @@ public:
     void addRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void addTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void addRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(const Vector3& force, const Vector3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
 
     bool isSleeping() const;
     void sleep();

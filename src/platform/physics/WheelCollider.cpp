@@ -37,21 +37,30 @@ struct FieldCodec<WheelFriction> {
         return true;
     }
     static void write(const WheelFriction& f, nlohmann::json& j) {
-        j = {{"extremumSlip", f.extremumSlip}, {"extremumValue", f.extremumValue}, {"asymptoteSlip", f.asymptoteSlip},
-             {"asymptoteValue", f.asymptoteValue}, {"stiffness", f.stiffness}};
+        j = {{"extremumSlip", f.extremumSlip},
+             {"extremumValue", f.extremumValue},
+             {"asymptoteSlip", f.asymptoteSlip},
+             {"asymptoteValue", f.asymptoteValue},
+             {"stiffness", f.stiffness}};
     }
 };
 
 float WheelFriction::evaluate(float slipSpeed) const {
     float s = std::fabs(slipSpeed);
     float v;
-    if (s <= extremumSlip || asymptoteSlip <= extremumSlip) v = s <= extremumSlip ? extremumValue : asymptoteValue;
-    else if (s >= asymptoteSlip) v = asymptoteValue;
-    else v = extremumValue + (asymptoteValue - extremumValue) * (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+    if (s <= extremumSlip || asymptoteSlip <= extremumSlip)
+        v = s <= extremumSlip ? extremumValue : asymptoteValue;
+    else if (s >= asymptoteSlip)
+        v = asymptoteValue;
+    else
+        v = extremumValue +
+            (asymptoteValue - extremumValue) * (s - extremumSlip) / (asymptoteSlip - extremumSlip);
     return std::max(0.0f, v * stiffness);
 }
 
-void WheelCollider::onEnable() { physicsOf(world()).internal().addWheel(*this); }
+void WheelCollider::onEnable() {
+    physicsOf(world()).internal().addWheel(*this);
+}
 
 void WheelCollider::onDisable() {
     if (registered_) physicsOf(world()).internal().removeWheel(*this);
@@ -64,13 +73,17 @@ bool WheelCollider::getGroundHit(WheelHit& out) const {
     return true;
 }
 
-float WheelCollider::rpm() const { return angularVelocity_ * 60.0f / (2.0f * kPi); }
+float WheelCollider::rpm() const {
+    return angularVelocity_ * 60.0f / (2.0f * kPi);
+}
 
 void WheelCollider::getWorldPose(Vector3& position, Quaternion& rotation) const {
     const Transform& t = transform();
     position = havePose_ ? poseCenter_
-                         : t.transformPoint(center) - t.up() * (suspensionDistance * (1.0f - math::clamp01(targetPosition)));
-    rotation = t.rotation() * Quaternion::angleAxis(steerAngle, Vector3::up()) * Quaternion::angleAxis(spinAngle_, Vector3::right());
+                         : t.transformPoint(center) -
+                               t.up() * (suspensionDistance * (1.0f - math::clamp01(targetPosition)));
+    rotation = t.rotation() * Quaternion::angleAxis(steerAngle, Vector3::up()) *
+               Quaternion::angleAxis(spinAngle_, Vector3::right());
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
@@ -125,7 +138,9 @@ struct Contact {
     bool sliding = false;
 };
 
-float spinInertia(const WheelCollider& w) { return std::max(0.05f, 0.5f * std::max(w.mass, 0.1f) * w.radius * w.radius); }
+float spinInertia(const WheelCollider& w) {
+    return std::max(0.05f, 0.5f * std::max(w.mass, 0.1f) * w.radius * w.radius);
+}
 
 // The wheel spins free: motor, brake and its own damping.
 void spinFree(WheelCollider& w, float& omega, float dt) {
@@ -151,7 +166,9 @@ struct PoseMap {
         shownInv = shown.inverse();
         identity = Vector3::samePosition(shownPos, simPos) && Quaternion::sameRotation(shown, simRot);
     }
-    Vector3 point(const Vector3& p) const { return identity ? p : simPos + simRot * (shownInv * (p - shownPos)); }
+    Vector3 point(const Vector3& p) const {
+        return identity ? p : simPos + simRot * (shownInv * (p - shownPos));
+    }
     Quaternion rotation(const Quaternion& q) const { return identity ? q : simRot * (shownInv * q); }
 };
 
@@ -220,9 +237,12 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
         c.r = hit.point - com;
         BodyRec* under = hitRec->body;
         c.ground = under && under->integrated ? under : nullptr;
-        c.groundVel = !under || !under->bt ? Vector3{}
-                      : c.ground             ? c.ground->v + Vector3::cross(c.ground->w, hit.point - toAk(under->bt->getWorldTransform().getOrigin()))
-                                             : pw.pointVelocity(under, hit.point, false);
+        c.groundVel =
+            !under || !under->bt ? Vector3{}
+            : c.ground
+                ? c.ground->v + Vector3::cross(c.ground->w,
+                                               hit.point - toAk(under->bt->getWorldTransform().getOrigin()))
+                : pw.pointVelocity(under, hit.point, false);
 
         // Spring and damper; the damper reads the motion before this step's gravity, so that a
         // body at rest sits exactly at the target position.
@@ -251,7 +271,8 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
         const float cornering = std::max(0.0f, w->corneringStiffness) * load * dt;
         c.softness = cornering > 0.0f ? (rollingNow + 0.1f) / cornering : 1e9f;
         c.drive = math::clamp(w->motorTorque / radius * dt, -c.limF, c.limF);
-        c.brakeCap = (std::max(0.0f, w->brakeTorque) / radius + std::max(0.0f, w->rollingResistance) * load) * dt;
+        c.brakeCap =
+            (std::max(0.0f, w->brakeTorque) / radius + std::max(0.0f, w->rollingResistance) * load) * dt;
         c.sliding = std::fabs(w->motorTorque / radius * dt) > c.limF;
         push(c.f * c.drive, c.r);
 
@@ -268,9 +289,9 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
     for (int it = 0; it < kIterations; ++it) {
         for (Contact& c : contacts) {
             Vector3 vc = velAt(c.r) - c.groundVel;
-            float side = c.massS > 0.0f
-                             ? c.jS - (Vector3::dot(vc, c.s) + c.softness * c.jS) / (1.0f / c.massS + c.softness)
-                             : c.jS;
+            float side = c.massS > 0.0f ? c.jS - (Vector3::dot(vc, c.s) + c.softness * c.jS) /
+                                                     (1.0f / c.massS + c.softness)
+                                        : c.jS;
             float brake = math::clamp(c.jB - Vector3::dot(vc, c.f) * c.massF, -c.brakeCap, c.brakeCap);
             float along = c.drive + brake;
             // Grip is shared between rolling and sideways: an ellipse of the two limits.
@@ -299,7 +320,8 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
         // not give: a brake that holds harder than the tyre locks the wheel; a drive stronger
         // than the tyre spins it by the speed it could not pass on.
         const float wanted = w.motorTorque / radius * dt;
-        const bool locked = c.sliding && std::fabs(c.jB) >= c.brakeCap * 0.999f && w.brakeTorque > std::fabs(w.motorTorque);
+        const bool locked =
+            c.sliding && std::fabs(c.jB) >= c.brakeCap * 0.999f && w.brakeTorque > std::fabs(w.motorTorque);
         if (locked) {
             w.angularVelocity_ = 0.0f;
             w.hit_.forwardSlip = -rolling;

@@ -54,7 +54,7 @@ public:
     // Sideways force per unit of load per radian of slip angle, below the grip limit: tyres
     // give way a little in a bend instead of holding like rails.
     float corneringStiffness = 8.0f;
-    float wheelDampingRate = 0.25f;    // N·m·s of spin loss in the air
+    float wheelDampingRate = 0.25f;  // N·m·s of spin loss in the air
     WheelFriction forwardFriction;
     WheelFriction sidewaysFriction{0.3f, 1.0f, 2.0f, 0.8f, 1.0f};
     // Inputs, usually written every step by a vehicle.
@@ -90,7 +90,7 @@ private:
     float angularVelocity_ = 0.0f;  // rad/s
     float spinAngle_ = 0.0f;        // degrees, for the visual pose
     WheelHit hit_;
-    Vector3 poseCenter_;            // wheel centre after the last step
+    Vector3 poseCenter_;  // wheel centre after the last step
     bool havePose_ = false;
 };
 

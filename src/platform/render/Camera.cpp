@@ -14,7 +14,9 @@ Camera* g_current = nullptr;
 }
 
 // The renderer sets the camera being drawn; nested draws (mirrors) restore the outer one.
-void setCurrentCamera(Camera* c) { g_current = c; }
+void setCurrentCamera(Camera* c) {
+    g_current = c;
+}
 
 Camera::Camera(const Camera& o)
     : Component(o),
@@ -35,7 +37,9 @@ Camera::~Camera() {
     if (g_current == this) g_current = nullptr;
 }
 
-RenderSystem* Camera::system() const { return world().system<RenderSystem>(); }
+RenderSystem* Camera::system() const {
+    return world().system<RenderSystem>();
+}
 
 void Camera::onEnable() {
     if (RenderSystem* s = system()) s->addCamera(this);
@@ -45,9 +49,13 @@ void Camera::onDisable() {
     if (registeredWith_) registeredWith_->removeCamera(this);
 }
 
-void Camera::onDestroy() { onDisable(); }
+void Camera::onDestroy() {
+    onDisable();
+}
 
-Camera* Camera::current() { return g_current; }
+Camera* Camera::current() {
+    return g_current;
+}
 
 Camera* Camera::main(World& world) {
     for (SceneObject* o : world.findAllWithTag("MainCamera"))
@@ -79,15 +87,16 @@ float Camera::aspect() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
     if (view_) return *view_;
     const Transform& t = transform();
-    return Matrix4x4::scale({1, 1, -1}) * Matrix4x4::trs(t.position(), t.rotation(), Vector3::one()).inverse();
+    return Matrix4x4::scale({1, 1, -1}) *
+           Matrix4x4::trs(t.position(), t.rotation(), Vector3::one()).inverse();
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
     if (proj_) return *proj_;
     const float a = aspect();
     if (orthographic)
-        return Matrix4x4::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                                nearClipPlane, farClipPlane);
+        return Matrix4x4::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                                orthographicSize, nearClipPlane, farClipPlane);
     return Matrix4x4::perspective(fieldOfView, a, nearClipPlane, farClipPlane);
 }
 
@@ -115,7 +124,9 @@ void Camera::render() {
     s->renderCamera(*this);
 }
 
-Vector3 Camera::viewPosition() const { return worldToCameraMatrix().inverse().multiplyPoint3x4(Vector3::zero()); }
+Vector3 Camera::viewPosition() const {
+    return worldToCameraMatrix().inverse().multiplyPoint3x4(Vector3::zero());
+}
 
 Ray Camera::viewportPointToRay(const Vector3& vp) const {
     const Matrix4x4 inv = (projectionMatrix() * worldToCameraMatrix()).inverse();
@@ -127,7 +138,8 @@ Ray Camera::viewportPointToRay(const Vector3& vp) const {
 
 Ray Camera::screenPointToRay(const Vector3& sp) const {
     const Rect r = pixelRect();
-    return viewportPointToRay({r.width > 0 ? (sp.x - r.x) / r.width : 0, r.height > 0 ? (sp.y - r.y) / r.height : 0, 0});
+    return viewportPointToRay(
+        {r.width > 0 ? (sp.x - r.x) / r.width : 0, r.height > 0 ? (sp.y - r.y) / r.height : 0, 0});
 }
 
 Vector3 Camera::ndcOf(const Vector3& p, float& viewDepth) const {

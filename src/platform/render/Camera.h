@@ -25,8 +25,8 @@ public:
     Camera(const Camera& o);
     ~Camera() override;
 
-    float fieldOfView = 60.0f;      // vertical, degrees
-    float nearClipPlane = 0.3f;     // metres
+    float fieldOfView = 60.0f;   // vertical, degrees
+    float nearClipPlane = 0.3f;  // metres
     float farClipPlane = 1000.0f;
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view's height, metres

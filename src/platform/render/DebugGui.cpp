@@ -16,7 +16,9 @@ namespace ak {
 namespace {
 struct ContextScope {
     ImGuiContext* previous;
-    explicit ContextScope(ImGuiContext* c) : previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+    explicit ContextScope(ImGuiContext* c) : previous(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(c);
+    }
     ~ContextScope() { ImGui::SetCurrentContext(previous); }
 };
 }  // namespace
@@ -33,7 +35,8 @@ DebugGui::DebugGui(bool drawable) {
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     // The atlas keeps ImGui's row order (top first) so its own UVs address it unchanged.
-    font_ = Texture::fromPixels(w, h, std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(w) * h * 4), "imgui font");
+    font_ = Texture::fromPixels(w, h, std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(w) * h * 4),
+                                "imgui font");
     font_->mipmaps = false;
     font_->wrapMode = WrapMode::Clamp;
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
@@ -103,17 +106,25 @@ void DebugGui::handleEvent(const SDL_Event& e) {
     ContextScope scope(context_);
     ImGuiIO& io = ImGui::GetIO();
     switch (e.type) {
-        case SDL_MOUSEMOTION: io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+            io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+            const int b =
+                e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
             io.MousePos = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             io.MouseDown[b] = e.type == SDL_MOUSEBUTTONDOWN;
             break;
         }
-        case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(e.wheel.y); break;
-        case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); break;
-        default: break;
+        case SDL_MOUSEWHEEL:
+            io.MouseWheel += static_cast<float>(e.wheel.y);
+            break;
+        case SDL_TEXTINPUT:
+            io.AddInputCharactersUTF8(e.text.text);
+            break;
+        default:
+            break;
     }
 }
 
@@ -143,7 +154,8 @@ void DebugGui::runFrame(float dt, int width, int height) {
     ImGui::SetNextWindowSize(io.DisplaySize);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                   ImGuiWindowFlags_NoFocusOnAppearing;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::Begin("##debug", nullptr, flags);
     inFrame_ = true;

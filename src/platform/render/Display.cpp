@@ -15,7 +15,9 @@
 namespace ak {
 
 namespace {
-SDL_Window* asWindow(void* w) { return static_cast<SDL_Window*>(w); }
+SDL_Window* asWindow(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
 }  // namespace
 
 std::unique_ptr<Display> Display::create(const DisplayOptions& options) {
@@ -40,11 +42,12 @@ std::unique_ptr<Display> Display::create(const DisplayOptions& options) {
             }
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-            SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             d->width_, d->height_,
-                                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            SDL_Window* w = SDL_CreateWindow(
+                options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d->width_, d->height_,
+                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
             if (!w) {
-                log::warning("Display: cannot open a window ({}); rendering off-screen instead", SDL_GetError());
+                log::warning("Display: cannot open a window ({}); rendering off-screen instead",
+                             SDL_GetError());
             } else {
                 d->window_ = w;
                 d->context_ = GlContext::createForWindow(w, options.gles, options.vsync);
@@ -72,18 +75,21 @@ std::unique_ptr<Display> Display::create(const DisplayOptions& options) {
     }
     if (d->context_) {
         d->generation_ = 1;
-        log::message("Display: {} {} x {}, {}", d->kind_ == DisplayKind::Window ? "window" : "off-screen", d->width_,
-                     d->height_, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        log::message("Display: {} {} x {}, {}", d->kind_ == DisplayKind::Window ? "window" : "off-screen",
+                     d->width_, d->height_, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     }
     return d;
 }
 
-Display::~Display() { destroy(); }
+Display::~Display() {
+    destroy();
+}
 
 void Display::destroy() {
     if (context_ && !options_.screenshotPath.empty()) {
         if (presented_ > 0) {
-            if (saveFrame(options_.screenshotPath)) log::message("Screenshot saved to {}", options_.screenshotPath);
+            if (saveFrame(options_.screenshotPath))
+                log::message("Screenshot saved to {}", options_.screenshotPath);
         } else {
             log::warning("Screenshot {}: no frame was drawn", options_.screenshotPath);
         }
@@ -105,7 +111,9 @@ void Display::destroy() {
     injected_.clear();
 }
 
-bool Display::isGles() const { return context_ && context_->gles(); }
+bool Display::isGles() const {
+    return context_ && context_->gles();
+}
 
 bool Display::pollEvents(const std::function<void(const SDL_Event&)>& fn) {
     auto deliver = [&](const SDL_Event& e) {
@@ -125,11 +133,15 @@ bool Display::pollEvents(const std::function<void(const SDL_Event&)>& fn) {
     return !quit_;
 }
 
-void Display::injectEvent(const SDL_Event& e) { injected_.push_back(std::make_unique<SDL_Event>(e)); }
+void Display::injectEvent(const SDL_Event& e) {
+    injected_.push_back(std::make_unique<SDL_Event>(e));
+}
 
 void Display::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -140,21 +152,39 @@ void Display::handle(const SDL_Event& e) {
                     setSize(w, h);
                     break;
                 }
-                case SDL_WINDOWEVENT_FOCUS_LOST: setActive(false, minimized_); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: setActive(true, minimized_); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    setActive(false, minimized_);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    setActive(true, minimized_);
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: setActive(focused_, true); break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    setActive(focused_, true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN: setActive(focused_, false); break;
-                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    setActive(focused_, false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: setActive(false, true); break;
-        case SDL_APP_DIDENTERFOREGROUND: setActive(true, false); break;
-        case SDL_RENDER_DEVICE_RESET: recreateContext(); break;
-        default: break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            setActive(false, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setActive(true, false);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            recreateContext();
+            break;
+        default:
+            break;
     }
 }
 
@@ -205,16 +235,19 @@ int Display::addCloseListener(std::function<void()> fn) {
 }
 
 void Display::removeListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
+        listeners_.end());
 }
 
 bool Display::recreateContext() {
     if (!context_) return false;
     const bool gles = context_->gles();
     context_.reset();
-    if (window_) context_ = GlContext::createForWindow(asWindow(window_), gles, options_.vsync);
-    else context_ = GlContext::createOffscreen(gles);
+    if (window_)
+        context_ = GlContext::createForWindow(asWindow(window_), gles, options_.vsync);
+    else
+        context_ = GlContext::createOffscreen(gles);
     if (!context_) {
         log::error("Display: the GL context was lost and could not be made again; nothing will be drawn");
         kind_ = DisplayKind::Null;

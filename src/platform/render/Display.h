@@ -14,14 +14,14 @@ union SDL_Event;
 namespace ak {
 
 struct DisplayOptions {
-    bool headless = false;       // no window; with a screenshot path, render off-screen through EGL
-    int width = 1280;            // pixels
+    bool headless = false;  // no window; with a screenshot path, render off-screen through EGL
+    int width = 1280;       // pixels
     int height = 720;
     std::string title = "antarkota";
     std::string screenshotPath;  // PNG of the last frame, written when the display is destroyed
     bool vsync = true;
-    bool gles = false;           // ask for GLES 3 instead of desktop GL 3.3 core (the phone's path)
-    bool offscreen = false;      // draw off-screen through EGL even without a screenshot (tests, benchmarks)
+    bool gles = false;       // ask for GLES 3 instead of desktop GL 3.3 core (the phone's path)
+    bool offscreen = false;  // draw off-screen through EGL even without a screenshot (tests, benchmarks)
 };
 
 enum class DisplayKind { Null, Offscreen, Window };

@@ -32,7 +32,9 @@ void Light::onDisable() {
     if (registeredWith_) registeredWith_->removeLight(this);
 }
 
-void Light::onDestroy() { onDisable(); }
+void Light::onDestroy() {
+    onDisable();
+}
 
 void Light::reflect(TypeBuilder<Light>& t) {
     t.field("type", &Light::type)

@@ -27,8 +27,8 @@ public:
     LightType type = LightType::Point;
     Color color = Color::white();
     float intensity = 1.0f;
-    float range = 10.0f;       // metres; point and spot lights fade to nothing there
-    float spotAngle = 30.0f;   // full cone, degrees
+    float range = 10.0f;                        // metres; point and spot lights fade to nothing there
+    float spotAngle = 30.0f;                    // full cone, degrees
     LightShadows shadows = LightShadows::None;  // directional lights only
     float shadowStrength = 1.0f;
     LightRenderMode renderMode = LightRenderMode::Auto;

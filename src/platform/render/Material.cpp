@@ -12,19 +12,22 @@ std::atomic<uint64_t> g_nextMaterialId{1};
 
 const std::vector<ShaderPtr>& builtInShaders() {
     static const std::vector<ShaderPtr> shaders = {
-        std::make_shared<Shader>("Lit", ShaderKind::Lit,
-                                 std::vector<std::string>{"_MainTex", "_Color", "_EmissionColor", "_Glossiness"}),
+        std::make_shared<Shader>(
+            "Lit", ShaderKind::Lit,
+            std::vector<std::string>{"_MainTex", "_Color", "_EmissionColor", "_Glossiness"}),
         std::make_shared<Shader>("Unlit", ShaderKind::Unlit, std::vector<std::string>{"_MainTex", "_Color"}),
         std::make_shared<Shader>("Lamp", ShaderKind::Lamp,
                                  std::vector<std::string>{"_MainTex", "_Color", "_EmissionColor"}),
-        std::make_shared<Shader>("Sky", ShaderKind::Sky,
-                                 std::vector<std::string>{"_SkyTint", "_GroundColor", "_Exposure", "_SunSize"}),
-        std::make_shared<Shader>("Water", ShaderKind::Water,
-                                 std::vector<std::string>{"_MainTex", "_Color", "_ReflectionTex", "_WaveScale",
-                                                          "_Glossiness"}),
+        std::make_shared<Shader>(
+            "Sky", ShaderKind::Sky,
+            std::vector<std::string>{"_SkyTint", "_GroundColor", "_Exposure", "_SunSize"}),
+        std::make_shared<Shader>(
+            "Water", ShaderKind::Water,
+            std::vector<std::string>{"_MainTex", "_Color", "_ReflectionTex", "_WaveScale", "_Glossiness"}),
         std::make_shared<Shader>("Mirror", ShaderKind::Mirror,
                                  std::vector<std::string>{"_MainTex", "_Color", "_ReflectionTex"}),
-        std::make_shared<Shader>("Particle", ShaderKind::Particle, std::vector<std::string>{"_MainTex", "_Color"}),
+        std::make_shared<Shader>("Particle", ShaderKind::Particle,
+                                 std::vector<std::string>{"_MainTex", "_Color"}),
     };
     return shaders;
 }
@@ -87,8 +90,10 @@ void Material::setTexture(std::string_view property, TexturePtr texture) {
         mainTexture = std::move(texture);
         return;
     }
-    if (TexProp* t = findTex(property)) t->texture = std::move(texture);
-    else textures_.push_back({std::string(property), std::move(texture)});
+    if (TexProp* t = findTex(property))
+        t->texture = std::move(texture);
+    else
+        textures_.push_back({std::string(property), std::move(texture)});
 }
 
 TexturePtr Material::getTexture(std::string_view property) const {
@@ -142,8 +147,10 @@ void Material::setTextureOffset(std::string_view property, const Vector2& v) {
         mainTextureOffset = v;
         return;
     }
-    if (TexProp* t = findTex(property)) t->offset = v;
-    else textures_.push_back({std::string(property), nullptr, v, {1, 1}});
+    if (TexProp* t = findTex(property))
+        t->offset = v;
+    else
+        textures_.push_back({std::string(property), nullptr, v, {1, 1}});
 }
 
 Vector2 Material::getTextureOffset(std::string_view property) const {
@@ -157,8 +164,10 @@ void Material::setTextureScale(std::string_view property, const Vector2& v) {
         mainTextureScale = v;
         return;
     }
-    if (TexProp* t = findTex(property)) t->scale = v;
-    else textures_.push_back({std::string(property), nullptr, {0, 0}, v});
+    if (TexProp* t = findTex(property))
+        t->scale = v;
+    else
+        textures_.push_back({std::string(property), nullptr, {0, 0}, v});
 }
 
 Vector2 Material::getTextureScale(std::string_view property) const {
@@ -167,6 +176,8 @@ Vector2 Material::getTextureScale(std::string_view property) const {
     return t ? t->scale : Vector2{1, 1};
 }
 
-bool Material::hasProperty(std::string_view property) const { return shader && shader->hasProperty(property); }
+bool Material::hasProperty(std::string_view property) const {
+    return shader && shader->hasProperty(property);
+}
 
 }  // namespace ak

@@ -28,11 +28,11 @@ public:
 
     std::string name;
     ShaderPtr shader;
-    Color color = Color::white();                 // "_Color"
-    TexturePtr mainTexture;                       // "_MainTex"; none samples white
+    Color color = Color::white();  // "_Color"
+    TexturePtr mainTexture;        // "_MainTex"; none samples white
     Vector2 mainTextureOffset{0, 0};
     Vector2 mainTextureScale{1, 1};
-    Color emissionColor = Color::black();         // "_EmissionColor", added unlit (lamps)
+    Color emissionColor = Color::black();  // "_EmissionColor", added unlit (lamps)
     BlendMode blend = BlendMode::Opaque;
     bool doubleSided = false;
     // Drawn later within its pass when higher; transparent surfaces draw after opaque ones.

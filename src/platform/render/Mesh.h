@@ -22,13 +22,15 @@ public:
     };
 
     explicit Mesh(std::string name = {});
-    static std::shared_ptr<Mesh> create(std::string name = {}) { return std::make_shared<Mesh>(std::move(name)); }
+    static std::shared_ptr<Mesh> create(std::string name = {}) {
+        return std::make_shared<Mesh>(std::move(name));
+    }
 
     std::string name;
     std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;   // empty, or one per vertex
-    std::vector<Vector2> uv;        // empty, or one per vertex
-    std::vector<Color> colors;      // empty (white), or one per vertex
+    std::vector<Vector3> normals;  // empty, or one per vertex
+    std::vector<Vector2> uv;       // empty, or one per vertex
+    std::vector<Color> colors;     // empty (white), or one per vertex
     std::vector<uint32_t> triangles;
     // Empty means one sub-mesh over every triangle.
     std::vector<SubMesh> subMeshes;

@@ -28,7 +28,9 @@ struct Builder {
     }
 };
 
-Vector3 ringDir(float theta) { return {std::cos(theta), 0, std::sin(theta)}; }
+Vector3 ringDir(float theta) {
+    return {std::cos(theta), 0, std::sin(theta)};
+}
 
 // A latitude-longitude surface from the bottom pole to the top pole. A capsule stretches it:
 // the lower half moves down, the upper half up, and the equator ring is doubled between them.
@@ -53,7 +55,8 @@ MeshPtr lathe(float radius, int segments, int rings, float halfStretch, const ch
     for (const Ring& r : list)
         for (int j = 0; j <= segments; ++j) {
             const float theta = 2 * kPi * j / segments;
-            const Vector3 n{std::cos(r.phi) * std::cos(theta), std::sin(r.phi), std::cos(r.phi) * std::sin(theta)};
+            const Vector3 n{std::cos(r.phi) * std::cos(theta), std::sin(r.phi),
+                            std::cos(r.phi) * std::sin(theta)};
             Vector3 p = n * radius;
             p.y += r.y;
             b.vertex(p, n, {static_cast<float>(j) / segments, (p.y + totalH / 2) / totalH});
@@ -65,7 +68,7 @@ MeshPtr lathe(float radius, int segments, int rings, float halfStretch, const ch
             const uint32_t p0 = i * stride + j, p1 = (i + 1) * stride + j, p2 = (i + 1) * stride + j + 1,
                            p3 = i * stride + j + 1;
             if (i + 1 != ringCount - 1) b.tri(p0, p1, p2);  // the last ring is the top pole
-            if (i != 0) b.tri(p0, p2, p3);                   // the first ring is the bottom pole
+            if (i != 0) b.tri(p0, p2, p3);                  // the first ring is the bottom pole
         }
     return b.done(name);
 }
@@ -137,8 +140,10 @@ MeshPtr MeshBuilder::cylinder(float radius, float height, int segments) {
             b.vertex({d.x * radius, y, d.z * radius}, n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
         }
         for (int j = 0; j < segments; ++j) {
-            if (cap) b.tri(c, first + j + 1, first + j);
-            else b.tri(c, first + j, first + j + 1);
+            if (cap)
+                b.tri(c, first + j + 1, first + j);
+            else
+                b.tri(c, first + j, first + j + 1);
         }
     }
     return b.done("Cylinder");
@@ -152,7 +157,8 @@ MeshPtr MeshBuilder::cone(float radius, float height, int segments) {
     for (int j = 0; j < segments; ++j) {
         const float t0 = 2 * kPi * j / segments, t1 = 2 * kPi * (j + 1) / segments, tm = (t0 + t1) / 2;
         const Vector3 d0 = ringDir(t0), d1 = ringDir(t1), dm = ringDir(tm);
-        const Vector3 n0 = Vector3(d0.x, slope, d0.z).normalized(), n1 = Vector3(d1.x, slope, d1.z).normalized();
+        const Vector3 n0 = Vector3(d0.x, slope, d0.z).normalized(),
+                      n1 = Vector3(d1.x, slope, d1.z).normalized();
         const Vector3 nm = Vector3(dm.x, slope, dm.z).normalized();
         const uint32_t a = b.vertex({d0.x * radius, y0, d0.z * radius}, n0, {0, 0});
         const uint32_t c = b.vertex({d1.x * radius, y0, d1.z * radius}, n1, {1, 0});
@@ -169,7 +175,9 @@ MeshPtr MeshBuilder::cone(float radius, float height, int segments) {
     return b.done("Cone");
 }
 
-MeshPtr MeshBuilder::sphere(float radius, int segments, int rings) { return lathe(radius, segments, rings, 0, "Sphere"); }
+MeshPtr MeshBuilder::sphere(float radius, int segments, int rings) {
+    return lathe(radius, segments, rings, 0, "Sphere");
+}
 
 MeshPtr MeshBuilder::capsule(float radius, float height, int segments) {
     const float half = std::max(0.0f, height / 2 - radius);
@@ -207,9 +215,12 @@ MeshPtr MeshBuilder::merge(const std::vector<Part>& parts, bool keepSubMeshes) {
             out->colors.push_back((m.colors.empty() ? Color::white() : m.colors[i]) * p.tint);
         }
         for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
-            const uint32_t a = base + m.triangles[i], b = base + m.triangles[i + 1], c = base + m.triangles[i + 2];
-            if (mirrored) out->triangles.insert(out->triangles.end(), {a, c, b});
-            else out->triangles.insert(out->triangles.end(), {a, b, c});
+            const uint32_t a = base + m.triangles[i], b = base + m.triangles[i + 1],
+                           c = base + m.triangles[i + 2];
+            if (mirrored)
+                out->triangles.insert(out->triangles.end(), {a, c, b});
+            else
+                out->triangles.insert(out->triangles.end(), {a, b, c});
         }
         if (keepSubMeshes)
             out->subMeshes.push_back({firstIndex, static_cast<uint32_t>(out->triangles.size()) - firstIndex});

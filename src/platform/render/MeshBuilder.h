@@ -27,7 +27,7 @@ public:
 
     struct Part {
         MeshPtr mesh;
-        Matrix4x4 transform;  // placed into the merged mesh's space
+        Matrix4x4 transform;          // placed into the merged mesh's space
         Color tint = Color::white();  // multiplies the part's vertex colours
     };
     // One mesh from many. keepSubMeshes: one sub-mesh per part (one material each); otherwise a

@@ -24,8 +24,10 @@ MeshRenderer::~MeshRenderer() {
 }
 
 void MeshRenderer::setSharedMaterial(MaterialPtr m) {
-    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
-    else sharedMaterials[0] = std::move(m);
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials[0] = std::move(m);
     if (!ownsInstance_.empty()) ownsInstance_[0] = false;
 }
 
@@ -33,7 +35,8 @@ MaterialPtr MeshRenderer::material() {
     if (sharedMaterials.empty()) sharedMaterials.push_back(std::make_shared<Material>());
     if (ownsInstance_.size() < sharedMaterials.size()) ownsInstance_.resize(sharedMaterials.size(), false);
     if (!ownsInstance_[0]) {
-        auto copy = sharedMaterials[0] ? std::make_shared<Material>(*sharedMaterials[0]) : std::make_shared<Material>();
+        auto copy = sharedMaterials[0] ? std::make_shared<Material>(*sharedMaterials[0])
+                                       : std::make_shared<Material>();
         copy->name += " (Instance)";
         sharedMaterials[0] = copy;
         ownsInstance_[0] = true;
@@ -45,7 +48,8 @@ std::vector<MaterialPtr> MeshRenderer::materials() {
     if (ownsInstance_.size() < sharedMaterials.size()) ownsInstance_.resize(sharedMaterials.size(), false);
     for (size_t i = 0; i < sharedMaterials.size(); ++i) {
         if (ownsInstance_[i]) continue;
-        auto copy = sharedMaterials[i] ? std::make_shared<Material>(*sharedMaterials[i]) : std::make_shared<Material>();
+        auto copy = sharedMaterials[i] ? std::make_shared<Material>(*sharedMaterials[i])
+                                       : std::make_shared<Material>();
         copy->name += " (Instance)";
         sharedMaterials[i] = copy;
         ownsInstance_[i] = true;
@@ -66,7 +70,9 @@ void MeshRenderer::onDisable() {
     if (registeredWith_) registeredWith_->removeRenderer(this, slot_);
 }
 
-void MeshRenderer::onDestroy() { onDisable(); }
+void MeshRenderer::onDestroy() {
+    onDisable();
+}
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh)

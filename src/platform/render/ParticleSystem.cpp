@@ -56,9 +56,13 @@ void ParticleSystem::onDisable() {
     if (registeredWith_) registeredWith_->removeParticles(this);
 }
 
-void ParticleSystem::onDestroy() { onDisable(); }
+void ParticleSystem::onDestroy() {
+    onDisable();
+}
 
-void ParticleSystem::update() { simulate(world().clock().deltaTime()); }
+void ParticleSystem::update() {
+    simulate(world().clock().deltaTime());
+}
 
 void ParticleSystem::play() {
     if (!playing_) {

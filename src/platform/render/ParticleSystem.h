@@ -43,15 +43,15 @@ public:
     float gravityModifier = 0.0f;  // times (0, -9.81, 0)
     int maxParticles = 500;
     bool emissionEnabled = true;
-    float rateOverTime = 10.0f;    // particles per second
-    float coneAngle = 25.0f;       // degrees around the object's forward (+z)
-    float shapeRadius = 0.1f;      // metres, where particles start
+    float rateOverTime = 10.0f;  // particles per second
+    float coneAngle = 25.0f;     // degrees around the object's forward (+z)
+    float shapeRadius = 0.1f;    // metres, where particles start
     SimulationSpace simulationSpace = SimulationSpace::World;
     bool sizeOverLifetime = false;
     float sizeAtStart = 1.0f, sizeAtEnd = 0.0f;  // multipliers, linear over the life
     bool colorOverLifetime = false;
     Color colorAtStart = Color::white(), colorAtEnd = Color(1, 1, 1, 0);
-    MaterialPtr material;          // none: a soft additive disc
+    MaterialPtr material;  // none: a soft additive disc
 
     void play();
     // Stops emitting; live particles finish their lives unless clear is true.

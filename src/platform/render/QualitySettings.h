@@ -10,10 +10,10 @@ namespace ak {
 
 struct QualityLevel {
     std::string name;
-    int pixelLightCount;    // point and spot lights per object drawn per pixel
-    int shadowResolution;   // shadow map edge in texels; 0: no shadows
-    float shadowDistance;   // metres from the camera that get shadows
-    bool softShadows;       // soft lights filter their shadow edges; otherwise all are hard
+    int pixelLightCount;   // point and spot lights per object drawn per pixel
+    int shadowResolution;  // shadow map edge in texels; 0: no shadows
+    float shadowDistance;  // metres from the camera that get shadows
+    bool softShadows;      // soft lights filter their shadow edges; otherwise all are hard
 };
 
 class QualitySettings {

@@ -54,7 +54,8 @@ struct EnumNames<SimulationSpace> {
 // type (Material, Texture, Mesh, RenderTexture) as shared_ptr<void>. null clears the field.
 template <typename A>
 struct RenderAssetCodec {
-    static bool read(const nlohmann::json& j, std::shared_ptr<A>& v, FieldContext& ctx, std::string_view kind) {
+    static bool read(const nlohmann::json& j, std::shared_ptr<A>& v, FieldContext& ctx,
+                     std::string_view kind) {
         if (j.is_null()) {
             v.reset();
             return true;
@@ -65,8 +66,10 @@ struct RenderAssetCodec {
         return true;
     }
     static void write(const std::shared_ptr<A>& v, nlohmann::json& j) {
-        if (!v) j = nullptr;
-        else j = v->name;
+        if (!v)
+            j = nullptr;
+        else
+            j = v->name;
     }
 };
 
@@ -102,8 +105,10 @@ struct FieldCodec<RenderTexturePtr> {
         return true;
     }
     static void write(const RenderTexturePtr& v, nlohmann::json& j) {
-        if (!v) j = nullptr;
-        else j = v->name();
+        if (!v)
+            j = nullptr;
+        else
+            j = v->name();
     }
 };
 

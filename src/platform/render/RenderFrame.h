@@ -44,7 +44,8 @@ struct Frustum {
     bool intersects(const Bounds& b) const {
         for (const Vector4& p : planes) {
             const float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
-            const float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+            const float r =
+                std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
             if (d + r < 0) return false;
         }
         return true;
@@ -63,8 +64,10 @@ inline float sqrDistanceToBox(const Vector3& p, const Bounds& b) {
     float d = 0;
     for (int i = 0; i < 3; ++i) {
         const float lo = b.center[i] - b.extents[i], hi = b.center[i] + b.extents[i];
-        if (p[i] < lo) d += (lo - p[i]) * (lo - p[i]);
-        else if (p[i] > hi) d += (p[i] - hi) * (p[i] - hi);
+        if (p[i] < lo)
+            d += (lo - p[i]) * (lo - p[i]);
+        else if (p[i] > hi)
+            d += (p[i] - hi) * (p[i] - hi);
     }
     return d;
 }
@@ -92,7 +95,7 @@ struct RenderSystem::RendererEntry {
     uint64_t meshId = 0, meshVersion = 0;
     Matrix4x4 model;
     Bounds bounds;
-    uint64_t lastMoved = 0;    // frame of the last move after it was first placed
+    uint64_t lastMoved = 0;  // frame of the last move after it was first placed
     bool inStillShadow = false;
 };
 

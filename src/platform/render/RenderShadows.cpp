@@ -28,7 +28,8 @@ void RenderSystem::renderShadows(Camera* ref) {
     Vector3 corners[8];
     for (int i = 0; i < 8; ++i) {
         const float d = (i & 4) ? farD : nearD;
-        const float hy = ref->orthographic ? ref->orthographicSize : d * std::tan(ref->fieldOfView * 0.5f * kDeg2Rad);
+        const float hy =
+            ref->orthographic ? ref->orthographicSize : d * std::tan(ref->fieldOfView * 0.5f * kDeg2Rad);
         const float hx = hy * aspect;
         corners[i] = camToWorld.multiplyPoint3x4({(i & 1) ? hx : -hx, (i & 2) ? hy : -hy, -d});
     }
@@ -49,7 +50,8 @@ void RenderSystem::renderShadows(Camera* ref) {
     auto eligible = [&](const RendererEntry& e) {
         MeshRenderer* r = e.renderer;
         return r && r->castShadows && r->mesh && r->object().activeInHierarchy() &&
-               (s->cullingMask & (1u << r->object().layer())) && (e.lastMoved == 0 || frame_ >= e.lastMoved + kStillFrames);
+               (s->cullingMask & (1u << r->object().layer())) &&
+               (e.lastMoved == 0 || frame_ >= e.lastMoved + kStillFrames);
     };
     if (F.stillValid && !sunTurned && !viewLeft && !settingsChanged && !F.stillDirty &&
         frame_ >= F.stillBuilt + kStillFrames) {
@@ -63,9 +65,10 @@ void RenderSystem::renderShadows(Camera* ref) {
     auto addCasters = [&](const RendererEntry& e, std::vector<DrawItem>& out) {
         MeshRenderer* r = e.renderer;
         for (int i = 0; i < r->mesh->subMeshCount(); ++i) {
-            const Material* m = r->sharedMaterials.empty()
-                                    ? nullptr
-                                    : r->sharedMaterials[std::min<size_t>(i, r->sharedMaterials.size() - 1)].get();
+            const Material* m =
+                r->sharedMaterials.empty()
+                    ? nullptr
+                    : r->sharedMaterials[std::min<size_t>(i, r->sharedMaterials.size() - 1)].get();
             if (m && m->blend != BlendMode::Opaque) continue;
             DrawItem d;
             d.mesh = r->mesh.get();
@@ -80,8 +83,8 @@ void RenderSystem::renderShadows(Camera* ref) {
     if (sunTurned || viewLeft || settingsChanged || F.stillDirty || newcomers) {
         // A third wider than the view needs, so it lasts while the camera drives on.
         const float r = std::ceil(radius * 1.35f);
-        const Quaternion rot =
-            Quaternion::lookRotation(-L.sunDir, std::fabs(L.sunDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+        const Quaternion rot = Quaternion::lookRotation(
+            -L.sunDir, std::fabs(L.sunDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
         const Matrix4x4 lightRot = Matrix4x4::scale({1, 1, -1}) * Matrix4x4::rotate(rot.inverse());
         // Whole texels only, so a redrawn map lines up with the last one.
         Vector3 c = lightRot.multiplyPoint3x4(centre);
@@ -123,8 +126,10 @@ void RenderSystem::renderShadows(Camera* ref) {
         const Bounds lb = transformBounds(e.bounds, F.lightView);
         lo = Vector3::min(lo, lb.min());
         hi = Vector3::max(hi, lb.max());
-        if (moving.empty()) L.movingWorld = e.bounds;
-        else L.movingWorld.encapsulate(e.bounds);
+        if (moving.empty())
+            L.movingWorld = e.bounds;
+        else
+            L.movingWorld.encapsulate(e.bounds);
         addCasters(e, moving);
     }
     for (const RendererEntry& e : entries_)

@@ -32,7 +32,8 @@ RenderSystem::RenderSystem(World& world, Display* display)
                 pausedClock_ = false;
             }
         });
-        eventListener_ = display_->addEventListener([this](const SDL_Event& e) { debugGui_->handleEvent(e); });
+        eventListener_ =
+            display_->addEventListener([this](const SDL_Event& e) { debugGui_->handleEvent(e); });
         closeListener_ = display_->addCloseListener([this] {
             // The display goes first: free our GL objects while its context lives, then draw nothing.
             if (gl_) {
@@ -57,8 +58,10 @@ RenderSystem::~RenderSystem() {
         if (e.renderer) e.renderer->registeredWith_ = nullptr;
     for (Light* l : lights_) l->registeredWith_ = nullptr;
     for (ParticleSystem* p : particles_) p->registeredWith_ = nullptr;
-    if (gl_ && display_ && display_->glContext() && display_->contextGeneration() == glGeneration_) gl_.reset();
-    else if (gl_) gl_->abandon();
+    if (gl_ && display_ && display_->glContext() && display_->contextGeneration() == glGeneration_)
+        gl_.reset();
+    else if (gl_)
+        gl_->abandon();
 }
 
 bool RenderSystem::ensureGL() {
@@ -74,14 +77,21 @@ bool RenderSystem::ensureGL() {
     if (!gl_) {
         gl_ = std::make_unique<GlRenderer>(*ctx);
         glGeneration_ = display_->contextGeneration();
-        if (gl_->failedPrograms() > 0) log::warning("Renderer: {} shader programs fell back", gl_->failedPrograms());
+        if (gl_->failedPrograms() > 0)
+            log::warning("Renderer: {} shader programs fell back", gl_->failedPrograms());
     }
     return true;
 }
 
-int RenderSystem::screenWidth() const { return display_ ? display_->width() : lastWidth_; }
-int RenderSystem::screenHeight() const { return display_ ? display_->height() : lastHeight_; }
-float RenderSystem::time() const { return world_.clock().time(); }
+int RenderSystem::screenWidth() const {
+    return display_ ? display_->width() : lastWidth_;
+}
+int RenderSystem::screenHeight() const {
+    return display_ ? display_->height() : lastHeight_;
+}
+float RenderSystem::time() const {
+    return world_.clock().time();
+}
 
 void RenderSystem::addCamera(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
@@ -146,15 +156,17 @@ int RenderSystem::addOverlay(std::function<void(UiBatch&)> fill) {
 }
 
 void RenderSystem::removeOverlay(int id) {
-    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
-                    overlays_.end());
+    overlays_.erase(
+        std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+        overlays_.end());
 }
 
 Light* RenderSystem::sun() const {
     if (Light* s = settings_.sun.get(); s && s->isActiveAndEnabled()) return s;
     Light* best = nullptr;
     for (Light* l : lights_)
-        if (l->type == LightType::Directional && l->isActiveAndEnabled() && (!best || l->intensity > best->intensity))
+        if (l->type == LightType::Directional && l->isActiveAndEnabled() &&
+            (!best || l->intensity > best->intensity))
             best = l;
     return best;
 }
@@ -164,7 +176,8 @@ RenderSystem::SkyColors RenderSystem::skyColors(const Vector3& towardsSun) {
     const float day = smoothstep(-0.18f, 0.12f, e);
     // Reds near the horizon while the sun is low, on either side of it.
     const float dusk = math::clamp01(1.0f - std::fabs(e + 0.02f) / 0.22f);
-    const Color dayZenith(0.24f, 0.46f, 0.86f), dayHorizon(0.72f, 0.82f, 0.93f), dayGround(0.40f, 0.38f, 0.35f);
+    const Color dayZenith(0.24f, 0.46f, 0.86f), dayHorizon(0.72f, 0.82f, 0.93f),
+        dayGround(0.40f, 0.38f, 0.35f);
     const Color nightZenith(0.010f, 0.016f, 0.045f), nightHorizon(0.035f, 0.045f, 0.085f),
         nightGround(0.015f, 0.015f, 0.02f);
     const Color duskHorizon(0.98f, 0.52f, 0.28f);
@@ -234,7 +247,8 @@ void RenderSystem::prepareFrameLighting() {
         L.ambientGround = settings_.ambientGround * ai;
     }
     if (settings_.fog) {
-        L.fogMode = settings_.fogMode == FogMode::Linear ? 1 : (settings_.fogMode == FogMode::Exponential ? 2 : 3);
+        L.fogMode =
+            settings_.fogMode == FogMode::Linear ? 1 : (settings_.fogMode == FogMode::Exponential ? 2 : 3);
         L.fogColor = settings_.fogFromSky ? sky.horizon : settings_.fogColor;
         L.fogStart = settings_.fogStart;
         L.fogEnd = settings_.fogEnd;
@@ -258,7 +272,8 @@ void RenderSystem::render(World&) {
     std::vector<Camera*> order;
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     Camera* ref = Camera::main(world_);
     if (!ref || ref->targetTexture) {
         ref = nullptr;
@@ -290,8 +305,8 @@ void RenderSystem::render(World&) {
     }
     if (gl_) gl_->drawOverlay(ui_, screenWidth(), screenHeight());
     debugGui_->runFrame(world_.clock().unscaledDeltaTime(), screenWidth(), screenHeight());
-    if (gl_ && debugGui_->drawable()) gl_->drawImGui(debugGui_->drawData(), debugGui_->fontTexture(), screenWidth(),
-                                                     screenHeight());
+    if (gl_ && debugGui_->drawable())
+        gl_->drawImGui(debugGui_->drawData(), debugGui_->fontTexture(), screenWidth(), screenHeight());
     if (gl_) {
         stats_.drawCalls = gl_->stats().drawCalls;
         stats_.triangles = gl_->stats().triangles;
@@ -315,7 +330,9 @@ bool RenderSystem::requestScreenshot(const std::string& path) {
     return true;
 }
 
-bool RenderSystem::readPixels(RenderTexture& t) { return gl_ && gl_->readPixels(t); }
+bool RenderSystem::readPixels(RenderTexture& t) {
+    return gl_ && gl_->readPixels(t);
+}
 
 int RenderSystem::warmUp() {
     if (!ensureGL()) return 0;

@@ -33,7 +33,7 @@ struct RenderStats {
     int64_t triangles = 0;        // drawn, shadow map included
     int64_t shadowTriangles = 0;  // drawn into the shadow map
     int shadowCasters = 0;
-    int stillShadowRedraws = 0;   // the still casters' shadow map was drawn again this frame
+    int stillShadowRedraws = 0;  // the still casters' shadow map was drawn again this frame
 };
 
 class RenderSystem : public EngineSystem {

@@ -13,7 +13,8 @@ class RenderTexture : public Texture {
 public:
     // depthBits 0, 16 or 24; other values round up to the next of these.
     RenderTexture(int width, int height, int depthBits = 24, std::string name = {});
-    static std::shared_ptr<RenderTexture> create(int width, int height, int depthBits = 24, std::string name = {});
+    static std::shared_ptr<RenderTexture> create(int width, int height, int depthBits = 24,
+                                                 std::string name = {});
 
     bool isRenderTexture() const override { return true; }
     int depthBits() const { return depthBits_; }

@@ -71,14 +71,17 @@ void RenderSystem::renderCamera(Camera& cam) {
         vp.background = cam.backgroundColor;
         vp.invertCulling = invertCulling_;
         vp.fog = !cam.orthographic;
-        if (Skybox* sb = cam.getComponent<Skybox>(); sb && sb->enabled() && sb->material) vp.sky = sb->material.get();
-        else if (settings_.skybox) vp.sky = settings_.skybox.get();
+        if (Skybox* sb = cam.getComponent<Skybox>(); sb && sb->enabled() && sb->material)
+            vp.sky = sb->material.get();
+        else if (settings_.skybox)
+            vp.sky = settings_.skybox.get();
 
         // Point and spot lights that reach into this view.
         std::vector<GpuLight> lights;
         std::vector<const Light*> lightSrc;
         for (Light* l : lights_) {
-            if (l->type == LightType::Directional || !l->isActiveAndEnabled() || l->intensity <= 0 || l->range <= 0)
+            if (l->type == LightType::Directional || !l->isActiveAndEnabled() || l->intensity <= 0 ||
+                l->range <= 0)
                 continue;
             const Vector3 pos = l->transform().position();
             if (!frustum.intersectsSphere(pos, l->range)) continue;
@@ -156,7 +159,8 @@ void RenderSystem::renderCamera(Camera& cam) {
                             if (y >= c.y || down.y > -1e-3f) continue;
                             addPoint(c + down * ((y - c.y) / down.y), slo, shi, behind);
                         }
-                        addPoint({(k & 1) ? e.bounds.max().x : e.bounds.min().x, (k & 2) ? e.bounds.max().y : e.bounds.min().y,
+                        addPoint({(k & 1) ? e.bounds.max().x : e.bounds.min().x,
+                                  (k & 2) ? e.bounds.max().y : e.bounds.min().y,
                                   (k & 4) ? e.bounds.max().z : e.bounds.min().z},
                                  rlo, rhi, receiverBehind);
                     }
@@ -187,22 +191,28 @@ void RenderSystem::renderCamera(Camera& cam) {
                 const float d2 = sqrDistanceToBox(lights[k].position, e.bounds);
                 if (d2 >= lights[k].range * lights[k].range) continue;
                 const Color& c = lights[k].color;
-                float score = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * (1.0f - std::sqrt(d2) / lights[k].range);
+                float score =
+                    (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * (1.0f - std::sqrt(d2) / lights[k].range);
                 if (lightSrc[k]->renderMode == LightRenderMode::ForcePixel) score += 1e6f;
-                cands.push_back({score, static_cast<uint8_t>(k), lightSrc[k]->renderMode != LightRenderMode::ForceVertex});
+                cands.push_back({score, static_cast<uint8_t>(k),
+                                 lightSrc[k]->renderMode != LightRenderMode::ForceVertex});
             }
-            std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.score > b.score; });
+            std::sort(cands.begin(), cands.end(),
+                      [](const Cand& a, const Cand& b) { return a.score > b.score; });
             uint8_t pixel[glsl::kMaxPixelLights], vert[glsl::kMaxVertexLights];
             int np = 0, nv = 0;
             for (const Cand& c : cands) {
-                if (c.pixelOk && np < pixelBudget) pixel[np++] = c.index;
-                else if (nv < vertexBudget) vert[nv++] = c.index;
+                if (c.pixelOk && np < pixelBudget)
+                    pixel[np++] = c.index;
+                else if (nv < vertexBudget)
+                    vert[nv++] = c.index;
             }
             const int subs = r->mesh->subMeshCount();
             for (int s = 0; s < subs; ++s) {
-                const Material* m = r->sharedMaterials.empty()
-                                        ? nullptr
-                                        : r->sharedMaterials[std::min<size_t>(s, r->sharedMaterials.size() - 1)].get();
+                const Material* m =
+                    r->sharedMaterials.empty()
+                        ? nullptr
+                        : r->sharedMaterials[std::min<size_t>(s, r->sharedMaterials.size() - 1)].get();
                 if (!m) m = defaultMaterial.get();
                 DrawItem d = base;
                 d.subMesh = s;
@@ -246,7 +256,8 @@ void RenderSystem::renderCamera(Camera& cam) {
                 order.push_back({(w - eye).sqrMagnitude(), &p});
             }
             if (b.material && b.material->blend == BlendMode::Transparent)
-                std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+                std::sort(order.begin(), order.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
             for (const auto& [dist, p] : order) {
                 const Vector3 w = ps->worldPosition(*p);
                 const float h = ps->sizeOf(*p) * 0.5f;
@@ -254,8 +265,10 @@ void RenderSystem::renderCamera(Camera& cam) {
                 auto b8 = [](float v) { return static_cast<uint32_t>(math::clamp01(v) * 255.0f + 0.5f); };
                 const uint32_t pc = b8(col.r) | (b8(col.g) << 8) | (b8(col.b) << 16) | (b8(col.a) << 24);
                 const Vector3 rx = right * h, uy = up * h;
-                const ParticleVertex q[4] = {{w - rx - uy, {0, 0}, pc}, {w - rx + uy, {0, 1}, pc},
-                                             {w + rx + uy, {1, 1}, pc}, {w + rx - uy, {1, 0}, pc}};
+                const ParticleVertex q[4] = {{w - rx - uy, {0, 0}, pc},
+                                             {w - rx + uy, {0, 1}, pc},
+                                             {w + rx + uy, {1, 1}, pc},
+                                             {w + rx - uy, {1, 0}, pc}};
                 for (int k : {0, 1, 2, 0, 2, 3}) b.vertices.push_back(q[k]);
             }
             if (!b.vertices.empty()) particleBatches.push_back(std::move(b));

@@ -20,9 +20,13 @@ std::atomic<uint64_t> g_nextTextureId{1};
 // Big enough for any picture of the game's own; a larger header is taken as a broken file.
 constexpr int kMaxEdge = 8192;
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f);
+}
 
-int clampEdge(int v) { return std::clamp(v, 1, kMaxEdge); }
+int clampEdge(int v) {
+    return std::clamp(v, 1, kMaxEdge);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, std::string name)
@@ -90,7 +94,8 @@ std::shared_ptr<Texture> Texture::decode(const uint8_t* data, size_t size, std::
     const int len = static_cast<int>(size);
     int w = 0, h = 0, comp = 0;
     // Check the header first so a corrupt size never turns into a huge allocation.
-    if (!stbi_info_from_memory(data, len, &w, &h, &comp) || w <= 0 || h <= 0 || w > kMaxEdge || h > kMaxEdge) {
+    if (!stbi_info_from_memory(data, len, &w, &h, &comp) || w <= 0 || h <= 0 || w > kMaxEdge ||
+        h > kMaxEdge) {
         log::warning("Texture '{}': not a readable PNG or JPEG picture; using the placeholder", name);
         return placeholder(std::move(name));
     }
@@ -102,7 +107,8 @@ std::shared_ptr<Texture> Texture::decode(const uint8_t* data, size_t size, std::
     auto t = std::make_shared<Texture>(w, h, std::move(name));
     // Files store the top row first; keep the bottom row first like GL does.
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&t->pixels_[y * row], decoded + static_cast<size_t>(h - 1 - y) * row, row);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&t->pixels_[y * row], decoded + static_cast<size_t>(h - 1 - y) * row, row);
     stbi_image_free(decoded);
     return t;
 }
@@ -125,7 +131,8 @@ void Texture::setPixel(int x, int y, const Color& c) {
 
 void Texture::setPixels(const std::vector<uint8_t>& rgba) {
     if (rgba.size() != pixels_.size()) {
-        log::warning("Texture '{}': setPixels with {} bytes for {} x {}; ignored", name_, rgba.size(), width_, height_);
+        log::warning("Texture '{}': setPixels with {} bytes for {} x {}; ignored", name_, rgba.size(), width_,
+                     height_);
         return;
     }
     pixels_ = rgba;

@@ -33,7 +33,8 @@ public:
     static std::shared_ptr<Texture> fromPixels(int width, int height, const std::vector<uint8_t>& rgba,
                                                std::string name = {});
     // Each pixel from a function of its coordinates (x right, y up).
-    static std::shared_ptr<Texture> generate(int width, int height, const std::function<Color(int x, int y)>& fn,
+    static std::shared_ptr<Texture> generate(int width, int height,
+                                             const std::function<Color(int x, int y)>& fn,
                                              std::string name = {});
     // A PNG or JPEG of the game's own, from a file or from its bytes in memory. A missing or broken
     // picture logs a line and gives the magenta checker placeholder (never null).

@@ -19,8 +19,8 @@ struct UiQuad {
     Color color = Color::white();      // multiplies the texture; alpha blends
     bool clipped = false;              // pixels outside clip are not drawn (after rotation)
     Rect clip;
-    float rotation = 0.0f;             // degrees, counter-clockwise on screen
-    Vector2 pivot{0.5f, 0.5f};         // rotation centre as a fraction of rect
+    float rotation = 0.0f;      // degrees, counter-clockwise on screen
+    Vector2 pivot{0.5f, 0.5f};  // rotation centre as a fraction of rect
 };
 
 class UiBatch {

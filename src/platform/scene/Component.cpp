@@ -19,13 +19,25 @@ void throwEmptyHandle(const char* typeName) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
-const std::string& Component::name() const { return object_->name(); }
-const std::string& Component::tag() const { return object_->tag(); }
-bool Component::compareTag(std::string_view t) const { return object_->tag() == t; }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+World& Component::world() const {
+    return object_->world();
+}
+const std::string& Component::name() const {
+    return object_->name();
+}
+const std::string& Component::tag() const {
+    return object_->tag();
+}
+bool Component::compareTag(std::string_view t) const {
+    return object_->tag() == t;
+}
 
-const char* Component::typeName() const { return type_ ? type_->name.c_str() : "Component"; }
+const char* Component::typeName() const {
+    return type_ ? type_->name.c_str() : "Component";
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -52,9 +64,15 @@ SequenceHandle Component::startSequence(std::string_view name) {
     return startSequence(it->second(*this), name);
 }
 
-void Component::stopSequence(const SequenceHandle& h) { world().scheduler().stop(h.id); }
-void Component::stopSequence(std::string_view name) { world().scheduler().stop(*this, name); }
-void Component::stopAllSequences() { world().scheduler().stopAll(*this); }
+void Component::stopSequence(const SequenceHandle& h) {
+    world().scheduler().stop(h.id);
+}
+void Component::stopSequence(std::string_view name) {
+    world().scheduler().stop(*this, name);
+}
+void Component::stopAllSequences() {
+    world().scheduler().stopAll(*this);
+}
 
 void Component::invoke(std::string_view op, float delay) {
     world().scheduler().invoke(*this, op, Clock::toMicros(delay), -1);
@@ -64,10 +82,18 @@ void Component::invokeRepeating(std::string_view op, float delay, float period) 
     world().scheduler().invoke(*this, op, Clock::toMicros(delay), Clock::toMicros(period < 0 ? 0 : period));
 }
 
-void Component::cancelInvoke() { world().scheduler().cancelInvoke(*this); }
-void Component::cancelInvoke(std::string_view op) { world().scheduler().cancelInvoke(*this, op); }
-bool Component::isInvoking() const { return world().scheduler().isInvoking(*this); }
-bool Component::isInvoking(std::string_view op) const { return world().scheduler().isInvoking(*this, op); }
+void Component::cancelInvoke() {
+    world().scheduler().cancelInvoke(*this);
+}
+void Component::cancelInvoke(std::string_view op) {
+    world().scheduler().cancelInvoke(*this, op);
+}
+bool Component::isInvoking() const {
+    return world().scheduler().isInvoking(*this);
+}
+bool Component::isInvoking(std::string_view op) const {
+    return world().scheduler().isInvoking(*this, op);
+}
 
 bool Component::call(std::string_view op) {
     const OperationInfo* info = type_ ? type_->operation(op) : nullptr;

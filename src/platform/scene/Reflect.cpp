@@ -20,10 +20,14 @@ bool FieldCodec<Color>::read(const nlohmann::json& j, Color& c, FieldContext&) {
             for (size_t k = 1; k <= 2; ++k) {
                 char ch = s[i + k];
                 byte <<= 4;
-                if (ch >= '0' && ch <= '9') byte |= unsigned(ch - '0');
-                else if (ch >= 'a' && ch <= 'f') byte |= unsigned(ch - 'a' + 10);
-                else if (ch >= 'A' && ch <= 'F') byte |= unsigned(ch - 'A' + 10);
-                else return false;
+                if (ch >= '0' && ch <= '9')
+                    byte |= unsigned(ch - '0');
+                else if (ch >= 'a' && ch <= 'f')
+                    byte |= unsigned(ch - 'a' + 10);
+                else if (ch >= 'A' && ch <= 'F')
+                    byte |= unsigned(ch - 'A' + 10);
+                else
+                    return false;
             }
             v[i / 2] = byte;
         }

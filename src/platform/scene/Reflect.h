@@ -49,9 +49,12 @@ template <>
 struct FieldCodec<bool> {
     static constexpr const char* kind = "bool";
     static bool read(const nlohmann::json& j, bool& v, FieldContext&) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) v = j.get<int64_t>() != 0;
-        else return false;
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
+            v = j.get<int64_t>() != 0;
+        else
+            return false;
         return true;
     }
     static void write(const bool& v, nlohmann::json& j) { j = v; }
@@ -197,8 +200,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void write(const E& v, nlohmann::json& j) {
         const auto& names = EnumNames<E>::names();
         auto i = static_cast<size_t>(v);
-        if (i < names.size()) j = names[i];
-        else j = static_cast<int64_t>(v);
+        if (i < names.size())
+            j = names[i];
+        else
+            j = static_cast<int64_t>(v);
     }
 };
 
@@ -240,7 +245,8 @@ struct ElementRemap {
     static void apply(T&, const RemapTable&) {}
 };
 template <typename T>
-struct ElementRemap<T, std::void_t<decltype(FieldCodec<T>::remap(std::declval<T&>(), std::declval<const RemapTable&>()))>> {
+struct ElementRemap<
+    T, std::void_t<decltype(FieldCodec<T>::remap(std::declval<T&>(), std::declval<const RemapTable&>()))>> {
     static void apply(T& v, const RemapTable& t) { FieldCodec<T>::remap(v, t); }
 };
 
@@ -280,7 +286,8 @@ struct FieldCodec<std::vector<T>> {
 template <typename T, typename = void>
 struct HasRemap : std::false_type {};
 template <typename T>
-struct HasRemap<T, std::void_t<decltype(FieldCodec<T>::remap(std::declval<T&>(), std::declval<const RemapTable&>()))>>
+struct HasRemap<
+    T, std::void_t<decltype(FieldCodec<T>::remap(std::declval<T&>(), std::declval<const RemapTable&>()))>>
     : std::true_type {};
 
 template <typename T>
@@ -304,7 +311,9 @@ public:
             FieldCodec<M>::write(static_cast<const T&>(c).*member, j);
         };
         if constexpr (HasRemap<M>::value)
-            f.remap = [member](Component& c, const RemapTable& t) { FieldCodec<M>::remap(static_cast<T&>(c).*member, t); };
+            f.remap = [member](Component& c, const RemapTable& t) {
+                FieldCodec<M>::remap(static_cast<T&>(c).*member, t);
+            };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -324,7 +333,8 @@ public:
         o.name = name;
         o.callWithArgument = [fn](Component& c, const Value& v) {
             Plain arg{};
-            if (const Plain* p = std::get_if<Plain>(&v)) arg = *p;
+            if (const Plain* p = std::get_if<Plain>(&v))
+                arg = *p;
             else if constexpr (std::is_same_v<Plain, float>) {
                 if (const int* i = std::get_if<int>(&v)) arg = static_cast<float>(*i);
             }

@@ -25,7 +25,9 @@ void World::registerScene(std::string name, std::function<void(World&)> build) {
     registerScene(std::move(name), std::make_shared<FunctionSceneSource>(std::move(build)));
 }
 
-bool World::hasScene(std::string_view name) const { return sceneSources_.count(std::string(name)) > 0; }
+bool World::hasScene(std::string_view name) const {
+    return sceneSources_.count(std::string(name)) > 0;
+}
 
 bool World::loadScene(std::string_view name) {
     if (!hasScene(name)) {

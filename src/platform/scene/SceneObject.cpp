@@ -4,7 +4,8 @@
 
 namespace ak {
 
-SceneObject::SceneObject(World& world, std::string name) : world_(world), transform_(*this), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(world), transform_(*this), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -15,7 +16,9 @@ void SceneObject::setTag(std::string_view tag) {
     if (scene_ && scene_->live() && !destroyed_) world_.tagChanged(*this, old);
 }
 
-void SceneObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void SceneObject::setLayer(int layer) {
+    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -29,8 +32,10 @@ void SceneObject::refreshActive(bool parentActive) {
     bool now = activeSelf_ && parentActive && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now) world_.objectActivated(*this);
-    else world_.objectDeactivated(*this);
+    if (now)
+        world_.objectActivated(*this);
+    else
+        world_.objectDeactivated(*this);
     for (Transform* c : transform_.children()) c->object().refreshActive(now);
 }
 

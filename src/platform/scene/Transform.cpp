@@ -20,7 +20,8 @@ void Transform::refresh() const {
         parent_->refresh();
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
         worldScale_ = Vector3::scale(parent_->worldScale_, localScale_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::scale(parent_->worldScale_, localPosition_);
+        worldPosition_ = parent_->worldPosition_ +
+                         parent_->worldRotation_ * Vector3::scale(parent_->worldScale_, localPosition_);
     } else {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
@@ -73,7 +74,8 @@ static Vector3 divideSafe(const Vector3& v, const Vector3& s) {
 void Transform::setPosition(const Vector3& p) {
     if (parent_) {
         parent_->refresh();
-        localPosition_ = divideSafe(parent_->worldRotation_.inverse() * (p - parent_->worldPosition_), parent_->worldScale_);
+        localPosition_ = divideSafe(parent_->worldRotation_.inverse() * (p - parent_->worldPosition_),
+                                    parent_->worldScale_);
     } else {
         localPosition_ = p;
     }
@@ -96,13 +98,17 @@ void Transform::translate(const Vector3& d, Space space) {
 
 void Transform::rotate(const Vector3& e, Space space) {
     Quaternion q = Quaternion::euler(e);
-    if (space == Space::Self) setLocalRotation(localRotation_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
 }
 
 void Transform::rotate(const Vector3& axis, float degrees, Space space) {
-    if (space == Space::Self) setLocalRotation(localRotation_ * Quaternion::angleAxis(degrees, axis));
-    else setRotation(Quaternion::angleAxis(degrees, axis) * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * Quaternion::angleAxis(degrees, axis));
+    else
+        setRotation(Quaternion::angleAxis(degrees, axis) * rotation());
 }
 
 void Transform::rotateAround(const Vector3& point, const Vector3& axis, float degrees) {
@@ -160,7 +166,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         if (parent_) {
             parent_->refresh();
             localRotation_ = (parent_->worldRotation_.inverse() * r).normalized();
-            localPosition_ = divideSafe(parent_->worldRotation_.inverse() * (p - parent_->worldPosition_), parent_->worldScale_);
+            localPosition_ = divideSafe(parent_->worldRotation_.inverse() * (p - parent_->worldPosition_),
+                                        parent_->worldScale_);
             localScale_ = divideSafe(s, parent_->worldScale_);
         } else {
             localPosition_ = p;
@@ -170,7 +177,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     markDirty();
     // A new parent can change whether the object is active in the scene.
-    bool parentActive = parent_ ? parent_->owner_.activeInHierarchy() : (owner_.scene() && owner_.scene()->live());
+    bool parentActive =
+        parent_ ? parent_->owner_.activeInHierarchy() : (owner_.scene() && owner_.scene()->live());
     if (owner_.scene() && owner_.scene()->live()) owner_.refreshActive(parentActive);
     (void)wasActive;
 }

@@ -26,7 +26,9 @@ TypeInfo& TypeRegistry::slot(std::type_index t) {
     return *p;
 }
 
-void TypeRegistry::index(TypeInfo& info) { byName_[info.name] = &info; }
+void TypeRegistry::index(TypeInfo& info) {
+    byName_[info.name] = &info;
+}
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     auto it = byName_.find(std::string(name));

@@ -7,17 +7,28 @@ namespace ak {
 
 const char* phaseName(Phase p) {
     switch (p) {
-        case Phase::Awake: return "awake";
-        case Phase::OnEnable: return "onEnable";
-        case Phase::OnDisable: return "onDisable";
-        case Phase::Start: return "start";
-        case Phase::FixedUpdate: return "fixedUpdate";
-        case Phase::Update: return "update";
-        case Phase::LateUpdate: return "lateUpdate";
-        case Phase::OnDestroy: return "onDestroy";
-        case Phase::Sequence: return "sequence";
-        case Phase::Invoke: return "delayed call";
-        case Phase::Callback: return "callback";
+        case Phase::Awake:
+            return "awake";
+        case Phase::OnEnable:
+            return "onEnable";
+        case Phase::OnDisable:
+            return "onDisable";
+        case Phase::Start:
+            return "start";
+        case Phase::FixedUpdate:
+            return "fixedUpdate";
+        case Phase::Update:
+            return "update";
+        case Phase::LateUpdate:
+            return "lateUpdate";
+        case Phase::OnDestroy:
+            return "onDestroy";
+        case Phase::Sequence:
+            return "sequence";
+        case Phase::Invoke:
+            return "delayed call";
+        case Phase::Callback:
+            return "callback";
     }
     return "call";
 }
@@ -82,7 +93,9 @@ SceneObject* World::createObject(std::string name, Transform* parent) {
     return o;
 }
 
-SceneObject* World::createTemplate(std::string name) { return newObject(templates_, std::move(name)); }
+SceneObject* World::createTemplate(std::string name) {
+    return newObject(templates_, std::move(name));
+}
 
 SceneObject* World::createTemplateChild(SceneObject& parent, std::string name) {
     SceneObject* o = newObject(*parent.scene_, std::move(name));
@@ -142,16 +155,20 @@ void World::disableCall(Component& c) {
 
 void World::componentEnabledChanged(Component& c) {
     if (!c.object_->activeInHierarchy_ || !c.awoken_) return;
-    if (c.enabled_) enableCall(c);
-    else disableCall(c);
+    if (c.enabled_)
+        enableCall(c);
+    else
+        disableCall(c);
 }
 
 void World::objectActivated(SceneObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;
-        if (!c.awoken_) awaken(c);
-        else if (c.enabled_) enableCall(c);
+        if (!c.awoken_)
+            awaken(c);
+        else if (c.enabled_)
+            enableCall(c);
     }
 }
 
@@ -165,7 +182,9 @@ void World::objectDeactivated(SceneObject& o) {
     }
 }
 
-World::Batch::Batch(World& w) : world_(w) { ++world_.batchDepth_; }
+World::Batch::Batch(World& w) : world_(w) {
+    ++world_.batchDepth_;
+}
 World::Batch::~Batch() {
     if (--world_.batchDepth_ == 0) world_.endBatch();
 }
@@ -213,8 +232,10 @@ SceneObject* World::cloneTree(const SceneObject& src, Scene& into, Transform* pa
         if (c->destroyed_) continue;
         const TypeInfo* type = c->type_;
         std::shared_ptr<Component> copy;
-        if (type && type->clone) copy = type->clone(*c);
-        else if (type && type->create) copy = type->create();
+        if (type && type->clone)
+            copy = type->clone(*c);
+        else if (type && type->create)
+            copy = type->create();
         if (!copy) {
             log::error("Copy of \"{}\": component {} cannot be copied; it is left out", src.name_,
                        type ? type->name : "?");
@@ -228,12 +249,13 @@ SceneObject* World::cloneTree(const SceneObject& src, Scene& into, Transform* pa
         raw->order_ = (o->order_ << 16) | (o->components_.size() & 0xffff);
         o->components_.push_back(std::move(copy));
     }
-    for (Transform* child : src.transform_.children_) cloneTree(child->object(), into, &o->transform_, table, made);
+    for (Transform* child : src.transform_.children_)
+        cloneTree(child->object(), into, &o->transform_, table, made);
     return o;
 }
 
-SceneObject* World::instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
-                                Transform* parent) {
+SceneObject* World::instantiate(const SceneObject& original, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
     Scene& target = parent ? *parent->object().scene_ : (buildTarget_ ? *buildTarget_ : active_);
     RemapTable table;
     std::vector<SceneObject*> made;
@@ -263,12 +285,14 @@ SceneObject* World::instantiate(const SceneObject& original, Transform* parent) 
 
 void World::destroy(SceneObject* obj, float delay) {
     if (!obj || obj->destroyed_) return;
-    pendingDestroys_.push_back({obj->weak_from_this(), {}, clock_.timeMicros() + Clock::toMicros(delay > 0 ? delay : 0)});
+    pendingDestroys_.push_back(
+        {obj->weak_from_this(), {}, clock_.timeMicros() + Clock::toMicros(delay > 0 ? delay : 0)});
 }
 
 void World::destroy(Component* c, float delay) {
     if (!c || c->destroyed_) return;
-    pendingDestroys_.push_back({{}, c->weak_from_this(), clock_.timeMicros() + Clock::toMicros(delay > 0 ? delay : 0)});
+    pendingDestroys_.push_back(
+        {{}, c->weak_from_this(), clock_.timeMicros() + Clock::toMicros(delay > 0 ? delay : 0)});
 }
 
 void World::dontDestroyOnLoad(SceneObject* obj) {
@@ -355,8 +379,9 @@ void World::finishDestroyed() {
         }
         for (auto& o : s->objects_)
             if (o->destroyed_) graveyardObjects_.push_back(o);
-        s->objects_.erase(std::remove_if(s->objects_.begin(), s->objects_.end(), [](auto& o) { return o->destroyed_; }),
-                          s->objects_.end());
+        s->objects_.erase(
+            std::remove_if(s->objects_.begin(), s->objects_.end(), [](auto& o) { return o->destroyed_; }),
+            s->objects_.end());
     }
     // Dead trees keep parent links among themselves; cut them so destruction order does not matter.
     for (auto& o : graveyardObjects_) {
@@ -371,7 +396,8 @@ void World::finishDestroyed() {
 
 void World::indexTag(SceneObject& o) {
     auto& v = tagIndex_[o.tag_];
-    auto pos = std::upper_bound(v.begin(), v.end(), &o, [](auto* a, auto* b) { return a->order_ < b->order_; });
+    auto pos =
+        std::upper_bound(v.begin(), v.end(), &o, [](auto* a, auto* b) { return a->order_ < b->order_; });
     v.insert(pos, &o);
 }
 
@@ -457,15 +483,24 @@ void World::tick(std::vector<Component*>& list, bool& dirty, uint32_t flag, Phas
         Component* c = list[i];
         if (!c->enabledCalled_ || !c->started_ || c->destroyed_) continue;
         switch (flag) {
-            case kTickUpdate: guard(c, phase, [&] { c->update(); }); break;
-            case kTickFixedUpdate: guard(c, phase, [&] { c->fixedUpdate(); }); break;
-            case kTickLateUpdate: guard(c, phase, [&] { c->lateUpdate(); }); break;
-            default: break;
+            case kTickUpdate:
+                guard(c, phase, [&] { c->update(); });
+                break;
+            case kTickFixedUpdate:
+                guard(c, phase, [&] { c->fixedUpdate(); });
+                break;
+            case kTickLateUpdate:
+                guard(c, phase, [&] { c->lateUpdate(); });
+                break;
+            default:
+                break;
         }
     }
 }
 
-void World::frame(double dtSeconds) { frameMicros(Clock::toMicros(dtSeconds)); }
+void World::frame(double dtSeconds) {
+    frameMicros(Clock::toMicros(dtSeconds));
+}
 
 void World::frameMicros(int64_t dtMicros) {
     inFrame_ = true;

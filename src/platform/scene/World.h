@@ -69,7 +69,17 @@ struct AsyncSceneLoad {
 };
 
 enum class Phase : uint8_t {
-    Awake, OnEnable, OnDisable, Start, FixedUpdate, Update, LateUpdate, OnDestroy, Sequence, Invoke, Callback
+    Awake,
+    OnEnable,
+    OnDisable,
+    Start,
+    FixedUpdate,
+    Update,
+    LateUpdate,
+    OnDestroy,
+    Sequence,
+    Invoke,
+    Callback
 };
 const char* phaseName(Phase p);
 

@@ -87,7 +87,8 @@ int tableKind(sqlite3* db, const char* name, std::string& kind) {
 }
 
 constexpr const char* kUpsertSql =
-    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+    "excluded.value";
 
 int stepOnce(sqlite3_stmt* st) {
     int rc = sqlite3_step(st);
@@ -289,7 +290,8 @@ bool SettingsStore::open(const fs::path& dataDir) {
     }
     std::string readWhy;
     // readOnlyLoad leaves values_ alone when it fails; openFile may have read them already.
-    const char* read = readOnlyLoad(path_, values_, readWhy) || !values_.empty() ? "the stored values were read"
+    const char* read = readOnlyLoad(path_, values_, readWhy) || !values_.empty()
+                           ? "the stored values were read"
                        : readBackup(values_, readWhy) ? "the values of the backup were read"
                                                       : "starting from empty settings";
     if (::access(dir_.c_str(), W_OK) != 0) why += "; the folder is not writable";
@@ -304,13 +306,15 @@ bool SettingsStore::keepBackupInMemory(std::string_view why) {
     std::string readWhy;
     values_.clear();
     if (readBackup(values_, readWhy)) {
-        log::error("Settings: {} cannot be used ({}); the values of the backup were read; changes are kept "
-                   "in memory only",
-                   path_.string(), why);
+        log::error(
+            "Settings: {} cannot be used ({}); the values of the backup were read; changes are kept "
+            "in memory only",
+            path_.string(), why);
     } else {
-        log::error("Settings: {} cannot be used ({}) and neither can its backup ({}); changes are kept in "
-                   "memory only",
-                   path_.string(), why, readWhy);
+        log::error(
+            "Settings: {} cannot be used ({}) and neither can its backup ({}); changes are kept in "
+            "memory only",
+            path_.string(), why, readWhy);
     }
     return false;
 }
@@ -449,7 +453,8 @@ bool SettingsStore::readCopy(const fs::path& file, Map& loaded, std::string& why
     const fs::path copy = tmp / kFileName;
     int rc = SQLITE_CANTOPEN;
     Map rows;
-    if (fs::copy_file(file, copy, ec) && fs::copy_file(withSuffix(file, "-wal"), withSuffix(copy, "-wal"), ec)) {
+    if (fs::copy_file(file, copy, ec) &&
+        fs::copy_file(withSuffix(file, "-wal"), withSuffix(copy, "-wal"), ec)) {
         sqlite3* db = nullptr;
         rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc == SQLITE_OK) rc = loadRows(db, rows, file);

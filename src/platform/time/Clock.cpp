@@ -4,7 +4,9 @@
 
 namespace ak {
 
-int64_t Clock::toMicros(double seconds) { return static_cast<int64_t>(std::llround(seconds * kMicros)); }
+int64_t Clock::toMicros(double seconds) {
+    return static_cast<int64_t>(std::llround(seconds * kMicros));
+}
 
 void Clock::beginFrame(int64_t real) {
     if (real < 0) real = 0;
@@ -29,7 +31,9 @@ void Clock::beginFixedStep() {
     fixedTimeMicros_ += fixedDeltaMicros_;
 }
 
-void Clock::endFixedStep() { inFixedStep_ = false; }
+void Clock::endFixedStep() {
+    inFixedStep_ = false;
+}
 
 float Clock::deltaTime() const {
     return static_cast<float>(inFixedStep_ ? fixedDeltaMicros_ : deltaMicros_) / kMicros;

@@ -10,7 +10,9 @@
 
 namespace ak {
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& r : records_) {
@@ -143,9 +145,15 @@ void Scheduler::runPass(Pass pass) {
     collect();
 }
 
-void Scheduler::runFramePass() { runPass(Pass::Frame); }
-void Scheduler::runFixedPass() { runPass(Pass::Fixed); }
-void Scheduler::runEndOfFramePass() { runPass(Pass::EndOfFrame); }
+void Scheduler::runFramePass() {
+    runPass(Pass::Frame);
+}
+void Scheduler::runFixedPass() {
+    runPass(Pass::Fixed);
+}
+void Scheduler::runEndOfFramePass() {
+    runPass(Pass::EndOfFrame);
+}
 
 Scheduler::Record* Scheduler::findRecord(uint64_t id) {
     for (auto& r : records_)
@@ -193,13 +201,13 @@ int Scheduler::runningCount(const Component& owner) const {
 }
 
 size_t Scheduler::sequenceCount() const {
-    return static_cast<size_t>(
-        std::count_if(records_.begin(), records_.end(), [](const std::unique_ptr<Record>& r) { return !r->stopped; }));
+    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
+                                             [](const std::unique_ptr<Record>& r) { return !r->stopped; }));
 }
 
 size_t Scheduler::invokeCount() const {
-    return static_cast<size_t>(
-        std::count_if(invocations_.begin(), invocations_.end(), [](const Invocation& i) { return !i.cancelled; }));
+    return static_cast<size_t>(std::count_if(invocations_.begin(), invocations_.end(),
+                                             [](const Invocation& i) { return !i.cancelled; }));
 }
 
 void Scheduler::collect() {

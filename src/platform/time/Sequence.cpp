@@ -12,9 +12,15 @@ Awaiter make(WaitKind k) {
 }
 }  // namespace
 
-Awaiter nextFrame() { return make(WaitKind::NextFrame); }
-Awaiter endOfFrame() { return make(WaitKind::EndOfFrame); }
-Awaiter nextFixedStep() { return make(WaitKind::NextFixedStep); }
+Awaiter nextFrame() {
+    return make(WaitKind::NextFrame);
+}
+Awaiter endOfFrame() {
+    return make(WaitKind::EndOfFrame);
+}
+Awaiter nextFixedStep() {
+    return make(WaitKind::NextFixedStep);
+}
 
 Awaiter seconds(double s) {
     Awaiter a = make(WaitKind::Seconds);

@@ -21,12 +21,12 @@ enum class WaitKind : uint8_t { None, NextFrame, Seconds, EndOfFrame, NextFixedS
 struct WaitState {
     WaitKind kind = WaitKind::None;
     bool armed = false;
-    bool realtime = false;         // Seconds against the unscaled clock
-    int64_t durationMicros = 0;    // Seconds
-    int64_t untilMicros = 0;       // Seconds, armed: resume once the clock reaches this
-    uint64_t targetPass = 0;       // armed: the frame, end-of-frame or fixed pass that may resume it
-    std::function<bool()> until;   // Until
-    uint64_t sequenceId = 0;       // Sequence: resume once this one has ended
+    bool realtime = false;        // Seconds against the unscaled clock
+    int64_t durationMicros = 0;   // Seconds
+    int64_t untilMicros = 0;      // Seconds, armed: resume once the clock reaches this
+    uint64_t targetPass = 0;      // armed: the frame, end-of-frame or fixed pass that may resume it
+    std::function<bool()> until;  // Until
+    uint64_t sequenceId = 0;      // Sequence: resume once this one has ended
 };
 
 class Sequence {
@@ -35,7 +35,9 @@ public:
         WaitState wait;
         std::exception_ptr error;
         Scheduler* scheduler = nullptr;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

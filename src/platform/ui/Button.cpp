@@ -61,7 +61,8 @@ void Button::lateUpdate() {
 
 void Button::onPointerDown(PointerEvent& e) {
     if (!isInteractable()) return;
-    if (std::find(pointers_.begin(), pointers_.end(), e.pointerId) == pointers_.end()) pointers_.push_back(e.pointerId);
+    if (std::find(pointers_.begin(), pointers_.end(), e.pointerId) == pointers_.end())
+        pointers_.push_back(e.pointerId);
 }
 
 void Button::onPointerUp(PointerEvent& e) {

@@ -10,7 +10,10 @@
 
 namespace ak {
 
-class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+class Button : public Component,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler {
 public:
     bool interactable = true;
     std::vector<OperationBinding> onClick;

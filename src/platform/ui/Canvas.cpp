@@ -28,8 +28,12 @@ float Canvas::scaleFor(float w, float h) const {
                 s = std::exp2(math::lerp(std::log2(rw), std::log2(rh), m));
                 break;
             }
-            case MatchMode::Expand: s = std::min(rw, rh); break;
-            case MatchMode::Shrink: s = std::max(rw, rh); break;
+            case MatchMode::Expand:
+                s = std::min(rw, rh);
+                break;
+            case MatchMode::Shrink:
+                s = std::max(rw, rh);
+                break;
         }
     }
     return std::isfinite(s) && s > 1e-4f ? s : 1.0f;

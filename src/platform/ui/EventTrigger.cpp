@@ -31,7 +31,8 @@ void EventTrigger::reflect(TypeBuilder<EventTrigger>& t) {
         .field("endDrag", &EventTrigger::endDrag);
 }
 
-void EventTrigger::addListener(PointerEventType type, std::function<void(PointerEvent&)> fn, Component* owner) {
+void EventTrigger::addListener(PointerEventType type, std::function<void(PointerEvent&)> fn,
+                               Component* owner) {
     listeners_.push_back({type, std::move(fn), Ref<Component>(owner), owner != nullptr});
 }
 

@@ -28,7 +28,8 @@ public:
 
     // owner (when given) ends the listener when it is destroyed, so a listener never outlives
     // the component whose members it reaches.
-    void addListener(PointerEventType type, std::function<void(PointerEvent&)> fn, Component* owner = nullptr);
+    void addListener(PointerEventType type, std::function<void(PointerEvent&)> fn,
+                     Component* owner = nullptr);
     void removeListeners(Component* owner);
 
     void onPointerDown(PointerEvent& e) override { fire(PointerEventType::PointerDown, pointerDown, e); }

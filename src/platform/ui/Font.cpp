@@ -54,9 +54,15 @@ std::shared_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string na
     return f;
 }
 
-float Font::scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&impl_->info, size); }
-float Font::ascent(float size) const { return impl_->ascent * scale(size); }
-float Font::descent(float size) const { return impl_->descent * scale(size); }
+float Font::scale(float size) const {
+    return stbtt_ScaleForMappingEmToPixels(&impl_->info, size);
+}
+float Font::ascent(float size) const {
+    return impl_->ascent * scale(size);
+}
+float Font::descent(float size) const {
+    return impl_->descent * scale(size);
+}
 float Font::lineHeight(float size) const {
     return (impl_->ascent - impl_->descent + impl_->lineGap) * scale(size);
 }
@@ -69,7 +75,9 @@ int Font::glyphIndex(uint32_t cp) const {
     return g;
 }
 
-bool Font::hasGlyph(uint32_t cp) const { return glyphIndex(cp) != 0; }
+bool Font::hasGlyph(uint32_t cp) const {
+    return glyphIndex(cp) != 0;
+}
 
 float Font::advance(uint32_t cp, float size) const {
     int adv = 0, lsb = 0;
@@ -102,7 +110,8 @@ const Font::Glyph& Font::glyph(uint32_t cp, int pixelSize) {
         }
         if (pages_.empty() || pages_.back().y + h + 1 > kPageSize) {
             Page p;
-            p.texture = std::make_shared<Texture>(kPageSize, kPageSize, name_ + " glyphs " + std::to_string(pixelSize));
+            p.texture = std::make_shared<Texture>(kPageSize, kPageSize,
+                                                  name_ + " glyphs " + std::to_string(pixelSize));
             p.texture->mipmaps = false;
             p.texture->wrapMode = WrapMode::Clamp;
             p.x = p.y = 1;
@@ -189,7 +198,8 @@ TextLayout layoutText(const Font* font, std::string_view utf8, const TextSetting
             prev = 0;
             continue;
         }
-        const uint32_t cp = cps[i] == '\r' ? 0 : (font->hasGlyph(cps[i]) || cps[i] == ' ' ? cps[i] : kReplacement);
+        const uint32_t cp =
+            cps[i] == '\r' ? 0 : (font->hasGlyph(cps[i]) || cps[i] == ' ' ? cps[i] : kReplacement);
         if (cp == 0) continue;
         const float adv = font->advance(cp, size);
         float kern = prev ? font->kerning(prev, cp, size) : 0.0f;
@@ -234,7 +244,9 @@ TextLayout layoutText(const Font* font, std::string_view utf8, const TextSetting
         TextLine line;
         line.width = runs[i].width;
         line.baseline = top - lh * static_cast<float>(i) - font->ascent(size);
-        line.x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.xMax() - line.width;
+        line.x = col == 0   ? rect.x
+                 : col == 1 ? rect.x + (rect.width - line.width) * 0.5f
+                            : rect.xMax() - line.width;
         line.firstGlyph = out.glyphs.size();
         line.glyphCount = runs[i].glyphs.size();
         for (LaidGlyph g : runs[i].glyphs) {

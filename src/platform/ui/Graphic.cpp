@@ -11,8 +11,8 @@ Color Graphic::drawColor(float groupAlpha) const {
     return c;
 }
 
-void Graphic::quad(UiDrawContext& ctx, const Rect& local, const std::shared_ptr<Texture>& tex, const Rect& uvIn,
-                   const Color& c) {
+void Graphic::quad(UiDrawContext& ctx, const Rect& local, const std::shared_ptr<Texture>& tex,
+                   const Rect& uvIn, const Color& c) {
     if (local.width <= 0 || local.height <= 0 || c.a <= 0.0f) return;
     const Affine2& m = ctx.toScreen;
     // The overlay takes a rectangle turned about a point: split the map into rotation and the

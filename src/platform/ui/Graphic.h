@@ -16,9 +16,9 @@ class UiSystem;
 // What a graphic needs to draw itself: where its rectangle lies and how it maps to the screen.
 struct UiDrawContext {
     UiBatch& batch;
-    Affine2 toScreen;     // canvas units of the graphic's space to screen pixels
-    Rect rect;            // the graphic's rectangle in that space
-    float alpha = 1.0f;   // the opacity groups above it
+    Affine2 toScreen;    // canvas units of the graphic's space to screen pixels
+    Rect rect;           // the graphic's rectangle in that space
+    float alpha = 1.0f;  // the opacity groups above it
     float canvasScale = 1.0f;
     UiSystem* system = nullptr;
 };
@@ -36,8 +36,8 @@ public:
 
 protected:
     // One textured quad for a part of the rectangle (local units), with its part of the picture.
-    static void quad(UiDrawContext& ctx, const Rect& local, const std::shared_ptr<Texture>& tex, const Rect& uv,
-                     const Color& c);
+    static void quad(UiDrawContext& ctx, const Rect& local, const std::shared_ptr<Texture>& tex,
+                     const Rect& uv, const Color& c);
 
 private:
     Color tint_ = Color::white();

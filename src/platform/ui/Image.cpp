@@ -19,7 +19,9 @@ void Image::reflect(TypeBuilder<Image>& t) {
 
 namespace {
 
-std::vector<Vector2> box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+std::vector<Vector2> box(float x0, float y0, float x1, float y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 // The point of the square [-1, 1]² boundary seen from its centre at angle deg from `from`,
 // turning clockwise or not.
@@ -87,8 +89,9 @@ void Image::draw(UiDrawContext& ctx) const {
             continue;
         }
         // Rows one screen pixel high, each cut to where the polygon crosses its middle line.
-        const float pixel = 1.0f / std::max(1e-4f, std::sqrt(ctx.toScreen.c * ctx.toScreen.c +
-                                                             ctx.toScreen.d * ctx.toScreen.d));
+        const float pixel =
+            1.0f /
+            std::max(1e-4f, std::sqrt(ctx.toScreen.c * ctx.toScreen.c + ctx.toScreen.d * ctx.toScreen.d));
         float lo = poly[0].y, hi = poly[0].y;
         for (const Vector2& p : poly) {
             lo = std::min(lo, p.y);

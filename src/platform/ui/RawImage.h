@@ -12,9 +12,7 @@ public:
     std::shared_ptr<Texture> texture;  // none: plain colour
     Rect uvRect{0, 0, 1, 1};
 
-    static void reflect(TypeBuilder<RawImage>& t) {
-        reflectGraphic(t);
-    }
+    static void reflect(TypeBuilder<RawImage>& t) { reflectGraphic(t); }
     void draw(UiDrawContext& ctx) const override {
         quad(ctx, ctx.rect, texture, uvRect, drawColor(ctx.alpha));
     }

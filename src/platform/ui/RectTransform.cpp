@@ -20,7 +20,8 @@ Vector2 RectTransform::offsetMin() const {
 }
 
 Vector2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x), anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
 }
 
 void RectTransform::setOffsetMin(Vector2 v) {
@@ -39,8 +40,10 @@ void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
     Transform* p = transform().parent();
     RectTransform* pr = p ? p->object().getComponent<RectTransform>() : nullptr;
     const Vector2 parentSize = pr ? rectSize(pr->rect()) : Vector2{};
-    if (axis == 0) sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
-    else sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
+    if (axis == 0)
+        sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
+    else
+        sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
 }
 
 Rect RectTransform::computeRect(const Rect& parent) const {
@@ -62,7 +65,9 @@ Vector2 RectTransform::screenPoint(Vector2 f) const {
     return toScreen_.apply({rect_.x + rect_.width * f.x, rect_.y + rect_.height * f.y});
 }
 
-Vector2 RectTransform::screenPivot() const { return screenPoint(pivot); }
+Vector2 RectTransform::screenPivot() const {
+    return screenPoint(pivot);
+}
 
 Rect RectTransform::screenBounds() const {
     const Vector2 p[4] = {screenPoint({0, 0}), screenPoint({1, 0}), screenPoint({1, 1}), screenPoint({0, 1})};

@@ -16,9 +16,9 @@ class RectTransform : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
     Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};      // fraction of this rectangle: rotation, scale and position centre
-    Vector2 anchoredPosition;       // the pivot, from the anchors' pivot-weighted reference point
-    Vector2 sizeDelta{100, 100};    // size beyond the distance between the anchors
+    Vector2 pivot{0.5f, 0.5f};    // fraction of this rectangle: rotation, scale and position centre
+    Vector2 anchoredPosition;     // the pivot, from the anchors' pivot-weighted reference point
+    Vector2 sizeDelta{100, 100};  // size beyond the distance between the anchors
 
     static void reflect(TypeBuilder<RectTransform>& t);
 
@@ -46,7 +46,7 @@ public:
         ensureLaidOut();
         return toScreen_;
     }
-    Vector2 screenPivot() const;                 // the pivot in screen pixels
+    Vector2 screenPivot() const;                  // the pivot in screen pixels
     Vector2 screenPoint(Vector2 fraction) const;  // a point given as a fraction of the rectangle
     // The bounding box of the rectangle on the screen.
     Rect screenBounds() const;

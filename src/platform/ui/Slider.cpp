@@ -60,7 +60,9 @@ float Slider::normalizedValue() const {
     return math::clamp01((clampValue(value) - minValue) / (maxValue - minValue));
 }
 
-void Slider::setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * math::clamp01(t)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(minValue + (maxValue - minValue) * math::clamp01(t));
+}
 
 bool Slider::isInteractable() const {
     if (!interactable) return false;
@@ -74,12 +76,18 @@ void Slider::onEnable() {
     if (axisName.empty()) return;
     if (InputSystem* input = world().system<InputSystem>())
         driver_ = input->driveAxis(axisName, [this] { return std::clamp(clampValue(value), -1.0f, 1.0f); });
-    else log::warning("Slider on '{}': the world has no input system; axis '{}' is not driven", name(), axisName);
+    else
+        log::warning("Slider on '{}': the world has no input system; axis '{}' is not driven", name(),
+                     axisName);
 }
 
-void Slider::onDisable() { driver_.reset(); }
+void Slider::onDisable() {
+    driver_.reset();
+}
 
-void Slider::lateUpdate() { updateVisuals(); }
+void Slider::lateUpdate() {
+    updateVisuals();
+}
 
 void Slider::updateVisuals() {
     const float t = normalizedValue();

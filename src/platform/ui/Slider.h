@@ -25,7 +25,7 @@ public:
     bool interactable = true;
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
-    std::string axisName;                         // empty: drives no axis
+    std::string axisName;                          // empty: drives no axis
     std::vector<OperationBinding> onValueChanged;  // called with the new value
 
     Slider() = default;

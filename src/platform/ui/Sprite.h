@@ -31,7 +31,8 @@ struct FieldCodec<Sprite> {
             s = {};
             return true;
         }
-        const nlohmann::json& name = j.is_object() ? (j.contains("texture") ? j["texture"] : nlohmann::json()) : j;
+        const nlohmann::json& name =
+            j.is_object() ? (j.contains("texture") ? j["texture"] : nlohmann::json()) : j;
         auto tex = std::static_pointer_cast<Texture>(ctx.resolveAsset("texture", name));
         if (!tex) return false;
         Sprite out{tex, {}};

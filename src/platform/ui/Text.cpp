@@ -22,7 +22,8 @@ void Text::reflect(TypeBuilder<Text>& t) {
 Font* Text::resolveFont() const {
     UiSystem* ui = world().system<UiSystem>();
     if (!ui) {
-        if (!warnedNoSystem_) log::warning("Text on '{}': the world has no interface system, so no fonts", name());
+        if (!warnedNoSystem_)
+            log::warning("Text on '{}': the world has no interface system, so no fonts", name());
         warnedNoSystem_ = true;
         return nullptr;
     }
@@ -43,8 +44,12 @@ TextLayout Text::layout() const {
     return layoutIn(rt ? rt->rect() : Rect{}, horizontalOverflow == Overflow::Wrap);
 }
 
-float Text::preferredWidth() const { return layoutIn({}, false).width; }
-float Text::preferredHeight() const { return layoutIn({}, false).height; }
+float Text::preferredWidth() const {
+    return layoutIn({}, false).width;
+}
+float Text::preferredHeight() const {
+    return layoutIn({}, false).height;
+}
 
 void Text::draw(UiDrawContext& ctx) const {
     const Color c = drawColor(ctx.alpha);

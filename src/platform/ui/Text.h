@@ -39,9 +39,9 @@ private:
 template <>
 struct EnumNames<TextAnchor> {
     static const std::vector<std::string>& names() {
-        static const std::vector<std::string> n{"UpperLeft",  "UpperCenter", "UpperRight",
+        static const std::vector<std::string> n{"UpperLeft",  "UpperCenter",  "UpperRight",
                                                 "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                "LowerLeft",  "LowerCenter", "LowerRight"};
+                                                "LowerLeft",  "LowerCenter",  "LowerRight"};
         return n;
     }
 };

@@ -14,8 +14,8 @@ struct Affine2 {
 
     Vector2 apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     float determinant() const { return a * d - b * c; }
     // False (and identity) when the map squashes everything flat (a zero scale).
@@ -38,8 +38,14 @@ struct Affine2 {
     }
 };
 
-inline Vector2 rectMin(const Rect& r) { return {r.x, r.y}; }
-inline Vector2 rectSize(const Rect& r) { return {r.width, r.height}; }
-inline Vector2 rectCenter(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+inline Vector2 rectMin(const Rect& r) {
+    return {r.x, r.y};
+}
+inline Vector2 rectSize(const Rect& r) {
+    return {r.width, r.height};
+}
+inline Vector2 rectCenter(const Rect& r) {
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
 
 }  // namespace ak

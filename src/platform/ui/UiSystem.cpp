@@ -15,7 +15,9 @@ namespace ak {
 
 namespace {
 
-bool liveComponent(const Component& c) { return !c.isDestroyed() && c.isActiveAndEnabled(); }
+bool liveComponent(const Component& c) {
+    return !c.isDestroyed() && c.isActiveAndEnabled();
+}
 
 // The first object from `from` up whose live components include an H.
 template <typename H>
@@ -53,7 +55,8 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::setScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) {
-        log::warning("Interface: screen size {}x{} ignored; keeping {}x{}", width, height, screen_.x, screen_.y);
+        log::warning("Interface: screen size {}x{} ignored; keeping {}x{}", width, height, screen_.x,
+                     screen_.y);
         return;
     }
     if (screen_ == Vector2(float(width), float(height))) return;
@@ -72,7 +75,8 @@ void UiSystem::layoutNow() {
         // A canvas inside another is part of the outer one.
         bool nested = false;
         for (Transform* t = c->transform().parent(); t && !nested; t = t->parent())
-            if (Canvas* outer = t->object().getComponent<Canvas>(); outer && liveComponent(*outer)) nested = true;
+            if (Canvas* outer = t->object().getComponent<Canvas>(); outer && liveComponent(*outer))
+                nested = true;
         if (!nested) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
@@ -92,8 +96,8 @@ void UiSystem::ensureLayout() {
     if (!layoutValid_ || layoutFrame_ != world_.clock().frameCount()) layoutNow();
 }
 
-void UiSystem::visit(SceneObject& o, const Rect& parentRect, const Affine2& parentToScreen, Group group, float scale,
-                     bool isRoot, const Rect& rootRect) {
+void UiSystem::visit(SceneObject& o, const Rect& parentRect, const Affine2& parentToScreen, Group group,
+                     float scale, bool isRoot, const Rect& rootRect) {
     RectTransform* rt = o.getComponent<RectTransform>();
     const Rect rect = isRoot ? rootRect : (rt ? rt->computeRect(parentRect) : parentRect);
     Affine2 toScreen = parentToScreen;
@@ -105,13 +109,16 @@ void UiSystem::visit(SceneObject& o, const Rect& parentRect, const Affine2& pare
         const float angle = t.localRotation() == Quaternion::identity() ? 0.0f : t.localEulerAngles().z;
         const Vector3 s = t.localScale();
         if (angle != 0.0f || s.x != 1.0f || s.y != 1.0f)
-            toScreen = parentToScreen * Affine2::translate(pv) * Affine2::rotate(angle) * Affine2::scale(s.x, s.y) *
-                       Affine2::translate(-pv);
+            toScreen = parentToScreen * Affine2::translate(pv) * Affine2::rotate(angle) *
+                       Affine2::scale(s.x, s.y) * Affine2::translate(-pv);
     }
     if (CanvasGroup* g = o.getComponent<CanvasGroup>(); g && liveComponent(*g)) {
         const float a = math::clamp01(g->alpha);
-        if (g->ignoreParentGroups) group = {a, g->interactable, g->blocksRaycasts};
-        else group = {group.alpha * a, group.interactable && g->interactable, group.blocks && g->blocksRaycasts};
+        if (g->ignoreParentGroups)
+            group = {a, g->interactable, g->blocksRaycasts};
+        else
+            group = {group.alpha * a, group.interactable && g->interactable,
+                     group.blocks && g->blocksRaycasts};
     }
     if (rt) {
         rt->rect_ = rect;
@@ -119,7 +126,8 @@ void UiSystem::visit(SceneObject& o, const Rect& parentRect, const Affine2& pare
         rt->laidOut_ = true;
     }
     index_[&o] = elements_.size();
-    elements_.push_back({o.weak_from_this(), rect, toScreen, group.alpha, scale, group.interactable, group.blocks});
+    elements_.push_back(
+        {o.weak_from_this(), rect, toScreen, group.alpha, scale, group.interactable, group.blocks});
     for (Transform* child : o.transform().children()) {
         SceneObject& c = child->object();
         if (!c.activeSelf() || c.isDestroyed()) continue;
@@ -154,7 +162,8 @@ SceneObject* UiSystem::raycast(Vector2 p) {
         if (!o || !o->activeInHierarchy()) continue;
         bool target = false;
         for (const auto& c : o->components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && liveComponent(*g)) target = true;
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && liveComponent(*g))
+                target = true;
         if (!target) continue;
         Affine2 inv;
         if (!e.toScreen.inverse(inv)) continue;
@@ -207,11 +216,13 @@ void UiSystem::dispatch(InputSystem& input) {
             case TouchPhase::Moved:
                 if (it != pointers_.end()) move(t.fingerId, it->second, t.position, t.deltaPosition);
                 break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Stationary:
+                break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled:
                 if (it != pointers_.end()) {
-                    release(t.fingerId, it->second, t.position, t.deltaPosition, t.phase == TouchPhase::Canceled);
+                    release(t.fingerId, it->second, t.position, t.deltaPosition,
+                            t.phase == TouchPhase::Canceled);
                     pointers_.erase(t.fingerId);
                 }
                 break;

@@ -87,8 +87,8 @@ private:
         bool dragging = false;
     };
     void ensureLayout();
-    void visit(SceneObject& o, const Rect& parentRect, const Affine2& parentToScreen, Group group, float scale,
-               bool isRoot, const Rect& rootRect);
+    void visit(SceneObject& o, const Rect& parentRect, const Affine2& parentToScreen, Group group,
+               float scale, bool isRoot, const Rect& rootRect);
     void dispatch(InputSystem& input);
     void press(int id, const Touch& t);
     void move(int id, PointerState& s, Vector2 pos, Vector2 delta);

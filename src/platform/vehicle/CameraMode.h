@@ -38,7 +38,8 @@ public:
 protected:
     // `wanted` moved in toward `from` to stand in front of the first obstacle, if any; the
     // target's own colliders and triggers never count.
-    Vector3 avoidObstacles(Transform& camera, const Vector3& from, const Vector3& wanted, const Transform* target) const;
+    Vector3 avoidObstacles(Transform& camera, const Vector3& from, const Vector3& wanted,
+                           const Transform* target) const;
     // Seconds since the last frame, from the camera's world.
     static float frameTime(Transform& camera);
 

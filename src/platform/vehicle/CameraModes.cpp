@@ -15,7 +15,9 @@ namespace ak {
 namespace {
 
 // Share of the way to close in dt at `rate` per second, the same whatever the frame rate.
-float easing(float rate, float dt) { return rate > 0.0f ? 1.0f - std::exp(-rate * dt) : 1.0f; }
+float easing(float rate, float dt) {
+    return rate > 0.0f ? 1.0f - std::exp(-rate * dt) : 1.0f;
+}
 
 float headingOf(const Transform& t) {
     Vector3 f = t.forward();
@@ -30,18 +32,26 @@ void CameraMode::initialize(Transform& camera) {
     snap_ = true;
 }
 
-void CameraMode::setViewConfig(const CameraViewConfig& config) { config_ = config; }
+void CameraMode::setViewConfig(const CameraViewConfig& config) {
+    config_ = config;
+}
 
 void CameraMode::enable() {
     enabled_ = true;
     snap_ = true;
 }
 
-void CameraMode::disable() { enabled_ = false; }
+void CameraMode::disable() {
+    enabled_ = false;
+}
 
-void CameraMode::reset() { snap_ = true; }
+void CameraMode::reset() {
+    snap_ = true;
+}
 
-float CameraMode::frameTime(Transform& camera) { return camera.object().world().clock().deltaTime(); }
+float CameraMode::frameTime(Transform& camera) {
+    return camera.object().world().clock().deltaTime();
+}
 
 Vector3 CameraMode::avoidObstacles(Transform& camera, const Vector3& from, const Vector3& wanted,
                                    const Transform* target) const {
@@ -51,7 +61,8 @@ Vector3 CameraMode::avoidObstacles(Transform& camera, const Vector3& from, const
     if (length < 1e-4f) return wanted;
     PhysicsSystem& physics = physicsOf(camera.object().world());
     const Transform* targetRoot = target ? &const_cast<Transform*>(target)->root() : nullptr;
-    for (const RaycastHit& hit : physics.raycastAll(from, d, length, collisionMask, QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& hit :
+         physics.raycastAll(from, d, length, collisionMask, QueryTriggerInteraction::Ignore)) {
         if (targetRoot && &hit.collider->transform().root() == targetRoot) continue;
         if (hit.collider->transform().root().isChildOf(camera.root())) continue;
         float keep = std::max(0.0f, hit.distance - collisionMargin);
@@ -77,13 +88,17 @@ void CameraSmoothFollow::update(Transform& camera, Transform* target, const Vect
     const float dt = frameTime(camera);
     const Vector3 aim = target->position() + targetOffset;
     const float wantedHeading = headingOf(*target);
-    if (snap_) heading_ = wantedHeading;
-    else heading_ = math::lerpAngle(heading_, wantedHeading, easing(headingEasing, dt));
+    if (snap_)
+        heading_ = wantedHeading;
+    else
+        heading_ = math::lerpAngle(heading_, wantedHeading, easing(headingEasing, dt));
     const float h = heading_ * kDeg2Rad;
     const Vector3 back{-std::sin(h), 0.0f, -std::cos(h)};
     const Vector3 wanted = aim + back * config_.viewDistance + Vector3::up() * config_.viewHeight;
-    if (snap_) position_ = wanted;
-    else position_ = Vector3::lerp(position_, wanted, easing(positionEasing, dt));
+    if (snap_)
+        position_ = wanted;
+    else
+        position_ = Vector3::lerp(position_, wanted, easing(positionEasing, dt));
     snap_ = false;
     const Vector3 look = aim + Vector3::up() * lookHeight;
     const Vector3 shown = avoidObstacles(camera, look, position_, target);
@@ -104,7 +119,8 @@ void CameraOrbit::update(Transform& camera, Transform* target, const Vector3& ta
     update(camera, target, targetOffset, input);
 }
 
-void CameraOrbit::update(Transform& camera, Transform* target, const Vector3& targetOffset, const OrbitInput& input) {
+void CameraOrbit::update(Transform& camera, Transform* target, const Vector3& targetOffset,
+                         const OrbitInput& input) {
     if (!target) return;
     if (snap_) {
         yaw_ = headingOf(*target);
@@ -112,11 +128,13 @@ void CameraOrbit::update(Transform& camera, Transform* target, const Vector3& ta
         distance = math::clamp(config_.viewDistance, minDistance, maxDistance);
         snap_ = false;
     }
-    const bool finite = std::isfinite(input.drag.x) && std::isfinite(input.drag.y) && std::isfinite(input.zoom);
+    const bool finite =
+        std::isfinite(input.drag.x) && std::isfinite(input.drag.y) && std::isfinite(input.zoom);
     if (finite) {
         yaw_ = std::fmod(yaw_ + input.drag.x * degreesPerPixel, 360.0f);
         pitch_ = math::clamp(pitch_ - input.drag.y * degreesPerPixel, minPitch, maxPitch);
-        distance = math::clamp(distance * std::pow(1.0f - math::clamp(zoomStep, 0.0f, 0.9f), input.zoom), minDistance, maxDistance);
+        distance = math::clamp(distance * std::pow(1.0f - math::clamp(zoomStep, 0.0f, 0.9f), input.zoom),
+                               minDistance, maxDistance);
     }
     const Vector3 aim = target->position() + targetOffset;
     const Quaternion around = Quaternion::euler(pitch_, yaw_, 0.0f);

@@ -18,8 +18,8 @@ public:
     float minDistance = 3.0f;
     float maxDistance = 50.0f;
     float degreesPerPixel = 0.3f;
-    float zoomStep = 0.1f;       // share of the distance one notch takes off
-    float minPitch = -10.0f;     // degrees, below the aim point
+    float zoomStep = 0.1f;    // share of the distance one notch takes off
+    float minPitch = -10.0f;  // degrees, below the aim point
     float maxPitch = 80.0f;
     float startPitch = 20.0f;
 

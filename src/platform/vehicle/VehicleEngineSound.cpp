@@ -36,7 +36,9 @@ void VehicleEngineSound::onEnable() {
     fresh_ = true;
 }
 
-void VehicleEngineSound::onDisable() { silence(); }
+void VehicleEngineSound::onDisable() {
+    silence();
+}
 
 void VehicleEngineSound::silence() {
     volume_ = 0.0f;
@@ -56,7 +58,8 @@ void VehicleEngineSound::update() {
     const float speed = math::clamp01((v->engineRpm() - idle) / (top - idle));
     const float share = math::clamp01(loadShare);
     const float targetPitch = math::clamp(v->engineRpm() / std::max(1.0f, loopRpm), minPitch, maxPitch);
-    const float targetVolume = math::lerp(idleVolume, maxVolume, (1.0f - share) * speed + share * v->engineLoad());
+    const float targetVolume =
+        math::lerp(idleVolume, maxVolume, (1.0f - share) * speed + share * v->engineLoad());
     if (fresh_) {
         pitch_ = targetPitch;
         volume_ = targetVolume;

@@ -56,10 +56,18 @@ float VehiclePhysics::sanitize(float v, float lo, float hi, const char* what) {
     return 0.0f;
 }
 
-void VehiclePhysics::setSteering(float s) { steering_ = sanitize(s, -1.0f, 1.0f, "steering"); }
-void VehiclePhysics::setThrottle(float t) { throttle_ = sanitize(t, -1.0f, 1.0f, "throttle"); }
-void VehiclePhysics::setBrake(float b) { brake_ = sanitize(b, 0.0f, 1.0f, "brake"); }
-void VehiclePhysics::setHandbrake(float h) { handbrake_ = sanitize(h, 0.0f, 1.0f, "handbrake"); }
+void VehiclePhysics::setSteering(float s) {
+    steering_ = sanitize(s, -1.0f, 1.0f, "steering");
+}
+void VehiclePhysics::setThrottle(float t) {
+    throttle_ = sanitize(t, -1.0f, 1.0f, "throttle");
+}
+void VehiclePhysics::setBrake(float b) {
+    brake_ = sanitize(b, 0.0f, 1.0f, "brake");
+}
+void VehiclePhysics::setHandbrake(float h) {
+    handbrake_ = sanitize(h, 0.0f, 1.0f, "handbrake");
+}
 
 float VehiclePhysics::currentSpeed() const {
     const Rigidbody* rb = bodyRef_ ? body_ : getComponent<Rigidbody>();
@@ -67,7 +75,9 @@ float VehiclePhysics::currentSpeed() const {
     return Vector3::dot(rb->velocity(), rb->rotation() * Vector3::forward());
 }
 
-float VehiclePhysics::governedRpm() const { return torqueCurve.empty() ? 0.0f : torqueCurve.back().x; }
+float VehiclePhysics::governedRpm() const {
+    return torqueCurve.empty() ? 0.0f : torqueCurve.back().x;
+}
 
 float VehiclePhysics::torqueAt(float rpm) const {
     if (torqueCurve.empty()) return 0.0f;
@@ -106,7 +116,8 @@ void VehiclePhysics::findParts() {
     // Axles from the wheels' places along the vehicle, front first.
     const Transform& t = transform();
     std::vector<std::pair<float, WheelCollider*>> byZ;
-    for (WheelCollider* w : all_) byZ.push_back({t.inverseTransformPoint(w->transform().transformPoint(w->center)).z, w});
+    for (WheelCollider* w : all_)
+        byZ.push_back({t.inverseTransformPoint(w->transform().transformPoint(w->center)).z, w});
     std::sort(byZ.begin(), byZ.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::vector<std::vector<WheelCollider*>> axles;
     std::vector<float> axleZ;
@@ -121,7 +132,8 @@ void VehiclePhysics::findParts() {
     if (driveWheels.empty() && axles.size() >= 2) drive_ = axles[1];
     if (driveWheels.empty() && axles.size() == 1) drive_ = axles[0];
     if (handbrakeWheels.empty())
-        for (size_t i = axles.size() >= 2 ? 1 : 0; i < axles.size(); ++i) hand_.insert(hand_.end(), axles[i].begin(), axles[i].end());
+        for (size_t i = axles.size() >= 2 ? 1 : 0; i < axles.size(); ++i)
+            hand_.insert(hand_.end(), axles[i].begin(), axles[i].end());
 
     // Steering turns about the middle of the axles that do not steer.
     float sum = 0.0f;
@@ -139,17 +151,23 @@ void VehiclePhysics::findParts() {
         float bottom = top - w->suspensionDistance * (1.0f - math::clamp01(w->targetPosition)) - w->radius;
         restHeight_ = std::max(restHeight_, -bottom);
     }
-    if (!body_) log::error("VehiclePhysics on \"{}\" has no Rigidbody on its object or above; it drives nothing", name());
-    else if (all_.empty()) log::error("VehiclePhysics on \"{}\" has no WheelCollider below it; it drives nothing", name());
+    if (!body_)
+        log::error("VehiclePhysics on \"{}\" has no Rigidbody on its object or above; it drives nothing",
+                   name());
+    else if (all_.empty())
+        log::error("VehiclePhysics on \"{}\" has no WheelCollider below it; it drives nothing", name());
 }
 
 void VehiclePhysics::onEnable() {
-    if (gearRatios.empty() || std::any_of(gearRatios.begin(), gearRatios.end(), [](float r) { return !(r > 0.0f); })) {
+    if (gearRatios.empty() ||
+        std::any_of(gearRatios.begin(), gearRatios.end(), [](float r) { return !(r > 0.0f); })) {
         log::error("VehiclePhysics on \"{}\": gear ratios must be above zero; using one gear of 1", name());
         gearRatios = {1.0f};
     }
     if (torqueCurve.size() < 2) {
-        log::error("VehiclePhysics on \"{}\": the torque curve needs two points or more; the engine gives nothing", name());
+        log::error(
+            "VehiclePhysics on \"{}\": the torque curve needs two points or more; the engine gives nothing",
+            name());
         torqueCurve = {{idleRpm, 0.0f}, {idleRpm + 1.0f, 0.0f}};
     }
     gear_ = nextGear_ = std::min<int>(std::max(gear_, 1), int(gearRatios.size()));
@@ -181,13 +199,15 @@ void VehiclePhysics::physicsStep(float dt) {
     float want = 0.0f;
     float braking = brake_;
     if (throttle_ > 0.01f) {
-        if (speed < -0.5f) braking = std::max(braking, throttle_);
+        if (speed < -0.5f)
+            braking = std::max(braking, throttle_);
         else {
             if (gear_ <= 0) gear_ = nextGear_ = 1;
             want = throttle_;
         }
     } else if (throttle_ < -0.01f) {
-        if (speed > 0.5f) braking = std::max(braking, -throttle_);
+        if (speed > 0.5f)
+            braking = std::max(braking, -throttle_);
         else {
             if (gear_ != -1) {
                 gear_ = nextGear_ = -1;
@@ -197,13 +217,15 @@ void VehiclePhysics::physicsStep(float dt) {
         }
     }
     // A diesel takes a moment to build torque; letting go is quicker.
-    pedal_ = want > pedal_ ? std::min(want, pedal_ + engineResponse * dt) : std::max(want, pedal_ - 3.0f * engineResponse * dt);
+    pedal_ = want > pedal_ ? std::min(want, pedal_ + engineResponse * dt)
+                           : std::max(want, pedal_ - 3.0f * engineResponse * dt);
 
     float wheelRpm = 0.0f;
     for (WheelCollider* w : drive_) wheelRpm += w->rpm();
     wheelRpm = drive_.empty() ? 0.0f : wheelRpm / float(drive_.size());
-    const float ratio = gear_ > 0 ? gearRatios[size_t(std::min<int>(gear_, int(gearRatios.size())) - 1)]
-                        : gear_ < 0 ? reverseRatio : 0.0f;
+    const float ratio = gear_ > 0   ? gearRatios[size_t(std::min<int>(gear_, int(gearRatios.size())) - 1)]
+                        : gear_ < 0 ? reverseRatio
+                                    : 0.0f;
     const float overall = ratio * finalDrive;
     const float coupled = std::fabs(wheelRpm) * overall;
     const float launch = idleRpm + pedal_ * std::max(0.0f, stallRpm - idleRpm);
@@ -236,7 +258,8 @@ void VehiclePhysics::physicsStep(float dt) {
         if (coupled > up && gear_ < top) {
             nextGear_ = gear_ + 1;
             shiftTimer_ = shiftTime;
-        } else if (coupled < downshiftRpm && gear_ > 1 && gearRatios[size_t(gear_ - 2)] * finalDrive * std::fabs(wheelRpm) < 0.95f * upshiftRpm) {
+        } else if (coupled < downshiftRpm && gear_ > 1 &&
+                   gearRatios[size_t(gear_ - 2)] * finalDrive * std::fabs(wheelRpm) < 0.95f * upshiftRpm) {
             nextGear_ = gear_ - 1;
             shiftTimer_ = shiftTime * 0.5f;
         }
@@ -246,7 +269,8 @@ void VehiclePhysics::physicsStep(float dt) {
     for (WheelCollider* w : hand_) w->brakeTorque = std::max(w->brakeTorque, handbrake_ * maxHandbrakeTorque);
 
     // Steering: less lock at speed, at a limited rate, inner wheel turned more than the outer.
-    const float lockShare = math::lerp(1.0f, highSpeedSteerFactor, std::fabs(speed) / std::max(0.1f, highSpeedSteer));
+    const float lockShare =
+        math::lerp(1.0f, highSpeedSteerFactor, std::fabs(speed) / std::max(0.1f, highSpeedSteer));
     const float targetAngle = maxSteerAngle > 0.0f ? steering_ * maxSteerAngle * lockShare : 0.0f;
     steerAngle_ = math::moveTowards(steerAngle_, targetAngle, steerSpeed * dt);
     const Transform& t = transform();
@@ -286,8 +310,8 @@ void VehiclePhysics::resetVehicle() {
 
     Vector3 pos = body_->position();
     float groundY = -PhysicsSystem::kInfinity;
-    for (const RaycastHit& h : ps.raycastAll(pos + Vector3{0, 50, 0}, Vector3::down(), 100.0f, layers::kDefaultRaycast,
-                                             QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& h : ps.raycastAll(pos + Vector3{0, 50, 0}, Vector3::down(), 100.0f,
+                                             layers::kDefaultRaycast, QueryTriggerInteraction::Ignore)) {
         if (h.collider->attachedRigidbody() == body_) continue;
         groundY = h.point.y;
         break;

@@ -52,27 +52,27 @@ public:
     float governedRpm() const;
 
     // Settings.
-    float maxSteerAngle = 42.0f;        // degrees at full lock; 0 or less: no steering
-    float steerSpeed = 50.0f;           // degrees per second the steered wheels turn
-    float highSpeedSteerFactor = 0.35f; // share of the lock left at highSpeedSteer
-    float highSpeedSteer = 25.0f;       // m/s
-    float ackermann = 1.0f;             // 0 parallel wheels .. 1 full Ackermann
-    std::vector<Vector2> torqueCurve;   // (rpm, N·m), rising rpm; the last point is the governor
+    float maxSteerAngle = 42.0f;         // degrees at full lock; 0 or less: no steering
+    float steerSpeed = 50.0f;            // degrees per second the steered wheels turn
+    float highSpeedSteerFactor = 0.35f;  // share of the lock left at highSpeedSteer
+    float highSpeedSteer = 25.0f;        // m/s
+    float ackermann = 1.0f;              // 0 parallel wheels .. 1 full Ackermann
+    std::vector<Vector2> torqueCurve;    // (rpm, N·m), rising rpm; the last point is the governor
     float idleRpm = 600.0f;
-    float stallRpm = 1300.0f;                // engine speed the converter allows at full pedal from rest
-    float converterMultiplication = 1.3f;    // torque gain of the converter at stall
-    float engineBrakeTorque = 300.0f;        // N·m at the governor with the pedal up
-    float engineResponse = 1.2f;             // 1/s: how fast the pedal reaches full torque
+    float stallRpm = 1300.0f;              // engine speed the converter allows at full pedal from rest
+    float converterMultiplication = 1.3f;  // torque gain of the converter at stall
+    float engineBrakeTorque = 300.0f;      // N·m at the governor with the pedal up
+    float engineResponse = 1.2f;           // 1/s: how fast the pedal reaches full torque
     std::vector<float> gearRatios;
     float reverseRatio = 4.0f;
     float finalDrive = 5.1f;
     float drivetrainEfficiency = 0.88f;
-    float upshiftRpm = 1900.0f;    // at full pedal; earlier with less
+    float upshiftRpm = 1900.0f;  // at full pedal; earlier with less
     float downshiftRpm = 1000.0f;
-    float shiftTime = 0.6f;        // s without drive while changing gear
-    float maxBrakeTorque = 3400.0f;     // N·m per wheel at full brake
-    float maxHandbrakeTorque = 6000.0f; // N·m per handbrake wheel
-    float airDrag = 3.2f;               // N per (m/s)²
+    float shiftTime = 0.6f;              // s without drive while changing gear
+    float maxBrakeTorque = 3400.0f;      // N·m per wheel at full brake
+    float maxHandbrakeTorque = 6000.0f;  // N·m per handbrake wheel
+    float airDrag = 3.2f;                // N per (m/s)²
     // Which wheels steer, drive and hold the handbrake; left empty, the front axle steers, the
     // second axle drives and every axle but the front one has the handbrake.
     std::vector<Ref<WheelCollider>> steerWheels, driveWheels, handbrakeWheels;
@@ -105,8 +105,8 @@ private:
     std::vector<WheelCollider*> all_, steer_, drive_, hand_;
     Ref<Rigidbody> bodyRef_;
     std::vector<Ref<WheelCollider>> wheelRefs_;
-    float rearLine_ = 0.0f;   // z of the axle line the steering turns about, vehicle frame
-    float restHeight_ = 0.0f; // origin above the ground at rest
+    float rearLine_ = 0.0f;    // z of the axle line the steering turns about, vehicle frame
+    float restHeight_ = 0.0f;  // origin above the ground at rest
 };
 
 // Registers the vehicle components for scene files.

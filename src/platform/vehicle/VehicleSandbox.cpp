@@ -19,7 +19,8 @@ struct WheelSetup {
     float radius, travel, spring, damper, mass, topY;
 };
 
-void addWheel(World& world, SceneObject& body, const std::string& name, const Vector3& at, const WheelSetup& s) {
+void addWheel(World& world, SceneObject& body, const std::string& name, const Vector3& at,
+              const WheelSetup& s) {
     SceneObject* w = world.createObject(name, &body.transform());
     w->transform().setLocalPosition({at.x, s.topY, at.z});
     auto* wc = w->addComponent<WheelCollider>();

@@ -13,8 +13,10 @@ namespace sandbox {
 
 // The coach's origin sits on the road under its middle; +z is forward. withSound adds the
 // engine sound (and through it a sound source).
-SceneObject* createBus(World& world, const Vector3& position, float headingDegrees = 0.0f, bool withSound = true);
-SceneObject* createCar(World& world, const Vector3& position, float headingDegrees = 0.0f, bool withSound = true);
+SceneObject* createBus(World& world, const Vector3& position, float headingDegrees = 0.0f,
+                       bool withSound = true);
+SceneObject* createCar(World& world, const Vector3& position, float headingDegrees = 0.0f,
+                       bool withSound = true);
 // A flat static box whose top is at y = 0, centred on the origin.
 SceneObject* createGround(World& world, float sizeX, float sizeZ);
 // A ramp rising along +z by `grade` (0.1 for 10 %), its top surface through the origin.

@@ -17,7 +17,8 @@
 namespace ak::test {
 
 // A controller that must load without a single fault.
-inline std::shared_ptr<AnimatorController> controllerFrom(const std::string& json, const ClipLibrary* clips = nullptr) {
+inline std::shared_ptr<AnimatorController> controllerFrom(const std::string& json,
+                                                          const ClipLibrary* clips = nullptr) {
     ControllerLoad load = parseAnimatorController(json, "test.json", clips);
     for (const std::string& f : load.faults) ADD_FAILURE() << f;
     EXPECT_NE(load.controller, nullptr);

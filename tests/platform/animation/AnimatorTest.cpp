@@ -39,7 +39,9 @@ const char* kMachine = R"({
   }]
 })";
 
-std::string current(const Animator& a, int layer = 0) { return a.currentStateInfo(layer).name; }
+std::string current(const Animator& a, int layer = 0) {
+    return a.currentStateInfo(layer).name;
+}
 
 class AnimatorTest : public AnimationWorld {};
 
@@ -146,7 +148,8 @@ TEST_F(AnimatorTest, ExitTimeBelowOneComesRoundEachCycleAndAboveOneOnce) {
 TEST_F(AnimatorTest, NormalizedTimeGrowsPastOneLoopingOrNot) {
     for (bool loop : {true, false}) {
         Animator* a = makeAnimator(std::string(R"({"layers": [{"name": "Base", "states": [
-            {"name": "S", "length": 2, "loop": )") + (loop ? "true" : "false") + "}]}]}");
+            {"name": "S", "length": 2, "loop": )") +
+                                   (loop ? "true" : "false") + "}]}]}");
         frames(25, 0.2);
         AnimatorStateInfo info = a->currentStateInfo(0);
         EXPECT_TRUE(info.isName("S"));

@@ -43,17 +43,19 @@ TEST(CurveSampling, VectorKeysInterpolateAsAsked) {
     };
     const TransformCurve linear = curve(Interpolation::Linear, {{0, {0, 0, 0}}, {2, {2, 4, 0}}});
     const TransformCurve step = curve(Interpolation::Step, {{0, {1, 0, 0}}, {1, {5, 0, 0}}});
-    const TransformCurve smooth = curve(Interpolation::Smooth, {{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {0, 0, 0}}, {3, {3, 0, 0}}});
+    const TransformCurve smooth =
+        curve(Interpolation::Smooth, {{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {0, 0, 0}}, {3, {3, 0, 0}}});
     struct Case {
         const TransformCurve* c;
         float t;
         Vector3 expected;
     } cases[] = {
-        {&linear, -1.0f, {0, 0, 0}},  {&linear, 0.5f, {0.5f, 1, 0}}, {&linear, 9.0f, {2, 4, 0}},
-        {&step, 0.99f, {1, 0, 0}},    {&step, 1.0f, {5, 0, 0}},      {&smooth, 1.0f, {1, 0, 0}},
-        {&smooth, 2.0f, {0, 0, 0}},   {&smooth, 3.0f, {3, 0, 0}},
+        {&linear, -1.0f, {0, 0, 0}}, {&linear, 0.5f, {0.5f, 1, 0}}, {&linear, 9.0f, {2, 4, 0}},
+        {&step, 0.99f, {1, 0, 0}},   {&step, 1.0f, {5, 0, 0}},      {&smooth, 1.0f, {1, 0, 0}},
+        {&smooth, 2.0f, {0, 0, 0}},  {&smooth, 3.0f, {3, 0, 0}},
     };
-    for (const Case& c : cases) expectNear(c.c->sampleVector(c.t), c.expected, 1e-5f, "t = " + std::to_string(c.t));
+    for (const Case& c : cases)
+        expectNear(c.c->sampleVector(c.t), c.expected, 1e-5f, "t = " + std::to_string(c.t));
     // Flat at the first key, unlike a straight line.
     EXPECT_LT(smooth.sampleVector(0.05f).x, 0.02f);
     EXPECT_GT(smooth.sampleVector(0.5f).x, 0.3f);
@@ -127,10 +129,8 @@ TEST_F(ClipTest, DoorLeafSwingsToMinus45AboutItsLocalVerticalAxis) {
 
 TEST_F(ClipTest, CrossFadeBlendsAndFadesUnsharedCurvesToTheRestPose) {
     ClipLibrary clips;
-    clips.add(ClipBuilder("a", 1.0f)
-                  .euler("Door", {{0, {0, 0, 0}}})
-                  .position("Lid", {{0, {0, 1, 0}}})
-                  .build());
+    clips.add(
+        ClipBuilder("a", 1.0f).euler("Door", {{0, {0, 0, 0}}}).position("Lid", {{0, {0, 1, 0}}}).build());
     clips.add(ClipBuilder("b", 1.0f).euler("Door", {{0, {0, -90, 0}}}).build());
     auto ctl = controllerFrom(R"({"parameters": [{"name": "Go", "type": "bool"}],
       "layers": [{"name": "Base", "states": [
@@ -159,7 +159,8 @@ TEST_F(ClipTest, CrossFadeBlendsAndFadesUnsharedCurvesToTheRestPose) {
 
 TEST_F(ClipTest, UpperLayerOverridesByItsWeightOnlyWhatItAnimates) {
     ClipLibrary clips;
-    clips.add(ClipBuilder("body", 1.0f).euler("Arm", {{0, {0, 0, 0}}}).position("Arm", {{0, {0, 2, 0}}}).build());
+    clips.add(
+        ClipBuilder("body", 1.0f).euler("Arm", {{0, {0, 0, 0}}}).position("Arm", {{0, {0, 2, 0}}}).build());
     clips.add(ClipBuilder("raise", 1.0f).euler("Arm", {{0, {-90, 0, 0}}}).build());
     auto ctl = controllerFrom(R"({"layers": [
         {"name": "Base", "states": [{"name": "Body", "clip": "body", "loop": true}]},
@@ -170,7 +171,8 @@ TEST_F(ClipTest, UpperLayerOverridesByItsWeightOnlyWhatItAnimates) {
     Animator* a = animatorOn(root, ctl);
     frames(1);
     EXPECT_TRUE(sameRotation(arm->transform().localRotation(), Quaternion::euler(-45, 0, 0)));
-    expectNear(arm->transform().localPosition(), {0, 2, 0}, 1e-6f, "position comes from the base layer alone");
+    expectNear(arm->transform().localPosition(), {0, 2, 0}, 1e-6f,
+               "position comes from the base layer alone");
     a->setLayerWeight(1, 1.0f);
     frames(1);
     EXPECT_TRUE(sameRotation(arm->transform().localRotation(), Quaternion::euler(-90, 0, 0)));
@@ -256,7 +258,8 @@ TEST_F(ClipFileTest, ReportsEachBadValueWithFileAndPath) {
         {R"({"length": 1, "curves": [{"path": "A", "property": "scale", "keys": []}]})",
          "clip.json: curves[0].keys: no keys; curve dropped"},
         {R"({"length": 1, "lenght": 2})", "clip.json: lenght: unknown key; ignored"},
-        {R"({"length": 1, "events": [{"time": 3, "function": "X"}]})", "clip.json: events[0].time: 3 is outside"},
+        {R"({"length": 1, "events": [{"time": 3, "function": "X"}]})",
+         "clip.json: events[0].time: 3 is outside"},
         {R"({"length": 1, "loop": "yes"})", "clip.json: loop: expected true or false"},
         {R"({"length": 1,)", "clip.json: not valid JSON"},
         {R"([1, 2])", "clip.json: expected a clip object"},
@@ -289,7 +292,8 @@ protected:
         box = world.createObject("Box", &root->transform());
         player = root->addComponent<ClipPlayer>();
         player->addClip(ClipBuilder("slide", 1.0f).position("Box", {{0, {0, 0, 0}}, {1, {1, 0, 0}}}).build());
-        player->addClip(ClipBuilder("spin", 2.0f).loop().euler("Box", {{0, {0, 0, 0}}, {2, {0, 360, 0}}}).build());
+        player->addClip(
+            ClipBuilder("spin", 2.0f).loop().euler("Box", {{0, {0, 0, 0}}, {2, {0, 360, 0}}}).build());
     }
     float x() const { return box->transform().localPosition().x; }
     SceneObject* root = nullptr;

@@ -86,7 +86,8 @@ std::vector<BrokenCase> brokenCases() {
         {R"({"parameters": [{"name": "Go", "type": "bool"}, {"name": "Go", "type": "float"}], "layers": []})",
          "parameters[1].name: \"Go\" is already a parameter; dropped", paramNames({"Go"})},
         {R"({"parameters": [{"name": "X", "type": "colour"}], "layers": []})",
-         "parameters[0].type: \"colour\" is not one of \"bool\", \"int\", \"float\", \"trigger\"", paramNames({})},
+         "parameters[0].type: \"colour\" is not one of \"bool\", \"int\", \"float\", \"trigger\"",
+         paramNames({})},
         {R"({"parameters": [{"name": "X", "type": "int", "default": 1.5}], "layers": []})",
          "parameters[0].default: expected a whole number, got 1.5; using 0",
          [](const AnimatorController& c) {
@@ -95,20 +96,25 @@ std::vector<BrokenCase> brokenCases() {
          }},
         {layer(R"({"name": "A", "length": 1}, {"name": "B", "length": 1, "speed": "fast"})"),
          "layers[0].states[1].speed: expected a number, got \"fast\"; using 1", statesKept({"A", "B"})},
-        {layer(R"({"name": "A", "length": -1})"), "layers[0].states[0].length: -1 is outside", statesKept({"A"})},
-        {layer(R"({"name": "A"})"), "layers[0].states[0].length: missing and no clip to take it from; using 1 s",
+        {layer(R"({"name": "A", "length": -1})"), "layers[0].states[0].length: -1 is outside",
+         statesKept({"A"})},
+        {layer(R"({"name": "A"})"),
+         "layers[0].states[0].length: missing and no clip to take it from; using 1 s",
          [](const AnimatorController& c) { EXPECT_FLOAT_EQ(c.layers[0].states[0].length, 1.0f); }},
         {layer(R"({"name": "A", "length": 1}, {"name": "A", "length": 2}, )" + std::string(kGoodB)),
-         "layers[0].states[1].name: \"A\" is already a state of layer \"Base\"; dropped", statesKept({"A", "B"})},
-        {layer(R"({"length": 1}, )" + std::string(kGoodB)), "layers[0].states[0].name: missing or empty; state dropped",
-         statesKept({"B"})},
+         "layers[0].states[1].name: \"A\" is already a state of layer \"Base\"; dropped",
+         statesKept({"A", "B"})},
+        {layer(R"({"length": 1}, )" + std::string(kGoodB)),
+         "layers[0].states[0].name: missing or empty; state dropped", statesKept({"B"})},
         {layer(R"({"name": "A", "clip": "flap", "length": 1})"),
-         "layers[0].states[0].clip: clip \"flap\" is not in the clip library; the state keeps time but moves nothing",
+         "layers[0].states[0].clip: clip \"flap\" is not in the clip library; the state keeps time but moves "
+         "nothing",
          statesKept({"A"})},
         {layer(R"({"name": "A", "clipFile": "nothere.json", "length": 1})"),
          "layers[0].states[0].clipFile: no usable clip in \"nothere.json\"", statesKept({"A"})},
         {layer(R"({"name": "A", "clipFile": "../../outside.json", "length": 1})"),
-         "layers[0].states[0].clipFile: \"../../outside.json\" is not a relative name inside the controller's folder",
+         "layers[0].states[0].clipFile: \"../../outside.json\" is not a relative name inside the "
+         "controller's folder",
          statesKept({"A"})},
         {layer(R"({"name": "A", "length": 1, "speedParameter": "Go"})"),
          "layers[0].states[0].speedParameter: \"Go\" is not a float parameter; speed is not multiplied",
@@ -119,36 +125,53 @@ std::vector<BrokenCase> brokenCases() {
          [](const AnimatorController& c) { EXPECT_TRUE(c.layers.empty()); }},
         {layer(R"({"name": "A", "length": 1})", R"("blending": "additive", )"),
          "layers[0].blending: additive layers are not supported; blending as override", statesKept({"A"})},
-        {layer(R"({"name": "A", "length": 1})", R"("weight": 2, )"), "layers[0].weight: 2 is outside 0 .. 1; using 1",
-         statesKept({"A"})},
+        {layer(R"({"name": "A", "length": 1})", R"("weight": 2, )"),
+         "layers[0].weight: 2 is outside 0 .. 1; using 1", statesKept({"A"})},
         {withTransitions(R"({"to": "Z", "exitTime": 1}, )" + toB),
-         "layers[0].states[0].transitions[0].to: no state \"Z\" in layer \"Base\"; transition dropped", transitions(0, 1)},
+         "layers[0].states[0].transitions[0].to: no state \"Z\" in layer \"Base\"; transition dropped",
+         transitions(0, 1)},
         {cond(R"({"parameter": "Nope", "mode": "true"})"),
-         "layers[0].states[0].transitions[0].conditions[0].parameter: no parameter \"Nope\"", transitions(0, 1)},
+         "layers[0].states[0].transitions[0].conditions[0].parameter: no parameter \"Nope\"",
+         transitions(0, 1)},
         {cond(R"({"parameter": "Go", "mode": "greater", "value": 1})"),
-         "layers[0].states[0].transitions[0].conditions[0].mode: \"greater\" does not apply to the bool parameter \"Go\"",
+         "layers[0].states[0].transitions[0].conditions[0].mode: \"greater\" does not apply to the bool "
+         "parameter \"Go\"",
          transitions(0, 1)},
         {cond(R"({"parameter": "Speed", "mode": "trigger"})"),
-         "layers[0].states[0].transitions[0].conditions[0].mode: \"trigger\" does not apply to the float parameter \"Speed\"", transitions(0, 1)},
+         "layers[0].states[0].transitions[0].conditions[0].mode: \"trigger\" does not apply to the float "
+         "parameter \"Speed\"",
+         transitions(0, 1)},
         {cond(R"({"parameter": "Speed", "mode": "less"})"),
-         "layers[0].states[0].transitions[0].conditions[0].value: missing; a comparison needs a value", transitions(0, 1)},
+         "layers[0].states[0].transitions[0].conditions[0].value: missing; a comparison needs a value",
+         transitions(0, 1)},
         {cond(R"({"parameter": "Speed", "mode": "less", "value": "slow"})"),
-         "layers[0].states[0].transitions[0].conditions[0].value: expected a number, got \"slow\"", transitions(0, 1)},
+         "layers[0].states[0].transitions[0].conditions[0].value: expected a number, got \"slow\"",
+         transitions(0, 1)},
         {cond(R"({"parameter": "Speed", "mode": "roughly", "value": 1})"),
-         "layers[0].states[0].transitions[0].conditions[0].mode: \"roughly\" is not one of", transitions(0, 1)},
+         "layers[0].states[0].transitions[0].conditions[0].mode: \"roughly\" is not one of",
+         transitions(0, 1)},
         {withTransitions(R"({"to": "B"}, )" + toB),
-         "layers[0].states[0].transitions[0]: has neither conditions nor an exit time and would fire on every frame; dropped",
+         "layers[0].states[0].transitions[0]: has neither conditions nor an exit time and would fire on "
+         "every frame; dropped",
          transitions(0, 1)},
         {withTransitions(R"({"to": "B", "exitTime": 0.5, "duration": -1})"),
          "layers[0].states[0].transitions[0].duration: -1 is outside",
-         [](const AnimatorController& c) { EXPECT_FLOAT_EQ(c.layers[0].states[0].transitions.at(0).duration, 0.25f); }},
-        {withTransitions(R"({"to": "B", "exittime": 0.5, "conditions": [{"parameter": "Go", "mode": "true"}]})"),
+         [](const AnimatorController& c) {
+             EXPECT_FLOAT_EQ(c.layers[0].states[0].transitions.at(0).duration, 0.25f);
+         }},
+        {withTransitions(
+             R"({"to": "B", "exittime": 0.5, "conditions": [{"parameter": "Go", "mode": "true"}]})"),
          "layers[0].states[0].transitions[0].exittime: unknown key; ignored",
-         [](const AnimatorController& c) { EXPECT_FALSE(c.layers[0].states[0].transitions.at(0).hasExitTime); }},
-        {withTransitions(R"({"to": "B", "hasExitTime": false, "exitTime": 0.5, "conditions": [{"parameter": "Go", "mode": "true"}]})"),
-         "layers[0].states[0].transitions[0].exitTime: ignored, since hasExitTime is false", transitions(0, 1)},
+         [](const AnimatorController& c) {
+             EXPECT_FALSE(c.layers[0].states[0].transitions.at(0).hasExitTime);
+         }},
+        {withTransitions(
+             R"({"to": "B", "hasExitTime": false, "exitTime": 0.5, "conditions": [{"parameter": "Go", "mode": "true"}]})"),
+         "layers[0].states[0].transitions[0].exitTime: ignored, since hasExitTime is false",
+         transitions(0, 1)},
         {withTransitions(R"({"to": "B", "exitTime": 0.5, "duration": 0.2, "normalizedDuration": 0.5})"),
-         "layers[0].states[0].transitions[0]: has both \"duration\" and \"normalizedDuration\"; using \"duration\"",
+         "layers[0].states[0].transitions[0]: has both \"duration\" and \"normalizedDuration\"; using "
+         "\"duration\"",
          [](const AnimatorController& c) {
              const AnimatorTransition& t = c.layers[0].states[0].transitions.at(0);
              EXPECT_TRUE(t.fixedDuration);
@@ -156,8 +179,8 @@ std::vector<BrokenCase> brokenCases() {
          }},
         {withTransitions(R"({"to": "B", "exitTime": 1, "canTransitionToSelf": true})"),
          "layers[0].states[0].transitions[0].canTransitionToSelf: unknown key; ignored", transitions(0, 1)},
-        {layer(R"({"name": "A", "length": 1}, 7)"), "layers[0].states[1]: expected a state object, got 7; dropped",
-         statesKept({"A"})},
+        {layer(R"({"name": "A", "length": 1}, 7)"),
+         "layers[0].states[1]: expected a state object, got 7; dropped", statesKept({"A"})},
     };
 }
 
@@ -168,7 +191,8 @@ TEST(ControllerLoader, BrokenFilesReportEachFaultWithFileAndPathAndKeepTheRest) 
         const std::string expected = "broken.json: " + c.fault;
         bool found = false;
         for (const std::string& f : load.faults) found = found || f.find(expected) != std::string::npos;
-        EXPECT_TRUE(found) << "expected \"" << expected << "\" for\n" << c.json << "\ngot:\n"
+        EXPECT_TRUE(found) << "expected \"" << expected << "\" for\n"
+                           << c.json << "\ngot:\n"
                            << (load.faults.empty() ? std::string("nothing") : load.faults.front());
         EXPECT_TRUE(cap.contains(expected)) << "and the same line in the log";
         EXPECT_EQ(load.faults.size(), static_cast<size_t>(cap.count(log::Level::Warning)))
@@ -176,7 +200,8 @@ TEST(ControllerLoader, BrokenFilesReportEachFaultWithFileAndPathAndKeepTheRest) 
         if (c.keeps) {
             ASSERT_NE(load.controller, nullptr) << c.json;
             c.keeps(*load.controller);
-        } else if (c.fault.find("not valid JSON") != std::string::npos || c.fault.find("expected a controller") != std::string::npos) {
+        } else if (c.fault.find("not valid JSON") != std::string::npos ||
+                   c.fault.find("expected a controller") != std::string::npos) {
             EXPECT_EQ(load.controller, nullptr);
         }
     }
@@ -242,9 +267,15 @@ TEST_F(ControllerFuzz, MangledFilesNeverCrashAndAlwaysGiveAUsableController) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             size_t at = rng() % text.size();
             switch (rng() % 3) {
-                case 0: text.erase(at, 1 + rng() % 12); break;
-                case 1: text[at] = junk[rng() % junk.size()]; break;
-                default: text.insert(at, 1, junk[rng() % junk.size()]); break;
+                case 0:
+                    text.erase(at, 1 + rng() % 12);
+                    break;
+                case 1:
+                    text[at] = junk[rng() % junk.size()];
+                    break;
+                default:
+                    text.insert(at, 1, junk[rng() % junk.size()]);
+                    break;
             }
         }
         log::Capture cap;

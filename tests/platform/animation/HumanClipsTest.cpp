@@ -30,9 +30,11 @@ float poseGap(const AnimationClip& a, float ta, const AnimationClip& b, float tb
     for (size_t i = 0; i < a.curves.size() && i < b.curves.size(); ++i) {
         EXPECT_EQ(a.curves[i].path, b.curves[i].path);
         if (a.curves[i].drivesRotation())
-            gap = std::max(gap, Quaternion::angle(a.curves[i].sampleRotation(ta), b.curves[i].sampleRotation(tb)));
+            gap = std::max(gap,
+                           Quaternion::angle(a.curves[i].sampleRotation(ta), b.curves[i].sampleRotation(tb)));
         else
-            gap = std::max(gap, Vector3::distance(a.curves[i].sampleVector(ta), b.curves[i].sampleVector(tb)));
+            gap =
+                std::max(gap, Vector3::distance(a.curves[i].sampleVector(ta), b.curves[i].sampleVector(tb)));
     }
     return gap;
 }
@@ -42,18 +44,19 @@ TEST(HumanClips, LibraryHoldsEveryClipWithANaturalLength) {
         const char* name;
         float length;
         bool loop;
-    } cases[] = {{"idle", 4.0f, true},        {"idle1", 5.0f, true},      {"walk", 1.0f, true},
-                 {"run", 0.7f, true},         {"sit", 2.0f, true},        {"open door", 1.5f, false},
+    } cases[] = {{"idle", 4.0f, true},        {"idle1", 5.0f, true},       {"walk", 1.0f, true},
+                 {"run", 0.7f, true},         {"sit", 2.0f, true},         {"open door", 1.5f, false},
                  {"climb in", 2.0f, false},   {"close door", 1.2f, false}, {"climb out", 2.0f, false},
-                 {"push door", 1.2f, false},  {"wave", 2.0f, true},       {"jump", 1.0f, false},
-                 {"kneel down", 1.5f, false}, {"kneel", 2.0f, true},      {"stand up", 1.5f, false}};
+                 {"push door", 1.2f, false},  {"wave", 2.0f, true},        {"jump", 1.0f, false},
+                 {"kneel down", 1.5f, false}, {"kneel", 2.0f, true},       {"stand up", 1.5f, false}};
     ASSERT_EQ(human::humanClips().size(), std::size(cases));
     for (const Case& c : cases) {
         ClipPtr clip = clipNamed(c.name);
         ASSERT_NE(clip, nullptr);
         EXPECT_FLOAT_EQ(clip->length, c.length) << c.name;
         EXPECT_EQ(clip->loop, c.loop) << c.name;
-        EXPECT_EQ(clip->curves.size(), static_cast<size_t>(human::kJointCount) + 1) << c.name << " keys every joint";
+        EXPECT_EQ(clip->curves.size(), static_cast<size_t>(human::kJointCount) + 1)
+            << c.name << " keys every joint";
         if (c.loop) {
             EXPECT_LT(poseGap(*clip, 0, *clip, clip->length), 1e-3f) << c.name << " loops without a jump";
         }
@@ -64,9 +67,10 @@ TEST(HumanClips, BoardingChainsJoinPoseToPose) {
     // The character's controller switches between these at once, so each must start where the
     // one before it ends.
     const std::pair<const char*, const char*> chain[] = {
-        {"open door", "climb in"}, {"climb in", "close door"}, {"close door", "sit"},  {"sit", "climb out"},
-        {"climb out", "push door"}, {"push door", "idle1"},    {"kneel down", "kneel"}, {"kneel", "stand up"},
-        {"stand up", "idle1"},     {"jump", "idle1"}};
+        {"open door", "climb in"}, {"climb in", "close door"}, {"close door", "sit"},
+        {"sit", "climb out"},      {"climb out", "push door"}, {"push door", "idle1"},
+        {"kneel down", "kneel"},   {"kneel", "stand up"},      {"stand up", "idle1"},
+        {"jump", "idle1"}};
     for (const auto& [from, to] : chain) {
         ClipPtr a = clipNamed(from), b = clipNamed(to);
         ASSERT_TRUE(a && b);

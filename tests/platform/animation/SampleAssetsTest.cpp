@@ -14,7 +14,9 @@ using ak::test::AnimationWorld;
 
 namespace {
 
-std::string asset(const char* name) { return std::string(AK_ASSET_DIR) + "/animation/" + name; }
+std::string asset(const char* name) {
+    return std::string(AK_ASSET_DIR) + "/animation/" + name;
+}
 
 class SampleAssets : public AnimationWorld {
 protected:
@@ -38,9 +40,15 @@ TEST_F(SampleAssets, ControllersLoadCleanlyWithTheNamedStatesAndParameters) {
     } cases[] = {
         {"character.json",
          {"idle1", "walk", "run", "Lompat", "Drive Car", "Drive Bike", "Drive Sholat"},
-         {{"CarStatus", ParameterType::Float}, {"DriveCar", ParameterType::Bool}, {"BikeStatus", ParameterType::Float},
-          {"DriveBike", ParameterType::Bool}, {"SholatStatus", ParameterType::Float}, {"DriveSholat", ParameterType::Bool}}},
-        {"driver.json", {"Sit", "Grip", "Open"}, {{"leftOpen", ParameterType::Bool}, {"rightOpen", ParameterType::Bool}}},
+         {{"CarStatus", ParameterType::Float},
+          {"DriveCar", ParameterType::Bool},
+          {"BikeStatus", ParameterType::Float},
+          {"DriveBike", ParameterType::Bool},
+          {"SholatStatus", ParameterType::Float},
+          {"DriveSholat", ParameterType::Bool}}},
+        {"driver.json",
+         {"Sit", "Grip", "Open"},
+         {{"leftOpen", ParameterType::Bool}, {"rightOpen", ParameterType::Bool}}},
         {"door.json", {"Open", "Close"}, {}},
     };
     for (const Case& c : cases) {
@@ -57,30 +65,49 @@ TEST_F(SampleAssets, ControllersLoadCleanlyWithTheNamedStatesAndParameters) {
             EXPECT_EQ(ctl->parameters[static_cast<size_t>(i)].type, type) << name;
         }
         for (const AnimatorLayer& l : ctl->layers)
-            for (const AnimatorState& s : l.states) EXPECT_NE(s.clip, nullptr) << c.file << ": " << s.name << " moves";
+            for (const AnimatorState& s : l.states)
+                EXPECT_NE(s.clip, nullptr) << c.file << ": " << s.name << " moves";
     }
     EXPECT_TRUE(load("driver.json")->layers[0].ikPass) << "the driver's hands are solved on the base layer";
 }
 
 struct Chain {
-    const char* entry;       // state played on leaving Idle
-    const char* status;      // float parameter
-    float first;             // value written on leaving Idle
-    const char* flag;        // bool parameter, true while boarded
+    const char* entry;                                  // state played on leaving Idle
+    const char* status;                                 // float parameter
+    float first;                                        // value written on leaving Idle
+    const char* flag;                                   // bool parameter, true while boarded
     std::vector<std::pair<const char*, float>> states;  // name, clip length
-    float flagOffAt, endAt;  // fractions of the last clip
+    float flagOffAt, endAt;                             // fractions of the last clip
 };
 
 TEST_F(SampleAssets, BoardingChainsFollowTheSequenceThatDrivesThem) {
     const Chain chains[] = {
-        {"Drive Car", "CarStatus", 1, "DriveCar",
-         {{"Drive Car", 1.5f}, {"Climb In", 2.0f}, {"Close Door In", 1.2f}, {"Sit", 2.0f}, {"Climb Out", 2.0f},
+        {"Drive Car",
+         "CarStatus",
+         1,
+         "DriveCar",
+         {{"Drive Car", 1.5f},
+          {"Climb In", 2.0f},
+          {"Close Door In", 1.2f},
+          {"Sit", 2.0f},
+          {"Climb Out", 2.0f},
           {"Close Door Out", 1.2f}},
-         0.2f, 0.5f},
-        {"Drive Bike", "BikeStatus", 1, "DriveBike", {{"Drive Bike", 2.0f}, {"Ride", 2.0f}, {"Dismount", 2.0f}}, 0.4f, 0.8f},
-        {"Drive Sholat", "SholatStatus", 0, "DriveSholat",
+         0.2f,
+         0.5f},
+        {"Drive Bike",
+         "BikeStatus",
+         1,
+         "DriveBike",
+         {{"Drive Bike", 2.0f}, {"Ride", 2.0f}, {"Dismount", 2.0f}},
+         0.4f,
+         0.8f},
+        {"Drive Sholat",
+         "SholatStatus",
+         0,
+         "DriveSholat",
          {{"Drive Sholat", 1.5f}, {"Kneel", 2.0f}, {"Stand Up", 1.5f}},
-         0.4f, 0.8f},
+         0.4f,
+         0.8f},
     };
     const double dt = 0.02;
     for (const Chain& chain : chains) {
@@ -138,7 +165,8 @@ TEST_F(SampleAssets, AutomaticDoorOpensAndCloses) {
     EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::identity()), 0.05f);
     a->play("Open");
     frames(11);
-    EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::angleAxis(-90, Vector3::up())), 0.05f);
+    EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::angleAxis(-90, Vector3::up())),
+              0.05f);
     a->play("Close");
     frames(11);
     EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::identity()), 0.05f);
@@ -170,7 +198,8 @@ TEST_F(SampleAssets, SceneFilesNameControllersAndClipsAsAssets) {
     EXPECT_FLOAT_EQ(a->speed, 2.0f);
     a->play("Open");
     frames(6);
-    EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::angleAxis(-90, Vector3::up())), 0.05f);
+    EXPECT_LT(Quaternion::angle(door->transform().localRotation(), Quaternion::angleAxis(-90, Vector3::up())),
+              0.05f);
 
     ClipPlayer* p = world.find("Scarecrow")->getComponent<ClipPlayer>();
     ASSERT_NE(p, nullptr);

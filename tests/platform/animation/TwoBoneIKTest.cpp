@@ -12,7 +12,9 @@ using ak::test::controllerFrom;
 
 namespace {
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 class TwoBoneTest : public AnimationWorld {
 protected:
@@ -50,14 +52,15 @@ protected:
 };
 
 TEST_F(TwoBoneTest, ReachesReachableGoalsFromBentAndStraightStarts) {
-    const Vector3 goals[] = {{0.3f, 1.2f, 0.2f}, {0.0f, 1.5f, 0.4f}, {-0.2f, 1.1f, -0.1f},
+    const Vector3 goals[] = {{0.3f, 1.2f, 0.2f}, {0.0f, 1.5f, 0.4f},   {-0.2f, 1.1f, -0.1f},
                              {0.1f, 1.9f, 0.1f}, {0.0f, 1.45f, 0.03f}, {0.0f, 0.98f, 0.0f}};
     for (bool fromStraight : {false, true}) {
         for (const Vector3& goal : goals) {
             fromStraight ? straight() : bent();
             ASSERT_TRUE(solve(goal));
             EXPECT_LT(Vector3::distance(wrist->position(), goal), 1e-3f)
-                << "goal " << goal.x << "," << goal.y << "," << goal.z << (fromStraight ? " from straight" : " from bent");
+                << "goal " << goal.x << "," << goal.y << "," << goal.z
+                << (fromStraight ? " from straight" : " from bent");
             expectBonesKept();
         }
     }
@@ -71,7 +74,8 @@ TEST_F(TwoBoneTest, StretchesStraightTowardsAGoalOutOfReach) {
         const Vector3 w = wrist->position();
         ASSERT_TRUE(finite(w) && finite(elbow->position()));
         const Vector3 dir = (goal - shoulder->position()).normalized();
-        EXPECT_LT(Vector3::distance(w, shoulder->position() + dir * 0.53f), 1e-3f) << "as far as the arm goes, on the line";
+        EXPECT_LT(Vector3::distance(w, shoulder->position() + dir * 0.53f), 1e-3f)
+            << "as far as the arm goes, on the line";
         expectBonesKept();
     }
     // A goal at the shoulder itself has no direction: the arm folds as far as it can, no NaN.
@@ -157,12 +161,15 @@ protected:
         SceneObject* fig = human::buildFigure(world, "Driver");
         fig->transform().setPosition({5, 1, 2});
         *goals = fig->addComponent<HandGoals>();
-        animatorOn(fig, controllerFrom(std::string(R"({"layers": [{"name": "Base", "ikPass": )") + (ik ? "true" : "false") +
+        animatorOn(fig, controllerFrom(std::string(R"({"layers": [{"name": "Base", "ikPass": )") +
+                                           (ik ? "true" : "false") +
                                            R"(, "states": [{"name": "Sit", "clip": "sit"}]}]})",
                                        &clips));
         return fig;
     }
-    Vector3 hand(SceneObject* fig) { return fig->transform().find(human::path(HumanJoint::RightHand))->position(); }
+    Vector3 hand(SceneObject* fig) {
+        return fig->transform().find(human::path(HumanJoint::RightHand))->position();
+    }
     ClipLibrary clips;
 };
 
@@ -217,7 +224,10 @@ TEST_F(FigureIKTest, BadGoalsAreLoggedAndIgnored) {
     // A figure without arms: the hand goal is reported, the rest goes on.
     SceneObject* stick = world.createObject("Stick");
     stick->addComponent<HandGoals>()->target = {0, 1, 0};
-    animatorOn(stick, controllerFrom(R"({"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "S", "length": 1}]}]})"));
+    animatorOn(
+        stick,
+        controllerFrom(
+            R"({"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "S", "length": 1}]}]})"));
     frames(2);
     EXPECT_EQ(cap.countContaining("the RightHand goal needs joints RightArm, RightForeArm and RightHand"), 1);
 }

@@ -88,7 +88,11 @@ TEST(AudioClip, DecodesEverySampleFormatItAccepts) {
     const std::vector<Case> cases = {
         {"8-bit is unsigned", 1, 8, 1, {0, 128, 255, 64}, {-1.0f, 0.0f, 127 / 128.0f, -0.5f}},
         {"16-bit", 1, 16, 1, pcm16({0, 16384, -32768, 32767}), {0, 0.5f, -1.0f, 32767 / 32768.0f}},
-        {"24-bit, sign extended", 1, 24, 1, {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0, 0xFF, 0xFF, 0xFF},
+        {"24-bit, sign extended",
+         1,
+         24,
+         1,
+         {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0, 0xFF, 0xFF, 0xFF},
          {0.5f, -0.5f, -1 / 8388608.0f}},
         {"32-bit", 1, 32, 1, {0, 0, 0, 0x40, 0, 0, 0, 0x80}, {0.5f, -1.0f}},
         {"float", 3, 32, 2, float32({0.25f, -0.75f, 1.5f, 0.0f}), {0.25f, -0.75f, 1.5f, 0.0f}},
@@ -105,7 +109,8 @@ TEST(AudioClip, DecodesEverySampleFormatItAccepts) {
         EXPECT_EQ(clip->channels(), c.channels) << c.what;
         EXPECT_EQ(clip->sampleRate(), 22050) << c.what;
         ASSERT_EQ(clip->samples().size(), c.expected.size()) << c.what;
-        for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_FLOAT_EQ(clip->samples()[i], c.expected[i]) << c.what;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_FLOAT_EQ(clip->samples()[i], c.expected[i]) << c.what;
     }
 }
 
@@ -142,9 +147,19 @@ TEST(AudioClip, ABrokenWavGivesALogLineAndNoClip) {
         {"no channels", [](WavBytes& w) { w.channels = 0; }, "0 channels"},
         {"zero rate", [](WavBytes& w) { w.rate = 0; }, "sample rate 0 Hz is out of range"},
         {"12-bit", [](WavBytes& w) { w.bits = 12; }, "12-bit samples are not supported"},
-        {"64-bit float", [](WavBytes& w) { w.tag = 3; w.bits = 64; }, "64-bit samples are not supported"},
+        {"64-bit float",
+         [](WavBytes& w) {
+             w.tag = 3;
+             w.bits = 64;
+         },
+         "64-bit samples are not supported"},
         {"wrong block size", [](WavBytes& w) { w.blockAlign = 3; }, "block size 3 does not match"},
-        {"not a number", [](WavBytes& w) { w.tag = 3; w.bits = 32; w.data = float32({0.5f, std::nanf("")}); },
+        {"not a number",
+         [](WavBytes& w) {
+             w.tag = 3;
+             w.bits = 32;
+             w.data = float32({0.5f, std::nanf("")});
+         },
          "sample 1 is not a finite number"},
         {"short extensible", [](WavBytes& w) { w.tag = 0xFFFE; }, "extensible format chunk is too short"},
     };

@@ -184,7 +184,8 @@ TEST(AudioSource, OneShotsGiveWayToEachOtherBeforeTheDeviceRunsOutOfVoices) {
     auto click = tone("click", 2000, 1.0);
     std::vector<AudioSource*> sources;
     auto add = [&](int n) {
-        for (int i = 0; i < n; ++i) sources.push_back(h.source(fmt::format("s{}", sources.size()), click, {}));
+        for (int i = 0; i < n; ++i)
+            sources.push_back(h.source(fmt::format("s{}", sources.size()), click, {}));
     };
     auto burst = [&](int rounds) {
         for (int round = 0; round < rounds; ++round)
@@ -336,7 +337,8 @@ TEST(AudioSystem, OnASoundCardSoundRunsOnTheCardsClockAndPauseHoldsIt) {
     s->play();
     EXPECT_TRUE(s->isPlaying());
     auto waitForTime = [&](float above) {
-        for (int i = 0; i < 200 && s->time() <= above; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 200 && s->time() <= above; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return s->time();
     };
     EXPECT_GT(waitForTime(0.0f), 0.0f) << "the card plays without any frames";

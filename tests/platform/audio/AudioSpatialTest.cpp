@@ -58,12 +58,13 @@ TEST_P(DistanceRolloff, AFarSourceIsQuieterByTheRolloff) {
 // Minimum distance 1 m, maximum 50 m. Logarithmic: 1/d. Linear: 1 - (d - 1) / 49.
 INSTANTIATE_TEST_SUITE_P(
     Models, DistanceRolloff,
-    ::testing::Values(RolloffCase{"logarithmic 2 m vs 40 m", AudioRolloff::Logarithmic, 2, 40, 2.0 / 40.0},
-                      RolloffCase{"logarithmic inside the minimum", AudioRolloff::Logarithmic, 0.5f, 1, 1.0},
-                      RolloffCase{"logarithmic held past the maximum", AudioRolloff::Logarithmic, 50, 200, 1.0},
-                      RolloffCase{"linear 2 m vs 40 m", AudioRolloff::Linear, 2, 40, (1 - 39 / 49.0) / (1 - 1 / 49.0)},
-                      RolloffCase{"linear 10 m vs 25.5 m", AudioRolloff::Linear, 10, 25.5f,
-                                  (1 - 24.5 / 49.0) / (1 - 9 / 49.0)}));
+    ::testing::Values(
+        RolloffCase{"logarithmic 2 m vs 40 m", AudioRolloff::Logarithmic, 2, 40, 2.0 / 40.0},
+        RolloffCase{"logarithmic inside the minimum", AudioRolloff::Logarithmic, 0.5f, 1, 1.0},
+        RolloffCase{"logarithmic held past the maximum", AudioRolloff::Logarithmic, 50, 200, 1.0},
+        RolloffCase{"linear 2 m vs 40 m", AudioRolloff::Linear, 2, 40, (1 - 39 / 49.0) / (1 - 1 / 49.0)},
+        RolloffCase{"linear 10 m vs 25.5 m", AudioRolloff::Linear, 10, 25.5f,
+                    (1 - 24.5 / 49.0) / (1 - 9 / 49.0)}));
 
 TEST(SpatialBlend, TwoDimensionalIgnoresDistanceAndBlendsInBetween) {
     Level flatNear = levelAt({0, 0, 0}, 0.0f, AudioRolloff::Logarithmic);
@@ -97,8 +98,10 @@ TEST(AudioListener, LeftAndRightFollowTheListenersObject) {
         AudioSource* s = h.source("s", tone("t", 500, 1.0), c.source);
         s->setSpatialBlend(1.0f);
         Level l = levelOf(h, s);
-        if (c.louderRight) EXPECT_GT(l.right, 1.5 * l.left) << c.what;
-        else EXPECT_GT(l.left, 1.5 * l.right) << c.what;
+        if (c.louderRight)
+            EXPECT_GT(l.right, 1.5 * l.left) << c.what;
+        else
+            EXPECT_GT(l.left, 1.5 * l.right) << c.what;
     }
 }
 

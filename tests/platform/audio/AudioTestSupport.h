@@ -18,7 +18,8 @@ struct HeadlessAudio {
     World world;
     AudioSystem& audio;
     HeadlessAudio()
-        : audio(world.addSystem(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Output::Headless}))) {
+        : audio(
+              world.addSystem(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Output::Headless}))) {
         registerAudioTypes();
     }
     // A source on a new object, not playing on its own unless asked.
@@ -35,7 +36,8 @@ struct HeadlessAudio {
 inline std::shared_ptr<AudioClip> tone(const std::string& name, double hz, double seconds, float amp = 0.5f,
                                        int rate = 48000) {
     std::vector<float> s(static_cast<size_t>(std::lround(seconds * rate)));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = amp * static_cast<float>(std::sin(2.0 * M_PI * hz * double(i) / rate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = amp * static_cast<float>(std::sin(2.0 * M_PI * hz * double(i) / rate));
     return AudioClip::fromSamples(name, std::move(s), 1, rate);
 }
 

@@ -38,7 +38,9 @@ inline size_t peakIndex(const std::vector<float>& x) {
     return at;
 }
 
-inline double toDb(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-12)); }
+inline double toDb(double ratio) {
+    return 20.0 * std::log10(std::max(ratio, 1e-12));
+}
 
 // RMS in consecutive windows.
 inline std::vector<double> envelope(const std::vector<float>& x, size_t window) {
@@ -197,7 +199,8 @@ inline double energyTime(const std::vector<float>& x, double rate, double fracti
 }
 
 // Strongest period (in samples) of x between minLag and maxLag, by normalised autocorrelation.
-inline size_t strongestPeriod(const std::vector<double>& x, size_t minLag, size_t maxLag, double* score = nullptr) {
+inline size_t strongestPeriod(const std::vector<double>& x, size_t minLag, size_t maxLag,
+                              double* score = nullptr) {
     double mean = std::accumulate(x.begin(), x.end(), 0.0) / double(x.size());
     double best = -2;
     size_t at = minLag;
@@ -231,7 +234,7 @@ inline double seamClickRatio(const std::vector<float>& x) {
     const size_t q = bends.size() * 999 / 1000;
     std::nth_element(bends.begin(), bends.begin() + static_cast<std::ptrdiff_t>(q), bends.end());
     const double p999 = bends[q];
-    const double seam = std::max(std::fabs(at(n) - 2 * at(n - 1) + at(n - 2)),  // into the first sample
+    const double seam = std::max(std::fabs(at(n) - 2 * at(n - 1) + at(n - 2)),   // into the first sample
                                  std::fabs(at(n + 1) - 2 * at(n) + at(n - 1)));  // out of it
     return seam / std::max(p999, 1e-9);
 }

@@ -64,7 +64,8 @@ TEST(Synth, EveryClipIsWellFormedRepeatableAndReadsBackFromItsWav) {
         ASSERT_TRUE(back);
         ASSERT_EQ(back->frames(), a->frames());
         double worst = 0;
-        for (size_t i = 0; i < x.size(); ++i) worst = std::max(worst, double(std::fabs(back->samples()[i] - x[i])));
+        for (size_t i = 0; i < x.size(); ++i)
+            worst = std::max(worst, double(std::fabs(back->samples()[i] - x[i])));
         EXPECT_LE(worst, 0.5 / 32768 + 1e-7);
     }
     EXPECT_EQ(Synth::byName("kentongan"), nullptr);
@@ -90,9 +91,12 @@ TEST(Synth, TheDieselFiresThirtySixTimesASecondAndLopesOnItsCycle) {
         for (int f = 1; f <= 300; ++f) {
             const double e = std::pow(lineLevel(s->x(), kRate, f), 2);
             all += e;
-            if (f % 36 == 0) harmonics += e;
-            else if (f % 6 == 0) cycle += e / 40;  // 40 such lines up to 300 Hz
-            else other += e / 252;                 // and 252 lines on neither
+            if (f % 36 == 0)
+                harmonics += e;
+            else if (f % 6 == 0)
+                cycle += e / 40;  // 40 such lines up to 300 Hz
+            else
+                other += e / 252;  // and 252 lines on neither
         }
         EXPECT_GT(harmonics / all, 0.6);
         EXPECT_GT(cycle / other, 2.0);
@@ -161,7 +165,7 @@ TEST(Synth, TheDoorOpensWithHandleAndLatchThenSwingsToItsStop) {
 TEST(Synth, ClickAndTickAreShortWithASharpAttack) {
     struct Case {
         const char* name;
-        double within;      // seconds by which 99 % of the energy is in
+        double within;        // seconds by which 99 % of the energy is in
         double brighterThan;  // Hz, spectral centroid
     };
     for (const Case& c : {Case{"buttonClick", 0.012, 2000}, Case{"indicatorTick", 0.025, 1000}}) {
@@ -210,7 +214,8 @@ TEST(Synth, TheWiperWhirrsSteadilyAndSqueaksOnEachStroke) {
     EXPECT_GT(sp.peakNear(784, 2), 30 * sp.medianIn(700, 870)) << "the worm gear";
     // The motor never stops during the sweep.
     auto motor = loopBandEnvelope(x, kRate, 86, 106, 2048, 480);
-    EXPECT_GT(*std::min_element(motor.begin(), motor.end()) / *std::max_element(motor.begin(), motor.end()), 0.3);
+    EXPECT_GT(*std::min_element(motor.begin(), motor.end()) / *std::max_element(motor.begin(), motor.end()),
+              0.3);
     // The squeak comes in bursts, in both halves of the sweep, and not at the turns.
     auto squeak = loopBandEnvelope(x, kRate, 1000, 4000, 512, 240);
     std::vector<double> sorted(squeak);
@@ -248,7 +253,8 @@ TEST(Synth, TheRotorThumpsTwentyTimesASecondOverTheTurbine) {
     EXPECT_NEAR(rhythm(s, 20, 400, 0.03, 0.08, 512, &score), 0.05, 0.002);
     EXPECT_GT(score, 0.6);
     auto thump = loopBandEnvelope(x, kRate, 20, 400, 512, 48);
-    EXPECT_LT(*std::min_element(thump.begin(), thump.end()) / *std::max_element(thump.begin(), thump.end()), 0.1)
+    EXPECT_LT(*std::min_element(thump.begin(), thump.end()) / *std::max_element(thump.begin(), thump.end()),
+              0.1)
         << "deep beats, not a rumble";
     Spectrum sp = spectrum(x, kRate, 16384);
     EXPECT_GT(sp.peakNear(4100, 2), 100 * sp.medianIn(3000, 6000)) << "turbine whine";
@@ -257,7 +263,8 @@ TEST(Synth, TheRotorThumpsTwentyTimesASecondOverTheTurbine) {
 TEST(Synth, TheBoatMotorRunsFasterThanTheBusOverWater) {
     Shape s = make("boatMotor");
     double score = 0;
-    EXPECT_NEAR(rhythm(s, 40, 600, 0.01, 0.03, 256, &score), 1.0 / 60, 0.0015) << "four cylinders at 1800 rpm";
+    EXPECT_NEAR(rhythm(s, 40, 600, 0.01, 0.03, 256, &score), 1.0 / 60, 0.0015)
+        << "four cylinders at 1800 rpm";
     EXPECT_GT(score, 0.4);
     Spectrum sp = spectrum(s.x(), kRate);
     EXPECT_LT(sp.centroid(), 800) << "a low engine";

@@ -18,7 +18,8 @@ TEST(Math, EulerSignRules) {
     expectNear(Quaternion::euler(0, 90, 0) * Vector3::forward(), Vector3::right());
     expectNear(Quaternion::euler(0, 0, 90) * Vector3::right(), Vector3::up());
     // Roll first, then pitch, then heading, about the parent's axes.
-    Quaternion composed = Quaternion::angleAxis(30, Vector3::up()) * Quaternion::angleAxis(20, Vector3::right()) *
+    Quaternion composed = Quaternion::angleAxis(30, Vector3::up()) *
+                          Quaternion::angleAxis(20, Vector3::right()) *
                           Quaternion::angleAxis(10, Vector3::forward());
     EXPECT_TRUE(Quaternion::sameRotation(Quaternion::euler(20, 30, 10), composed));
     // a * b applies b first.
@@ -27,7 +28,7 @@ TEST(Math, EulerSignRules) {
 }
 
 TEST(Math, EulerRoundTripsIntoZeroTo360) {
-    const Vector3 cases[] = {{0, 0, 0},    {10, 20, 30},  {350, 10, 5},   {45, 270, 180},
+    const Vector3 cases[] = {{0, 0, 0},       {10, 20, 30}, {350, 10, 5},   {45, 270, 180},
                              {-30, -60, -90}, {80, 359, 1}, {300, 120, 240}};
     for (const Vector3& e : cases) {
         Quaternion q = Quaternion::euler(e);
@@ -76,7 +77,7 @@ TEST(Math, RoundingHalvesToEven) {
         float in;
         int decimals;
         float out;
-    } cases[] = {{2.5f, 0, 2.0f}, {3.5f, 0, 4.0f}, {-2.5f, 0, -2.0f}, {0.125f, 2, 0.12f},
+    } cases[] = {{2.5f, 0, 2.0f},    {3.5f, 0, 4.0f},     {-2.5f, 0, -2.0f}, {0.125f, 2, 0.12f},
                  {0.375f, 2, 0.38f}, {0.6249f, 2, 0.62f}, {1.0f, 2, 1.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(math::roundHalfEven(c.in, c.decimals), c.out) << c.in;
     EXPECT_EQ(math::roundHalfEven(2.5f), 2.0f);
@@ -91,8 +92,9 @@ TEST(Math, AnglesAndClampedInterpolation) {
     EXPECT_FLOAT_EQ(math::lerp(0, 10, 2), 10);
     EXPECT_FLOAT_EQ(math::lerpUnclamped(0, 10, 2), 20);
     expectNear(Vector3::lerp({0, 0, 0}, {1, 1, 1}, -1), {0, 0, 0});
-    EXPECT_TRUE(Quaternion::sameRotation(Quaternion::slerp(Quaternion::identity(), Quaternion::euler(0, 90, 0), 5),
-                                         Quaternion::euler(0, 90, 0)));
+    EXPECT_TRUE(
+        Quaternion::sameRotation(Quaternion::slerp(Quaternion::identity(), Quaternion::euler(0, 90, 0), 5),
+                                 Quaternion::euler(0, 90, 0)));
     EXPECT_NEAR(Quaternion::angle(Quaternion::identity(), Quaternion::euler(0, 90, 0)), 90, 1e-3);
     EXPECT_EQ(Vector3(1e-6f, 0, 0).normalized(), Vector3::zero());
 }

@@ -24,17 +24,22 @@ struct ScopedEnv {
     std::optional<std::string> old;
     ScopedEnv(std::string n, const std::optional<std::string>& value) : name(std::move(n)) {
         if (const char* v = std::getenv(name.c_str())) old = v;
-        if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        else ::unsetenv(name.c_str());
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
     }
     ~ScopedEnv() {
-        if (old) ::setenv(name.c_str(), old->c_str(), 1);
-        else ::unsetenv(name.c_str());
+        if (old)
+            ::setenv(name.c_str(), old->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
     }
 };
 
 void touchAt(const std::filesystem::path& p, int secondsAgo) {
-    std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    std::filesystem::last_write_time(
+        p, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
 }
 
 TEST(PictureGallery, ThePicturesFolderFollowsTheDesktopsSettings) {
@@ -45,7 +50,8 @@ TEST(PictureGallery, ThePicturesFolderFollowsTheDesktopsSettings) {
     {
         ScopedEnv p("XDG_PICTURES_DIR", std::nullopt);
         EXPECT_EQ(picturesFolder(), home.path / "Pictures");
-        writeText(home / ".config/user-dirs.dirs", "# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Foto Saya\"\n");
+        writeText(home / ".config/user-dirs.dirs",
+                  "# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Foto Saya\"\n");
         EXPECT_EQ(picturesFolder(), home.path / "Foto Saya");
         writeText(home / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");  // "no pictures folder"
         EXPECT_EQ(picturesFolder(), home.path / "Pictures");
@@ -112,10 +118,11 @@ struct PickerFixture : ::testing::Test {
             events.push_back("select " + std::filesystem::path(path).filename().string() + " " +
                              pictureOrientationName(o));
         });
-        picker->subscribeLoad(nullptr, [this](const std::string& path, const TexturePtr& t, PictureOrientation) {
-            events.push_back("load " + std::filesystem::path(path).filename().string());
-            loaded = t;
-        });
+        picker->subscribeLoad(nullptr,
+                              [this](const std::string& path, const TexturePtr& t, PictureOrientation) {
+                                  events.push_back("load " + std::filesystem::path(path).filename().string());
+                                  loaded = t;
+                              });
     }
     void frames(int n) { world.runFrames(n, 0.05); }
     // Frames until the condition holds (thumbnails come from another thread), at most 20 s.
@@ -199,7 +206,8 @@ TEST_F(PickerFixture, AHandlerEndsWithItsOwnerAndItsFaultsStayInside) {
     frames(1);
     EXPECT_EQ(faulty->calls, 1);
     EXPECT_TRUE(logs.contains("handler broke"));
-    EXPECT_EQ(events, (std::vector<std::string>{"select a.png Normal", "load a.png"})) << "the others still hear";
+    EXPECT_EQ(events, (std::vector<std::string>{"select a.png Normal", "load a.png"}))
+        << "the others still hear";
 }
 
 TEST_F(PickerFixture, TheBrowserShowsThumbnailsByPageAndAClickChoosesOne) {
@@ -249,9 +257,10 @@ TEST_F(PickerFixture, APathTypedByHandIsCheckedBeforeItIsChosen) {
 
     // Typed on the keyboard: shift for capitals, backspace, return to confirm.
     picker->setTypedPath("");
-    input.play(InputScript::parse("0 key down left shift\n0 key down b\n1 key up b\n1 key up left shift\n"
-                                  "2 key down u\n3 key down s\n4 key down x\n5 key down backspace\n"
-                                  "6 key down .\n7 key down p\n8 key down n\n9 key down g\n"));
+    input.play(
+        InputScript::parse("0 key down left shift\n0 key down b\n1 key up b\n1 key up left shift\n"
+                           "2 key down u\n3 key down s\n4 key down x\n5 key down backspace\n"
+                           "6 key down .\n7 key down p\n8 key down n\n9 key down g\n"));
     frames(11);
     EXPECT_EQ(picker->typedPath(), "Bus.png");
     input.play(InputScript::parse("0 key down return\n"));

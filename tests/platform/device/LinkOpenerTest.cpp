@@ -30,8 +30,8 @@ TEST_F(LinkOpenerTest, ShellCharactersReachTheOpenerAsOneArgumentAndRunNothing) 
     const std::filesystem::path canary = dir / "canary";
     std::filesystem::create_directories(canary);
     const std::string pwned = (dir / "pwned").string();
-    const std::string link = "https://example.org/app?id=x; rm -rf " + canary.string() + " && touch " + pwned +
-                             " $(touch " + pwned + ") `touch " + pwned + "` 'q\" | cat";
+    const std::string link = "https://example.org/app?id=x; rm -rf " + canary.string() + " && touch " +
+                             pwned + " $(touch " + pwned + ") `touch " + pwned + "` 'q\" | cat";
     LinkOpener opener(LinkOpener::Mode::Desktop, AK_ARGV_RECORDER);
     ASSERT_TRUE(opener.open(link));
     ASSERT_TRUE(opener.waitForOpeners(std::chrono::seconds(10)));

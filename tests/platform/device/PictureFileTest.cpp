@@ -138,12 +138,19 @@ TEST(PictureFile, EveryBadFileGivesALogLineAndThePlainPlaceholder) {
     writeFile(dir / "old.bmp.png", bmpBytes(8, 8, quadrantsOf(8, 8)));
     // A header that claims 30000 x 30000 pixels and nothing after it.
     std::vector<uint8_t> huge(png.begin(), png.begin() + 33);
-    huge[16] = 0; huge[17] = 0; huge[18] = 0x75; huge[19] = 0x30;
-    huge[20] = 0; huge[21] = 0; huge[22] = 0x75; huge[23] = 0x30;
+    huge[16] = 0;
+    huge[17] = 0;
+    huge[18] = 0x75;
+    huge[19] = 0x30;
+    huge[20] = 0;
+    huge[21] = 0;
+    huge[22] = 0x75;
+    huge[23] = 0x30;
     writeFile(dir / "huge.png", huge);
     // A chunk that claims a gigabyte in a file of 60 bytes (libpng read it a byte at a time).
     std::vector<uint8_t> endless(png.begin(), png.begin() + 33);
-    endless.insert(endless.end(), {0x45, 0x58, 0x49, 0x46, 'e', 'X', 'I', 'f', 'I', 'I', 0x2a, 0, 8, 0, 0, 0});
+    endless.insert(endless.end(),
+                   {0x45, 0x58, 0x49, 0x46, 'e', 'X', 'I', 'f', 'I', 'I', 0x2a, 0, 8, 0, 0, 0});
     endless.insert(endless.end(), png.end() - 12, png.end());
     writeFile(dir / "endless.png", endless);
     // Cut short in a chunk's header, right after IHDR (found by the fuzzer): SDL2_image gives libpng

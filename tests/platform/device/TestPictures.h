@@ -71,14 +71,22 @@ inline PixelFn quadrantsOf(int w, int h) {
 inline std::vector<uint8_t> exifBlock(uint16_t orientation, bool bigEndian) {
     std::vector<uint8_t> t;
     auto u16 = [&](uint16_t v) {
-        if (bigEndian) t.insert(t.end(), {uint8_t(v >> 8), uint8_t(v)});
-        else t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8)});
+        if (bigEndian)
+            t.insert(t.end(), {uint8_t(v >> 8), uint8_t(v)});
+        else
+            t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8)});
     };
     auto u32 = [&](uint32_t v) {
-        if (bigEndian) { u16(uint16_t(v >> 16)); u16(uint16_t(v)); }
-        else { u16(uint16_t(v)); u16(uint16_t(v >> 16)); }
+        if (bigEndian) {
+            u16(uint16_t(v >> 16));
+            u16(uint16_t(v));
+        } else {
+            u16(uint16_t(v));
+            u16(uint16_t(v >> 16));
+        }
     };
-    t.insert(t.end(), bigEndian ? std::initializer_list<uint8_t>{'M', 'M'} : std::initializer_list<uint8_t>{'I', 'I'});
+    t.insert(t.end(),
+             bigEndian ? std::initializer_list<uint8_t>{'M', 'M'} : std::initializer_list<uint8_t>{'I', 'I'});
     u16(42);
     u32(8);
     u16(1);  // one entry
@@ -106,7 +114,8 @@ inline std::vector<uint8_t> withJpegExif(std::vector<uint8_t> jpeg, uint16_t ori
 inline std::vector<uint8_t> withPngExif(std::vector<uint8_t> png, uint16_t orientation) {
     const std::vector<uint8_t> tiff = exifBlock(orientation, false);
     const uint32_t n = static_cast<uint32_t>(tiff.size());
-    std::vector<uint8_t> chunk = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 'e', 'X', 'I', 'f'};
+    std::vector<uint8_t> chunk = {
+        uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 'e', 'X', 'I', 'f'};
     chunk.insert(chunk.end(), tiff.begin(), tiff.end());
     chunk.insert(chunk.end(), {0, 0, 0, 0});
     png.insert(png.begin() + 33, chunk.begin(), chunk.end());

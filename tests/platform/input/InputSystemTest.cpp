@@ -28,7 +28,8 @@ TEST_F(KeyTest, DownHeldAndUpFallInTheirFrames) {
     struct Want {
         bool down, held, up;
     };
-    const Want frames[] = {{true, true, false}, {false, true, false}, {false, false, true}, {false, false, false}};
+    const Want frames[] = {
+        {true, true, false}, {false, true, false}, {false, false, true}, {false, false, false}};
     for (const Want& w : frames) {
         step();
         EXPECT_EQ(input.getKeyDown("c"), w.down);
@@ -49,8 +50,9 @@ TEST_F(KeyTest, ATapWithinOneFrameIsStillSeenDownThenUp) {
 }
 
 TEST_F(KeyTest, NamesCoverTheGameKeysAndUnknownOnesAreLoggedOnce) {
-    for (const char* name : {"c", "t", "g", "b", "e", "1", "2", "r", "space", "return", "escape", "f1", "up",
-                             "down", "left", "right", "w", "a", "s", "d", "left shift"}) {
+    for (const char* name :
+         {"c",  "t",  "g",    "b",    "e",     "1", "2", "r", "space", "return",    "escape",
+          "f1", "up", "down", "left", "right", "w", "a", "s", "d",     "left shift"}) {
         auto code = keyFromName(name);
         ASSERT_TRUE(code) << name;
         EXPECT_EQ(keyName(*code), name);
@@ -128,8 +130,9 @@ TEST_F(TouchTest, TheMouseIsOneFinger) {
 }
 
 TEST_F(TouchTest, FingersAreNumberedFromZeroAndTheMouseTakesItsTurn) {
-    play("0 mouse move 5 5\n0 mouse down left\n1 touch down 4711 300 200\n2 mouse up left\n"
-         "4 touch down 99 10 10\n");
+    play(
+        "0 mouse move 5 5\n0 mouse down left\n1 touch down 4711 300 200\n2 mouse up left\n"
+        "4 touch down 99 10 10\n");
     step();
     step();
     ASSERT_EQ(input.touchCount(), 2);
@@ -239,7 +242,8 @@ TEST(RecordingTest, AReplayGivesTheSameStatesFrameByFrame) {
     InputSystem& inB = b.addSystem(std::make_unique<InputSystem>());
     inB.play(InputScript::parse(recorded.toText()));
     EXPECT_EQ(run(inB, b, 12), live);
-    EXPECT_TRUE(std::any_of(live.begin(), live.end(), [](const InputFrame& f) { return !f.touches.empty(); }));
+    EXPECT_TRUE(
+        std::any_of(live.begin(), live.end(), [](const InputFrame& f) { return !f.touches.empty(); }));
 }
 
 TEST_F(InputFixture, LiveEventsWaitWhileAScriptPlays) {
@@ -275,8 +279,9 @@ Pedals makeControls(World& world) {
 TEST_F(VirtualAxisTest, DesktopKeysPressTheOnScreenButtonsWithExactValues) {
     Pedals p = makeControls(world);
     // Frame by frame: which keys are held, and the exact axis values that must come out.
-    play("0 key down right\n1 key up right\n1 key down a\n2 key down up\n3 key down s\n4 key up a\n"
-         "4 key up up\n4 key up s\n5 key down w\n");
+    play(
+        "0 key down right\n1 key up right\n1 key down a\n2 key down up\n3 key down s\n4 key up a\n"
+        "4 key up up\n4 key up s\n5 key down w\n");
     struct Want {
         float horizontal, vertical;
     };

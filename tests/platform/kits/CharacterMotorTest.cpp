@@ -35,7 +35,8 @@ TEST_F(CharacterMotorTest, WalksAndRunsAtTheirSpeedsWithTheFeetOnTheGroundFacing
         EXPECT_GT(Vector3::dot(moved.normalized(), c.direction), 0.999f);
         EXPECT_NEAR(to.y, 0.0f, 0.01f) << "feet on the ground";
         EXPECT_TRUE(m.isGrounded());
-        EXPECT_NEAR(math::deltaAngle(heading(bodyOf(w).rotation()), std::atan2(c.direction.x, c.direction.z) * kRad2Deg),
+        EXPECT_NEAR(math::deltaAngle(heading(bodyOf(w).rotation()),
+                                     std::atan2(c.direction.x, c.direction.z) * kRad2Deg),
                     0.0f, 0.5f);
         const Vector3 up = bodyOf(w).rotation() * Vector3::up();
         EXPECT_GT(up.y, 0.9999f) << "stays upright";
@@ -133,7 +134,8 @@ TEST_F(CharacterMotorTest, StepsOverKerbsAndIsStoppedByWallsAndParkedVehicles) {
             EXPECT_NEAR(p.y, 0.0f, 0.02f);
         }
         if (c.kinematicBody) {
-            EXPECT_TRUE(Vector3::samePosition(o->transform().position(), {0, c.bottom + c.height * 0.5f, 17.0f}))
+            EXPECT_TRUE(
+                Vector3::samePosition(o->transform().position(), {0, c.bottom + c.height * 0.5f, 17.0f}))
                 << "a parked vehicle is not pushed";
         }
         world.destroy(w);

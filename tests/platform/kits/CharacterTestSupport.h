@@ -28,7 +28,8 @@ inline std::shared_ptr<AnimatorController> characterController() {
         human::addHumanClips(c);
         return c;
     }();
-    ControllerLoad load = loadAnimatorController(std::string(AK_ASSET_DIR) + "/animation/character.json", &clips);
+    ControllerLoad load =
+        loadAnimatorController(std::string(AK_ASSET_DIR) + "/animation/character.json", &clips);
     for (const std::string& f : load.faults) ADD_FAILURE() << f;
     return load.controller;
 }
@@ -58,8 +59,8 @@ protected:
         return box("Ramp", tilt * Vector3{0, -0.5f, 0}, {width, 1, length}, tilt);
     }
     // The motor is driven by the test itself unless userControl is asked for.
-    SceneObject* walker(const Vector3& feet, float heading = 0.0f, std::shared_ptr<AnimatorController> controller = {},
-                        bool userControl = false) {
+    SceneObject* walker(const Vector3& feet, float heading = 0.0f,
+                        std::shared_ptr<AnimatorController> controller = {}, bool userControl = false) {
         walking::CharacterOptions options;
         options.body = false;
         options.controller = std::move(controller);

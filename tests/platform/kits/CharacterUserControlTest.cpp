@@ -26,7 +26,8 @@ TEST(CharacterUserControlStick, MovesRelativeToTheCameraHeading) {
     };
     for (const Case& c : cases) {
         Vector3 m = CharacterUserControl::moveFromStick(c.h, c.v, c.camera);
-        EXPECT_LT(Vector3::distance(m, c.expected), 1e-4f) << c.name << ": " << m.x << " " << m.y << " " << m.z;
+        EXPECT_LT(Vector3::distance(m, c.expected), 1e-4f)
+            << c.name << ": " << m.x << " " << m.y << " " << m.z;
     }
 }
 
@@ -34,7 +35,8 @@ class CharacterUserControlTest : public CharacterWorld {
 protected:
     InputSystem& input = world.addSystem(std::make_unique<InputSystem>());
     void key(bool down, const char* name) {
-        input.queueEvent(InputEvent::key(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, *keyFromName(name)));
+        input.queueEvent(
+            InputEvent::key(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, *keyFromName(name)));
     }
 };
 

@@ -29,7 +29,8 @@ struct Sky : ::testing::Test {
     // What the renderer lights the ground with from the sky: its brightness, as it computes it.
     float ambient() {
         const auto c = RenderSystem::skyColors(sky->towardsSun());
-        const Color a = Color::lerp(c.zenith, c.horizon, 0.35f) * (0.75f * render.settings().ambientIntensity);
+        const Color a =
+            Color::lerp(c.zenith, c.horizon, 0.35f) * (0.75f * render.settings().ambientIntensity);
         return 0.2126f * a.r + 0.7152f * a.g + 0.0722f * a.b;
     }
 };
@@ -40,8 +41,8 @@ TEST_F(Sky, HoursAdvanceByTheDayLengthAndWrapAtMidnight) {
         int whole;
     };
     // A 24-minute day is one hour a real minute.
-    const Case cases[] = {{5.5f, 24, 30, 6.0f, 6}, {23.9f, 24, 12, 0.1f, 0}, {17.0f, 12, 30, 18.0f, 18},
-                          {-1.0f, 24, 0, 23.0f, 23}, {30.0f, 24, 0, 6.0f, 6},   {9.0f, 0, 60, 9.0f, 9}};
+    const Case cases[] = {{5.5f, 24, 30, 6.0f, 6},   {23.9f, 24, 12, 0.1f, 0}, {17.0f, 12, 30, 18.0f, 18},
+                          {-1.0f, 24, 0, 23.0f, 23}, {30.0f, 24, 0, 6.0f, 6},  {9.0f, 0, 60, 9.0f, 9}};
     for (const Case& c : cases) {
         World w;
         SkyTime* s;
@@ -68,7 +69,8 @@ TEST_F(Sky, SunRisesInTheEastCrossesTheSouthAndSetsInTheWest) {
         float hour;
         Vector3 towards;  // roughly
     };
-    const Case cases[] = {{6, {1, 0, 0}}, {12, {0, 0.94f, -0.34f}}, {18, {-1, 0, 0}}, {0, {0, -0.94f, 0.34f}}};
+    const Case cases[] = {
+        {6, {1, 0, 0}}, {12, {0, 0.94f, -0.34f}}, {18, {-1, 0, 0}}, {0, {0, -0.94f, 0.34f}}};
     for (const Case& c : cases) {
         sky->setHour(c.hour);
         const Vector3 t = sky->towardsSun();

@@ -50,7 +50,8 @@ struct Traffic : ::testing::Test {
 
     Traffic() { registerTrafficTypes(); }
 
-    void make(std::vector<TrafficLanePath> lanes, int amount, const Vector3& playerAt, bool busBody, int seed = 3) {
+    void make(std::vector<TrafficLanePath> lanes, int amount, const Vector3& playerAt, bool busBody,
+              int seed = 3) {
         World::Batch batch(world);
         player = world.createObject("Player");
         player->setTag("Player");
@@ -81,9 +82,11 @@ TEST_F(Traffic, CarsKeepTheirDistanceAndQueueBehindAStandingBus) {
         for (const TrafficCar* c : spawner->cars())
             if (c->onRoad()) on.push_back(c);
         ASSERT_EQ(on.size(), 5u) << "step " << i;
-        std::sort(on.begin(), on.end(), [](auto a, auto b) { return a->distanceAlongLane() < b->distanceAlongLane(); });
+        std::sort(on.begin(), on.end(),
+                  [](auto a, auto b) { return a->distanceAlongLane() < b->distanceAlongLane(); });
         for (size_t k = 1; k < on.size(); ++k)
-            closest = std::min(closest, on[k]->distanceAlongLane() - on[k - 1]->distanceAlongLane() - on[k]->length);
+            closest = std::min(closest,
+                               on[k]->distanceAlongLane() - on[k - 1]->distanceAlongLane() - on[k]->length);
         for (const TrafficCar* c : on)
             if (c->distanceAlongLane() < 600.0f)
                 closestToBus = std::min(closestToBus, busRear - (c->distanceAlongLane() + c->length * 0.5f));
@@ -95,7 +98,8 @@ TEST_F(Traffic, CarsKeepTheirDistanceAndQueueBehindAStandingBus) {
     for (const TrafficCar* c : spawner->cars())
         if (c->distanceAlongLane() < 600.0f) queue.push_back(c);
     ASSERT_GE(queue.size(), 3u);
-    std::sort(queue.begin(), queue.end(), [](auto a, auto b) { return a->distanceAlongLane() > b->distanceAlongLane(); });
+    std::sort(queue.begin(), queue.end(),
+              [](auto a, auto b) { return a->distanceAlongLane() > b->distanceAlongLane(); });
     float front = busRear;
     for (const TrafficCar* c : queue) {
         EXPECT_LT(c->speed(), 0.05f);
@@ -122,7 +126,8 @@ TEST_F(Traffic, CarsReenterAroundAMovingPlayerOutOfSightAndTheCountHolds) {
     follow();
     auto inView = [&](const Vector3& p) {
         Camera* cam = camObject->getComponent<Camera>();
-        const Vector4 clip = (cam->projectionMatrix() * cam->worldToCameraMatrix()) * Vector4{p.x, p.y + 1, p.z, 1};
+        const Vector4 clip =
+            (cam->projectionMatrix() * cam->worldToCameraMatrix()) * Vector4{p.x, p.y + 1, p.z, 1};
         return clip.w > 0 && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w && clip.z <= clip.w;
     };
     auto flat = [](const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
@@ -183,7 +188,8 @@ TEST_F(Traffic, CarsReenterAroundAMovingPlayerOutOfSightAndTheCountHolds) {
 
 TEST_F(Traffic, TurningAtADeadEndIsSmooth) {
     // Out and back: each lane's end leads to the other's start across the road.
-    make({{line({0, 0, 0}, {0, 0, 300}), {1}}, {line({3.5f, 0, 300}, {3.5f, 0, 0}), {0}}}, 3, {160, 0, 150}, false);
+    make({{line({0, 0, 0}, {0, 0, 300}), {1}}, {line({3.5f, 0, 300}, {3.5f, 0, 0}), {0}}}, 3, {160, 0, 150},
+         false);
     std::map<const TrafficCar*, Vector3> last;
     float turned = 0.0f;
     for (int i = 0; i < 4000; ++i) {
@@ -203,8 +209,10 @@ TEST_F(Traffic, TurningAtADeadEndIsSmooth) {
 TEST_F(Traffic, CrossingTrafficNeverLocksUp) {
     // Two out-and-back roads crossing at the origin; the player stands aside.
     const std::vector<TrafficLanePath> lanes = {
-        {line({-300, 0, 0}, {300, 0, 0}), {1}},       {line({300, 0, 3.5f}, {-300, 0, 3.5f}), {0}},
-        {line({0, 0, -300}, {0, 0, 300}), {3}},       {line({3.5f, 0, 300}, {3.5f, 0, -300}), {2}},
+        {line({-300, 0, 0}, {300, 0, 0}), {1}},
+        {line({300, 0, 3.5f}, {-300, 0, 3.5f}), {0}},
+        {line({0, 0, -300}, {0, 0, 300}), {3}},
+        {line({3.5f, 0, 300}, {3.5f, 0, -300}), {2}},
     };
     make(lanes, 12, {40, 0, 40}, false, 7);
     std::map<const TrafficCar*, float> driven;

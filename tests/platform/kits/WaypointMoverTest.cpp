@@ -62,7 +62,9 @@ protected:
 TEST_F(WaypointMoverTest, WalksThePathInOrderAtWalkingPaceAndStopsAtTheEnd) {
     // An L: 2 m north, then 2 m east. Arc length s maps to a point on it.
     WaypointMover* m = walker(path({{0, 0, 2}, {2, 0, 2}}));
-    auto onPath = [](float s) { return s <= 2.0f ? Vector3{0, 0, s} : Vector3{std::min(s - 2.0f, 2.0f), 0, 2}; };
+    auto onPath = [](float s) {
+        return s <= 2.0f ? Vector3{0, 0, s} : Vector3{std::min(s - 2.0f, 2.0f), 0, 2};
+    };
     EXPECT_FLOAT_EQ(m->speed, 1.3f);
     EXPECT_TRUE(m->isMoving());
     for (int frame = 1; frame <= 40; ++frame) {
@@ -113,10 +115,13 @@ TEST_F(WaypointMoverTest, StandsStillWhenItShould) {
         {"object inactive", [](WaypointMover& m, World&) { m.object().setActive(false); }, nullptr},
         {"own flag suspended", [](WaypointMover& m, World&) { m.suspended = true; }, nullptr},
         {"manager suspended",
-         [](WaypointMover& m, World& w) { m.gameManager = w.createObject("Manager")->addComponent<FakeManager>(); },
+         [](WaypointMover& m, World& w) {
+             m.gameManager = w.createObject("Manager")->addComponent<FakeManager>();
+         },
          nullptr},
         {"speed zero", [](WaypointMover& m, World&) { m.speed = 0.0f; }, "speed must be a positive number"},
-        {"speed not a number", [](WaypointMover& m, World&) { m.speed = std::nanf(""); }, "speed must be a positive"},
+        {"speed not a number", [](WaypointMover& m, World&) { m.speed = std::nanf(""); },
+         "speed must be a positive"},
         {"no path", [](WaypointMover& m, World&) { m.waypoints.reset(); }, "no points and no target"},
         {"empty path", [](WaypointMover& m, World& w) { m.waypoints = w.createObject("Empty"); },
          "no points and no target"},
@@ -129,8 +134,10 @@ TEST_F(WaypointMoverTest, StandsStillWhenItShould) {
         EXPECT_TRUE(Vector3::samePosition(m->transform().position(), {1, 0, 1})) << c.name;
         EXPECT_FALSE(m->isMoving()) << c.name;
         EXPECT_FALSE(m->hasArrived()) << c.name;
-        if (c.logLine) EXPECT_EQ(cap.countContaining(c.logLine), 1) << c.name << ": one line, not one a frame";
-        else EXPECT_EQ(cap.count(log::Level::Warning), 0) << c.name;
+        if (c.logLine)
+            EXPECT_EQ(cap.countContaining(c.logLine), 1) << c.name << ": one line, not one a frame";
+        else
+            EXPECT_EQ(cap.count(log::Level::Warning), 0) << c.name;
         world.destroy(&m->object());
         frames(1);
     }
@@ -182,10 +189,12 @@ TEST_F(WaypointMoverTest, WalksOnToAMovingTargetAndArrivesOnlyWhenThere) {
     frames(20);
     EXPECT_TRUE(m->hasArrived());
     EXPECT_FALSE(m->isMoving());
-    EXPECT_TRUE(Vector3::samePosition(m->transform().position(), {1, 0, 2})) << "walks right up when the step allows";
+    EXPECT_TRUE(Vector3::samePosition(m->transform().position(), {1, 0, 2}))
+        << "walks right up when the step allows";
     door->transform().setPosition({1, 0, 2.04f});
     frames(1);
-    EXPECT_TRUE(Vector3::samePosition(m->transform().position(), {1, 0, 2})) << "a drift within reach is no reason to walk";
+    EXPECT_TRUE(Vector3::samePosition(m->transform().position(), {1, 0, 2}))
+        << "a drift within reach is no reason to walk";
     door->transform().setPosition({1, 0, 4});
     EXPECT_FALSE(m->hasArrived());
     EXPECT_TRUE(m->isMoving()) << "follows the target when it moves off again";

@@ -24,7 +24,7 @@ TEST_F(BodyTest, DragMultipliesVelocityEachStep) {
         float expected;
     };
     // max(0, 1 - drag × 0.02) per step: drag 2 at 10 m/s gives 9.6 after one step.
-    const Case cases[] = {{2.0f, 10.0f, 1, 9.6f}, {2.0f, 10.0f, 3, 10.0f * 0.96f * 0.96f * 0.96f},
+    const Case cases[] = {{2.0f, 10.0f, 1, 9.6f},  {2.0f, 10.0f, 3, 10.0f * 0.96f * 0.96f * 0.96f},
                           {0.0f, 10.0f, 5, 10.0f}, {1.0f, -5.0f, 2, -5.0f * 0.98f * 0.98f},
                           {50.0f, 10.0f, 1, 0.0f}, {80.0f, 10.0f, 1, 0.0f}};
     int i = 0;

@@ -110,10 +110,12 @@ TEST_F(QueryTest, SphereOverlapFindsTouchingColliders) {
         for (Collider* c : cs) out.push_back(c->name());
         return out;
     };
-    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1.5f)), (std::vector<std::string>{"Inside", "Touching", "Water"}));
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1.5f)),
+              (std::vector<std::string>{"Inside", "Touching", "Water"}));
     EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1.5f, layers::kAll, QueryTriggerInteraction::Ignore)),
               (std::vector<std::string>{"Inside", "Touching"}));
-    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1.5f, layers::mask({"Water"}))), std::vector<std::string>{"Water"});
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1.5f, layers::mask({"Water"}))),
+              std::vector<std::string>{"Water"});
     EXPECT_FALSE(physics.checkSphere({10, 0, 0}, 1.0f));
 }
 
@@ -162,7 +164,8 @@ TEST_F(QueryTest, TerrainRaysFollowTheHeightField) {
     for (Probe p : {Probe{-10, -10}, {0, 0}, {-7.5f, 3.3f}, {9.9f, 9.9f}, {1.2f, -0.7f}}) {
         RaycastHit hit;
         ASSERT_TRUE(physics.raycast({p.x, 50, p.z}, {0, -1, 0}, hit)) << p.x << "," << p.z;
-        EXPECT_NEAR(hit.point.y, 2.0f + terrain->sampleHeight(p.x + 10, p.z + 10), 2e-3f) << p.x << "," << p.z;
+        EXPECT_NEAR(hit.point.y, 2.0f + terrain->sampleHeight(p.x + 10, p.z + 10), 2e-3f)
+            << p.x << "," << p.z;
         EXPECT_EQ(hit.collider, terrain);
     }
     EXPECT_NEAR(terrain->sampleHeight(10, 10), 5.0f, 1e-5f);
@@ -177,7 +180,8 @@ TEST_F(QueryTest, TerrainRaysFollowTheHeightField) {
 
 std::shared_ptr<PhysicsMesh> cubeMesh(float half) {
     auto m = std::make_shared<PhysicsMesh>();
-    for (int i = 0; i < 8; ++i) m->vertices.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
+    for (int i = 0; i < 8; ++i)
+        m->vertices.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
     const uint32_t faces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                               2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
     m->indices.assign(std::begin(faces), std::end(faces));

@@ -84,13 +84,18 @@ TEST_F(ReportTest, ColliderGoingAwayEndsItsContactsWithAnExit) {
         Lines expected;  // destruction waits for the end of the frame: one more stay first
     };
     const Way ways[] = {
-        {"disable the collider", [](World&, SceneObject& b) { b.getComponent<SphereCollider>()->setEnabled(false); },
+        {"disable the collider",
+         [](World&, SceneObject& b) { b.getComponent<SphereCollider>()->setEnabled(false); },
          {"trigger-exit:Ball"}},
         {"deactivate the object", [](World&, SceneObject& b) { b.setActive(false); }, {"trigger-exit:Ball"}},
-        {"disable its body", [](World&, SceneObject& b) { b.getComponent<Rigidbody>()->setEnabled(false); },
+        {"disable its body",
+         [](World&, SceneObject& b) { b.getComponent<Rigidbody>()->setEnabled(false); },
          {"trigger-exit:Ball"}},
-        {"destroy the object", [](World& w, SceneObject& b) { w.destroy(&b); }, {"trigger-stay:Ball", "trigger-exit:Ball"}},
-        {"destroy the collider", [](World& w, SceneObject& b) { w.destroy(b.getComponent<SphereCollider>()); },
+        {"destroy the object",
+         [](World& w, SceneObject& b) { w.destroy(&b); },
+         {"trigger-stay:Ball", "trigger-exit:Ball"}},
+        {"destroy the collider",
+         [](World& w, SceneObject& b) { w.destroy(b.getComponent<SphereCollider>()); },
          {"trigger-stay:Ball", "trigger-exit:Ball"}},
     };
     ReportLog* z = zone();
@@ -176,8 +181,9 @@ TEST_F(ReportTest, KinematicAndStaticMeetingReportNothing) {
     ReportLog* triggerLog = t->addComponent<ReportLog>();
     step(5);
     EXPECT_TRUE(groundLog->lines.empty());
-    EXPECT_EQ(triggerLog->lines, (std::vector<std::string>{"trigger-enter:Kin", "trigger-stay:Kin", "trigger-stay:Kin",
-                                                           "trigger-stay:Kin", "trigger-stay:Kin"}))
+    EXPECT_EQ(triggerLog->lines,
+              (std::vector<std::string>{"trigger-enter:Kin", "trigger-stay:Kin", "trigger-stay:Kin",
+                                        "trigger-stay:Kin", "trigger-stay:Kin"}))
         << "the static ground in the static trigger is never reported";
 }
 

@@ -35,17 +35,20 @@ TEST_F(SceneUseTest, EveryTypeAndItsFieldsHaveNames) {
         std::vector<const char*> fields;
     };
     const Named all[] = {
-        {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "interpolation", "maxAngularVelocity",
-                       "constraints", "centerOfMass"}},
+        {"Rigidbody",
+         {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "interpolation", "maxAngularVelocity",
+          "constraints", "centerOfMass"}},
         {"BoxCollider", {"isTrigger", "center", "size", "friction"}},
         {"SphereCollider", {"isTrigger", "center", "radius"}},
         {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
         {"MeshCollider", {"isTrigger", "convex"}},
         {"TerrainCollider", {"isTrigger"}},
-        {"WheelCollider", {"radius", "suspensionDistance", "spring", "damper", "targetPosition", "mass", "motorTorque",
-                           "brakeTorque", "steerAngle", "forwardFriction", "sidewaysFriction", "center"}},
-        {"HingeJoint", {"connectedBody", "anchor", "axis", "useLimits", "minAngle", "maxAngle", "useMotor",
-                        "motorTargetVelocity", "motorForce"}},
+        {"WheelCollider",
+         {"radius", "suspensionDistance", "spring", "damper", "targetPosition", "mass", "motorTorque",
+          "brakeTorque", "steerAngle", "forwardFriction", "sidewaysFriction", "center"}},
+        {"HingeJoint",
+         {"connectedBody", "anchor", "axis", "useLimits", "minAngle", "maxAngle", "useMotor",
+          "motorTargetVelocity", "motorForce"}},
     };
     for (const Named& n : all) {
         const TypeInfo* t = TypeRegistry::global().find(n.type);

@@ -71,9 +71,9 @@ TEST_F(Headless, CallbacksComeInOrderForWhatEachCameraSees) {
     box("Behind", {0, 0, -20});  // behind Front, so only Back sees it
     world.frame(0.02);
     const std::vector<std::string> expected = {
-        "Front.preCull@Front",  "Ahead.willRender@Front", "Front.preRender@Front", "Front.postRender@Front",
-        "Back.preCull@Back",    "Ahead.willRender@Back",  "Behind.willRender@Back", "Back.preRender@Back",
-        "Back.postRender@Back"};
+        "Front.preCull@Front",    "Ahead.willRender@Front", "Front.preRender@Front",
+        "Front.postRender@Front", "Back.preCull@Back",      "Ahead.willRender@Back",
+        "Behind.willRender@Back", "Back.preRender@Back",    "Back.postRender@Back"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(Camera::current(), nullptr);
     EXPECT_EQ(rs->stats().cameras, 2);
@@ -114,10 +114,10 @@ TEST_F(Headless, DisabledCameraRendersOnDemandIntoItsTexture) {
     world.frame(0.02);
     EXPECT_EQ(mirror->targetTexture->renderCount(), 1u);
     // The nested camera ran its calls inside the outer one's, and the outer one came back.
-    const std::vector<std::string> expected = {"Main.preCull@Main",     "Thing.willRender@Main",
-                                               "Mirror.preCull@Mirror", "Thing.willRender@Mirror",
+    const std::vector<std::string> expected = {"Main.preCull@Main",       "Thing.willRender@Main",
+                                               "Mirror.preCull@Mirror",   "Thing.willRender@Mirror",
                                                "Mirror.preRender@Mirror", "Mirror.postRender@Mirror",
-                                               "Main.preRender@Main",   "Main.postRender@Main"};
+                                               "Main.preRender@Main",     "Main.postRender@Main"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -148,9 +148,11 @@ TEST_F(Headless, OverriddenMatricesHoldUntilReset) {
     cam->setProjectionMatrix(mirrored);
     cam->fieldOfView = 90;  // ignored while overridden
     EXPECT_EQ(cam->projectionMatrix(), mirrored);
-    EXPECT_NEAR(cam->worldToScreenPoint({1, 0, 10}).x, 640 - 1 / std::tan(30 * kDeg2Rad) / cam->aspect() / 10 * 640, 0.5f);
+    EXPECT_NEAR(cam->worldToScreenPoint({1, 0, 10}).x,
+                640 - 1 / std::tan(30 * kDeg2Rad) / cam->aspect() / 10 * 640, 0.5f);
     cam->resetProjectionMatrix();
-    EXPECT_EQ(cam->projectionMatrix(), Matrix4x4::perspective(90, cam->aspect(), cam->nearClipPlane, cam->farClipPlane));
+    EXPECT_EQ(cam->projectionMatrix(),
+              Matrix4x4::perspective(90, cam->aspect(), cam->nearClipPlane, cam->farClipPlane));
     const Matrix4x4 view = Matrix4x4::translate({0, 0, -3});
     cam->setWorldToCameraMatrix(view);
     cam->transform().setPosition({50, 50, 50});
@@ -174,7 +176,7 @@ TEST_F(Headless, ObliqueMatrixPutsTheNearPlaneOnTheClipPlane) {
     };
     EXPECT_NEAR(ndcZ({0, 0, -5}), -1, 1e-4f);
     EXPECT_NEAR(ndcZ({2, 1, -5}), -1, 1e-4f);
-    EXPECT_LT(ndcZ({0, 0, -4}), -1);  // in front of the plane: clipped
+    EXPECT_LT(ndcZ({0, 0, -4}), -1);                  // in front of the plane: clipped
     EXPECT_GT(ndcZ({0, 0, -50}), ndcZ({0, 0, -10}));  // depth still grows with distance
     EXPECT_LE(ndcZ({0, 0, -cam->farClipPlane}), 1.0001f);
     // x and y are untouched.

@@ -123,7 +123,8 @@ TEST(DisplayOffscreen, EveryShaderBuildsForDesktopGLAndForGLES) {
         cam->clearFlags = CameraClearFlags::SolidColor;
         cam->backgroundColor = Color::black();
         cam->transform().setPosition({0, 0, -2});
-        world.createObject("Box")->addComponent<MeshRenderer>(MeshBuilder::box(), Material::create("Unlit", Color::red()));
+        world.createObject("Box")->addComponent<MeshRenderer>(MeshBuilder::box(),
+                                                              Material::create("Unlit", Color::red()));
         world.frame(0.02);
         std::vector<uint8_t> px;
         int w = 0, h = 0;
@@ -157,7 +158,8 @@ TEST(DisplayOffscreen, TheDisplayMayGoBeforeTheRenderer) {
 
 TEST(DisplayOffscreen, ScreenshotOfTheLastFrameIsWrittenTheRightWayUp) {
     // Its own name per process: runs side by side must not read each other's picture.
-    const std::string path = std::string(AK_BINARY_DIR) + "/render-screenshot-test-" + std::to_string(getpid()) + ".png";
+    const std::string path =
+        std::string(AK_BINARY_DIR) + "/render-screenshot-test-" + std::to_string(getpid()) + ".png";
     std::remove(path.c_str());
     {
         DisplayOptions o;

@@ -40,7 +40,8 @@ void expectOutwards(const Mesh& m, const char* name) {
     ASSERT_FALSE(m.triangles.empty());
     int wrong = 0, badNormals = 0;
     for (size_t i = 0; i < m.triangles.size(); i += 3) {
-        const Vector3 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]], c = m.vertices[m.triangles[i + 2]];
+        const Vector3 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]],
+                      c = m.vertices[m.triangles[i + 2]];
         const Vector3 face = Vector3::cross(b - a, c - a);
         const Vector3 centroid = (a + b + c) / 3.0f;
         if (Vector3::dot(face, centroid) <= 0) ++wrong;
@@ -104,8 +105,10 @@ TEST(MeshBuilders, MergeMovesPartsKeepsFacesOutAndCanKeepSubMeshes) {
         for (uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; i += 3) {
             const Vector3 a = m->vertices[m->triangles[i]], b = m->vertices[m->triangles[i + 1]],
                           c = m->vertices[m->triangles[i + 2]];
-            EXPECT_GT(Vector3::dot(Vector3::cross(b - a, c - a), (a + b + c) / 3.0f - centre), 0) << "part " << part;
-            EXPECT_GT(Vector3::dot(m->normals[m->triangles[i]], (a + b + c) / 3.0f - centre), 0) << "part " << part;
+            EXPECT_GT(Vector3::dot(Vector3::cross(b - a, c - a), (a + b + c) / 3.0f - centre), 0)
+                << "part " << part;
+            EXPECT_GT(Vector3::dot(m->normals[m->triangles[i]], (a + b + c) / 3.0f - centre), 0)
+                << "part " << part;
         }
     }
     MeshPtr one = MeshBuilder::merge({{box, left}, {box, mirrored}});
@@ -149,11 +152,13 @@ TEST(Textures, BadInputGivesThePlaceholderWithALogLine) {
         std::function<TexturePtr()> make;
     } cases[] = {
         {"missing file", [] { return Texture::load("/no/such/picture.jpg"); }},
-        {"not a picture", [] {
+        {"not a picture",
+         [] {
              const std::string s = "definitely not a png";
              return Texture::decode(reinterpret_cast<const uint8_t*>(s.data()), s.size(), "text.png");
          }},
-        {"a truncated PNG", [] {
+        {"a truncated PNG",
+         [] {
              const unsigned char px[64] = {};
              std::vector<uint8_t> png;
              stbi_write_png_to_func(

@@ -29,7 +29,9 @@ void RenderScene::SetUp() {
     renderer->settings().fog = false;
 }
 
-void RenderScene::TearDown() { world.reset(); }
+void RenderScene::TearDown() {
+    world.reset();
+}
 
 SceneObject* RenderScene::addCamera(const Vector3& pos, const Vector3& euler, float fov) {
     SceneObject* o = world->createObject("Camera");
@@ -39,7 +41,8 @@ SceneObject* RenderScene::addCamera(const Vector3& pos, const Vector3& euler, fl
     return o;
 }
 
-SceneObject* RenderScene::addBox(const Vector3& pos, const Vector3& size, const Color& c, const char* shader) {
+SceneObject* RenderScene::addBox(const Vector3& pos, const Vector3& size, const Color& c,
+                                 const char* shader) {
     SceneObject* o = world->createObject("Box");
     o->transform().setPosition(pos);
     o->addComponent<MeshRenderer>(MeshBuilder::box(size), Material::create(shader, c));
@@ -78,7 +81,8 @@ Rgba RenderScene::pixel(int x, int y) const {
 
 Rgba RenderScene::pixelAt(const Camera& cam, const Vector3& world) const {
     const Vector3 sp = cam.worldToScreenPoint(world);
-    const int x = std::clamp(static_cast<int>(sp.x), 0, width - 1), y = std::clamp(static_cast<int>(sp.y), 0, height - 1);
+    const int x = std::clamp(static_cast<int>(sp.x), 0, width - 1),
+              y = std::clamp(static_cast<int>(sp.y), 0, height - 1);
     return pixel(x, y);
 }
 

@@ -33,7 +33,8 @@ protected:
     SceneObject* addBox(const Vector3& pos, const Vector3& size, const Color& c, const char* shader = "Lit");
     // A flat square facing -z (towards a camera behind it), for showing textures.
     SceneObject* addQuad(const Vector3& pos, float size, MaterialPtr material);
-    SceneObject* addSun(const Vector3& euler, float intensity = 1.0f, LightShadows shadows = LightShadows::None);
+    SceneObject* addSun(const Vector3& euler, float intensity = 1.0f,
+                        LightShadows shadows = LightShadows::None);
     // Renders one frame and reads the screen back.
     void frame();
     Rgba pixel(int x, int y) const;

@@ -14,7 +14,8 @@ TEST_F(SceneRender, SkyAboveTheHorizonAndGroundBelow) {
     addCamera({0, 1.5f, 0}, {0, 0, 0});
     addSun({50, 30, 0});
     SceneObject* ground = world->createObject("Ground");
-    ground->addComponent<MeshRenderer>(MeshBuilder::plane(400, 400), Material::create("Lit", Color(0.45f, 0.4f, 0.3f)));
+    ground->addComponent<MeshRenderer>(MeshBuilder::plane(400, 400),
+                                       Material::create("Lit", Color(0.45f, 0.4f, 0.3f)));
     frame();
     save("sky-ground");
     const Rgba sky = pixel(80, 110), below = pixel(80, 10);
@@ -87,9 +88,9 @@ TEST_F(SceneRender, ObliqueNearPlaneClipsWhatLiesBehindTheMirrorPlane) {
     Camera* cam = addCamera({0, 1, -10}, {0, 0, 0})->getComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = Color::black();
-    addBox({0, 1, -4}, {1, 1, 1}, Color::red(), "Unlit");          // between the camera and the plane
-    addBox({0, 1, 5}, {10, 10, 1}, Color::blue(), "Unlit");        // beyond the plane
-    addBox({0, 1, 8}, {20, 20, 1}, Color::green(), "Unlit");       // farther still, hidden by blue
+    addBox({0, 1, -4}, {1, 1, 1}, Color::red(), "Unlit");     // between the camera and the plane
+    addBox({0, 1, 5}, {10, 10, 1}, Color::blue(), "Unlit");   // beyond the plane
+    addBox({0, 1, 8}, {20, 20, 1}, Color::green(), "Unlit");  // farther still, hidden by blue
     frame();
     EXPECT_TRUE(isRed(pixel(80, 60)));
     // The plane z = 0, keeping z > 0, in camera space.
@@ -99,7 +100,8 @@ TEST_F(SceneRender, ObliqueNearPlaneClipsWhatLiesBehindTheMirrorPlane) {
     cam->setProjectionMatrix(cam->calculateObliqueMatrix({n.x, n.y, n.z, -Vector3::dot(p, n)}));
     frame();
     save("oblique");
-    EXPECT_TRUE(isBlue(pixel(80, 60))) << "the red box in front of the plane must be clipped; depth must still work";
+    EXPECT_TRUE(isBlue(pixel(80, 60)))
+        << "the red box in front of the plane must be clipped; depth must still work";
     cam->resetProjectionMatrix();
     frame();
     EXPECT_TRUE(isRed(pixel(80, 60)));
@@ -110,7 +112,8 @@ TEST_F(SceneRender, ShadowDarkensTheGroundUnderABox) {
     addSun({60, 0, 0}, 1.0f, LightShadows::Hard);
     Camera* cam = addCamera({0, 20, 0}, {90, 0, 0})->getComponent<Camera>();
     SceneObject* ground = world->createObject("Ground");
-    ground->addComponent<MeshRenderer>(MeshBuilder::plane(60, 60), Material::create("Lit", Color(0.8f, 0.8f, 0.8f)));
+    ground->addComponent<MeshRenderer>(MeshBuilder::plane(60, 60),
+                                       Material::create("Lit", Color(0.8f, 0.8f, 0.8f)));
     addBox({0, 3, 0}, {2, 0.5f, 2}, Color::red());
     const Vector3 inShadow{0, 0, 2.3f}, inSun{0, 0, -4.0f};
     int shaded = 0, lit = 0;
@@ -222,7 +225,8 @@ TEST_F(SceneRender, PointLightsCountAgainstThePixelBudget) {
         renderer->quality().vertexLightCount = c.vertex;
         frame();
         const Rgba under = pixel(80, 60), far = pixel(5, 5);
-        EXPECT_EQ(brightness(under) > brightness(far) + 150, c.lit) << c.pixel << " pixel, " << c.vertex << " vertex";
+        EXPECT_EQ(brightness(under) > brightness(far) + 150, c.lit)
+            << c.pixel << " pixel, " << c.vertex << " vertex";
     }
 }
 
@@ -230,7 +234,8 @@ TEST_F(SceneRender, AtNightHeadLampsLightTheRoadAndLampsGlow) {
     addSun({-40, 0, 0});  // below the horizon
     Camera* cam = addCamera({0, 4, -6}, {30, 0, 0})->getComponent<Camera>();
     SceneObject* road = world->createObject("Road");
-    road->addComponent<MeshRenderer>(MeshBuilder::plane(20, 40, 20, 40), Material::create("Lit", Color(0.5f, 0.5f, 0.5f)));
+    road->addComponent<MeshRenderer>(MeshBuilder::plane(20, 40, 20, 40),
+                                     Material::create("Lit", Color(0.5f, 0.5f, 0.5f)));
     SceneObject* lamp = world->createObject("HeadLamp");
     lamp->transform().setPosition({0, 1, -2});
     lamp->transform().setRotation(Quaternion::euler(20, 0, 0));
@@ -364,7 +369,8 @@ TEST_F(SceneRender, InstancedTreesTakeOneDrawCall) {
     auto leaves = Material::create("Lit", Color(0.2f, 0.5f, 0.2f));
     for (int i = 0; i < 100; ++i) {
         SceneObject* o = world->createObject("Tree");
-        o->transform().setPosition({static_cast<float>(i % 10) * 3 - 15, 1.5f, static_cast<float>(i / 10) * 3});
+        o->transform().setPosition(
+            {static_cast<float>(i % 10) * 3 - 15, 1.5f, static_cast<float>(i / 10) * 3});
         o->addComponent<MeshRenderer>(tree, leaves);
     }
     frame();

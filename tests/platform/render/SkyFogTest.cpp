@@ -41,7 +41,8 @@ TEST_P(SkyFog, SkyBelowTheHorizonIsTheFarTerrainsFogColour) {
     rs.fogStart = 50;
     rs.fogEnd = 400;
     SceneObject* ground = world->createObject("Ground");
-    ground->addComponent<MeshRenderer>(MeshBuilder::plane(1400, 1400), Material::create("Lit", Color(0.45f, 0.4f, 0.3f)));
+    ground->addComponent<MeshRenderer>(MeshBuilder::plane(1400, 1400),
+                                       Material::create("Lit", Color(0.45f, 0.4f, 0.3f)));
     frame();
     save(std::string("sky-fog-") + c.name);
 
@@ -61,8 +62,8 @@ TEST_P(SkyFog, SkyBelowTheHorizonIsTheFarTerrainsFogColour) {
             const int gap = channelGap(pixel(x, y), fog);
             if (gap > worst) worst = gap, worstX = x, worstY = y;
         }
-    EXPECT_LE(worst, 3) << "sky at (" << worstX << ", " << worstY << ") is not the fog colour " << fog.r << ","
-                        << fog.g << "," << fog.b;
+    EXPECT_LE(worst, 3) << "sky at (" << worstX << ", " << worstY << ") is not the fog colour " << fog.r
+                        << "," << fog.g << "," << fog.b;
     // Well above the horizon the sky keeps its own colour.
     EXPECT_GT(channelGap(pixel(80, height - 3), fog), 20);
 }

@@ -37,7 +37,9 @@ public:
     }
     void lateUpdate() override { note("late"); }
     void onDestroy() override { note("destroy"); }
-    static void reflect(TypeBuilder<Recorder>& t) { t.field("label", &Recorder::label).field("peer", &Recorder::peer); }
+    static void reflect(TypeBuilder<Recorder>& t) {
+        t.field("label", &Recorder::label).field("peer", &Recorder::peer);
+    }
 };
 
 class Faulty : public Component {
@@ -82,9 +84,9 @@ TEST_F(TraceTest, SceneLoadCreatesEverythingBeforeAnythingStarts) {
     ASSERT_TRUE(w.loadSceneNow("Two"));
     w.clock().setFixedDeltaTime(0.02);
     w.frame(0.02);
-    std::vector<std::string> expected = {"a.awake", "a.enable", "b.awake", "b.peer-set", "b.enable", "off.awake",
-                                         "a.start", "b.start",  "a.fixed", "b.fixed",    "a.update", "b.update",
-                                         "a.late",  "b.late"};
+    std::vector<std::string> expected = {"a.awake",   "a.enable", "b.awake", "b.peer-set", "b.enable",
+                                         "off.awake", "a.start",  "b.start", "a.fixed",    "b.fixed",
+                                         "a.update",  "b.update", "a.late",  "b.late"};
     EXPECT_EQ(trace, expected);
 
     // An inactive object is created on its first activation, and starts the frame after.
@@ -111,13 +113,14 @@ TEST_F(TraceTest, TemplateCopyHasFreshComponentsAndInnerReferences) {
 
     SceneObject* c1 = w.instantiate(*tpl, {10, 0, 0}, Quaternion::euler(0, 90, 0));
     SceneObject* c2 = w.instantiate(*tpl, {-10, 0, 0}, Quaternion::identity());
-    EXPECT_EQ(trace, (std::vector<std::string>{"bus.awake", "bus.peer-set", "bus.enable", "bus.awake", "bus.peer-set",
-                                               "bus.enable"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"bus.awake", "bus.peer-set", "bus.enable", "bus.awake",
+                                               "bus.peer-set", "bus.enable"}));
     auto* r1 = c1->getComponent<Recorder>();
     auto* r2 = c2->getComponent<Recorder>();
     ASSERT_NE(r1, rec);
     ASSERT_NE(r1, r2);
-    EXPECT_EQ(r1->peer.get(), c1->transform().find("Door") ? &c1->transform().find("Door")->object() : nullptr);
+    EXPECT_EQ(r1->peer.get(),
+              c1->transform().find("Door") ? &c1->transform().find("Door")->object() : nullptr);
     EXPECT_NE(r1->peer.get(), door);
     EXPECT_NE(r1->peer.get(), r2->peer.get());
     EXPECT_NEAR(c1->transform().position().x, 10, 1e-5);

@@ -58,7 +58,9 @@ public:
     }
     Sequence blink() { return forever(); }
     void Tick() { ++ticks; }
-    static void reflect(TypeBuilder<Timed>& t) { t.op("Tick", &Timed::Tick).sequence("Blink", &Timed::blink); }
+    static void reflect(TypeBuilder<Timed>& t) {
+        t.op("Tick", &Timed::Tick).sequence("Blink", &Timed::blink);
+    }
 };
 
 struct Fixture : ::testing::Test {

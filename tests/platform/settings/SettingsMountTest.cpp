@@ -48,7 +48,8 @@ TEST(SettingsStoreMounts, FullDiskKeepsTheGameOnMemoryAndDamagesNothingStored) {
             if (!ok) out += what + "; ";
         };
         for (const bool recovers : {true, false}) {
-            const std::string name = recovers ? "space comes back while the game runs: " : "the game quits full: ";
+            const std::string name =
+                recovers ? "space comes back while the game runs: " : "the game quits full: ";
             const fs::path disk = dir.root() / (recovers ? "disk-recovers" : "disk-quits");
             if (std::string why = mountTmpfs(disk, 320 * 1024); !why.empty()) return "SKIP " + why;
             const fs::path data = disk / "antarkota";
@@ -58,7 +59,10 @@ TEST(SettingsStoreMounts, FullDiskKeepsTheGameOnMemoryAndDamagesNothingStored) {
                 if (!s.open(data)) return name + "cannot open on the empty tmpfs";
                 writeHistory(s);
             }
-            { SettingsStore s; s.open(data); }  // backs the history up
+            {
+                SettingsStore s;
+                s.open(data);
+            }  // backs the history up
             check(fillDisk(filler), name + "the tmpfs never filled up");
             // Room for a handful of the game's writes, each a page or two of the journal.
             fs::resize_file(filler, fs::file_size(filler) - 40 * 1024);
@@ -80,13 +84,16 @@ TEST(SettingsStoreMounts, FullDiskKeepsTheGameOnMemoryAndDamagesNothingStored) {
                     refused = i;
             }
             check(refused > 1, name + "no write was refused, or the first one was");
-            for (int i = 0; i < 10; ++i) check(!s.setInt("Tiket", 200000 + i), name + "a write on a full disk reported saved");
+            for (int i = 0; i < 10; ++i)
+                check(!s.setInt("Tiket", 200000 + i), name + "a write on a full disk reported saved");
             check(!s.deleteKey("old0"), name + "a delete on a full disk reported saved");
             // The game plays on with what it has in memory.
-            check(s.getInt("Tiket") == 200009 && !s.hasKey("old0") && s.getInt("Currency") == 1234567 + refused &&
+            check(s.getInt("Tiket") == 200009 && !s.hasKey("old0") &&
+                      s.getInt("Currency") == 1234567 + refused &&
                       s.getString("gambarBody") == kLivery + std::to_string(refused),
                   name + "memory lost a change");
-            check(capture.countContaining("cannot save") == 1, name + "not exactly one line about the full disk");
+            check(capture.countContaining("cannot save") == 1,
+                  name + "not exactly one line about the full disk");
             check(capture.count(log::Level::Error) == 1, name + "more error lines than that one");
 
             if (recovers) {
@@ -99,8 +106,9 @@ TEST(SettingsStoreMounts, FullDiskKeepsTheGameOnMemoryAndDamagesNothingStored) {
                 SettingsStore again;
                 check(again.open(data), name + "reopening failed");
                 // Everything that waited in memory went in with the first write that fitted.
-                check(again.getInt("Tiket") == 200009 && !again.hasKey("old0") && again.getString("Setir") == "Kiri" &&
-                          again.getInt("Currency") == currency && again.getString("gambarBody") == kLivery + std::to_string(refused),
+                check(again.getInt("Tiket") == 200009 && !again.hasKey("old0") &&
+                          again.getString("Setir") == "Kiri" && again.getInt("Currency") == currency &&
+                          again.getString("gambarBody") == kLivery + std::to_string(refused),
                       name + "what waited in memory was not saved");
             } else {
                 s.close();
@@ -117,7 +125,8 @@ TEST(SettingsStoreMounts, FullDiskKeepsTheGameOnMemoryAndDamagesNothingStored) {
                     return problems.empty() ? std::string() : name + problems;
                 }();
             }
-            check(filesStartingWith(data, "settings.db.corrupt").empty(), name + "a file was taken for damaged");
+            check(filesStartingWith(data, "settings.db.corrupt").empty(),
+                  name + "a file was taken for damaged");
             check(integrityOf(data / "settings.db") == "ok", name + "the file is damaged");
             check(integrityOf(data / "settings.db.bak") == "ok", name + "the backup is damaged");
             umount2(disk.c_str(), MNT_DETACH);
@@ -151,8 +160,8 @@ TEST(SettingsStoreMounts, ReadOnlyMountKeepsTheGameOnMemoryAndTheFilesIntact) {
              ASSERT_TRUE(fs::exists(d.data() / "settings.db-wal"));
          },
          7654321},
-        {"damaged file beside its backup", [](const ScratchDir& d) { writeBytes(d.db(), std::string(8192, 'x')); },
-         1234567},
+        {"damaged file beside its backup",
+         [](const ScratchDir& d) { writeBytes(d.db(), std::string(8192, 'x')); }, 1234567},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,10 +171,14 @@ TEST(SettingsStoreMounts, ReadOnlyMountKeepsTheGameOnMemoryAndTheFilesIntact) {
             ASSERT_TRUE(s.open(dir.data()));
             writeHistory(s);
         }
-        { SettingsStore s; ASSERT_TRUE(s.open(dir.data())); }  // backs the history up
+        {
+            SettingsStore s;
+            ASSERT_TRUE(s.open(dir.data()));
+        }  // backs the history up
         c.prepare(dir);
         std::map<std::string, std::string> before;
-        for (const auto& e : fs::directory_iterator(dir.data())) before[e.path().filename().string()] = readBytes(e.path());
+        for (const auto& e : fs::directory_iterator(dir.data()))
+            before[e.path().filename().string()] = readBytes(e.path());
 
         const std::string failures = inChild([&]() -> std::string {
             if (std::string why = privateMounts(); !why.empty()) return "SKIP " + why;
@@ -177,8 +190,9 @@ TEST(SettingsStoreMounts, ReadOnlyMountKeepsTheGameOnMemoryAndTheFilesIntact) {
             log::Capture capture;
             SettingsStore s;
             check(!s.open(dir.data()), "open reported success");
-            check(capture.count(log::Level::Error) >= 1 && capture.entries().back().level == log::Level::Error,
-                  "no error line at open");
+            check(
+                capture.count(log::Level::Error) >= 1 && capture.entries().back().level == log::Level::Error,
+                "no error line at open");
             const int linesAtOpen = static_cast<int>(capture.entries().size());
             out += historyProblems(s, c.currency);
             for (int i = 0; i < 10; ++i) check(!s.setInt("Currency", 200 + i), "a write reported saved");
@@ -193,7 +207,8 @@ TEST(SettingsStoreMounts, ReadOnlyMountKeepsTheGameOnMemoryAndTheFilesIntact) {
         EXPECT_EQ(failures, "");
 
         std::map<std::string, std::string> after;
-        for (const auto& e : fs::directory_iterator(dir.data())) after[e.path().filename().string()] = readBytes(e.path());
+        for (const auto& e : fs::directory_iterator(dir.data()))
+            after[e.path().filename().string()] = readBytes(e.path());
         EXPECT_TRUE(before == after) << "the read-only folder changed";
         SettingsStore s;
         ASSERT_TRUE(s.open(dir.data()));

@@ -236,15 +236,18 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
          [](const ScratchDir& d) {
              sqlite3* db = nullptr;
              sqlite3_open(d.db().c_str(), &db);
-             sqlite3_exec(db, "CREATE VIEW settings AS SELECT 'key1' AS key, 1 AS value", nullptr, nullptr, nullptr);
+             sqlite3_exec(db, "CREATE VIEW settings AS SELECT 'key1' AS key, 1 AS value", nullptr, nullptr,
+                          nullptr);
              sqlite3_close(db);
          }},
         {"key that is not unique",
          [](const ScratchDir& d) {
              sqlite3* db = nullptr;
              sqlite3_open(d.db().c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE settings (key, TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                          "INSERT INTO settings VALUES ('key1', 'x', 1)", nullptr, nullptr, nullptr);
+             sqlite3_exec(db,
+                          "CREATE TABLE settings (key, TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                          "INSERT INTO settings VALUES ('key1', 'x', 1)",
+                          nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
         {"foreign table",
@@ -288,7 +291,8 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
 TEST(SettingsStore, TheTableIsFoundAsSQLiteFindsIt) {
     const char* spellings[] = {
         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name = 'SETTINGS' WHERE name = 'settings'",
-        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name = CAST(name AS BLOB) WHERE name = 'settings'",
+        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name = CAST(name AS BLOB) WHERE name = "
+        "'settings'",
     };
     for (const char* sql : spellings) {
         SCOPED_TRACE(sql);
@@ -401,7 +405,8 @@ TEST(SettingsStore, UnusableMainFileFallsBackToTheBackup) {
         {
             SettingsStore s;
             ASSERT_TRUE(s.open(dir.data()));
-            for (int i = 0; i < 200; ++i) s.setString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+            for (int i = 0; i < 200; ++i)
+                s.setString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
             s.setInt("Currency", 700000);
             s.setString("Setir", "Tilt");
         }
@@ -422,7 +427,8 @@ TEST(SettingsStore, UnusableMainFileFallsBackToTheBackup) {
                 std::error_code ec;
                 for (const auto& e : fs::directory_iterator(dir.data(), ec))
                     if (::chown(e.path().c_str(), 65534, 65534) != 0) return "SKIP";
-                if (::chown(dir.data().c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                if (::chown(dir.data().c_str(), 65534, 65534) != 0 || setgid(65534) != 0 ||
+                    setuid(65534) != 0)
                     return "SKIP";
             }
             std::string out;

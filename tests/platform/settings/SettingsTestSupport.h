@@ -3,8 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -244,7 +244,8 @@ inline KillRound killMidway(const std::function<void(int reportFd)>& child, bool
     int status = 0;
     waitpid(pid, &status, 0);
     if (r.error.empty() && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
-        r.error = "the child ended on its own, exit code " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        r.error = "the child ended on its own, exit code " +
+                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     for (int v; readReport(fds[0], v, 0);) r.last = v;
     close(fds[0]);
     return r;

@@ -66,10 +66,8 @@ TEST_F(FillTest, RadialFillsSweepFromTheirOrigin) {
     };
     const Case cases[] = {
         {0.125f, true, 1250, {50, 50, 50, 50}},  // to the top-right corner
-        {0.25f, true, 2500, {50, 50, 50, 50}},
-        {0.5f, true, 5000, {50, 0, 50, 100}},
-        {0.25f, false, 2500, {0, 50, 50, 50}},
-        {0.75f, true, 7500, {0, 0, 100, 100}},
+        {0.25f, true, 2500, {50, 50, 50, 50}},  {0.5f, true, 5000, {50, 0, 50, 100}},
+        {0.25f, false, 2500, {0, 50, 50, 50}},  {0.75f, true, 7500, {0, 0, 100, 100}},
     };
     for (const Case& c : cases) {
         img->fillAmount = c.amount;
@@ -212,7 +210,9 @@ TEST_F(TextTest, AMissingFontIsLoggedAndDrawsNothing) {
 
 TEST(Utf8Test, BrokenBytesBecomeReplacementCharacters) {
     EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x80\x94"), (std::vector<uint32_t>{'a', 0xE9, 0x2014}));
-    EXPECT_EQ(decodeUtf8("\xff" "b\xc3"), (std::vector<uint32_t>{0xFFFD, 'b', 0xFFFD}));
+    EXPECT_EQ(decodeUtf8("\xff"
+                         "b\xc3"),
+              (std::vector<uint32_t>{0xFFFD, 'b', 0xFFFD}));
 }
 
 }  // namespace

@@ -80,9 +80,9 @@ TEST(OverlayRenderTest, WidgetsAppearWhereTheyWereLaidOut) {
     };
     // Canvas units are two pixels here.
     EXPECT_TRUE(near(at(2, 2), Color::black()));
-    EXPECT_TRUE(near(at(50, 140), {0.1f, 0.7f, 0.2f}));       // the button
-    EXPECT_TRUE(near(at(40, 40), {1, 0.5f, 0}));              // the bar, inside its 60 %
-    EXPECT_TRUE(near(at(200, 40), {0.15f, 0.15f, 0.2f}));     // past it: the panel
+    EXPECT_TRUE(near(at(50, 140), {0.1f, 0.7f, 0.2f}));    // the button
+    EXPECT_TRUE(near(at(40, 40), {1, 0.5f, 0}));           // the bar, inside its 60 %
+    EXPECT_TRUE(near(at(200, 40), {0.15f, 0.15f, 0.2f}));  // past it: the panel
     // Three quarters of the gauge, clockwise from the top: all but its upper-left quarter.
     EXPECT_TRUE(near(at(285, 150), {0.2f, 0.6f, 1}));
     EXPECT_TRUE(near(at(285, 120), {0.2f, 0.6f, 1}));

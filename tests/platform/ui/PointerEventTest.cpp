@@ -163,7 +163,8 @@ TEST_F(DragTest, WithAThresholdADragStartsOnlyOnceThePointerHasMoved) {
     listen();
     play("0 touch down 1 150 150\n1 touch move 1 160 150\n2 touch move 1 180 150\n3 touch up 1\n");
     step(5);
-    EXPECT_EQ(seen, (std::vector<std::string>{"down 150,150", "begin 180,150", "drag 180,150", "end 180,150"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"down 150,150", "begin 180,150", "drag 180,150", "end 180,150"}));
 }
 
 TEST_F(DragTest, ListenersEndWithTheirOwnerAndBindingsCallOperations) {
@@ -193,12 +194,13 @@ struct PedalTest : UiFixture {
 TEST_F(PedalTest, HeldPedalsGiveExactlyTheirValueAndZeroWhenLetGo) {
     pedal("Gas", {1000, 0, 200, 200}, "Vertical", 1);
     pedal("Brake", {800, 0, 150, 200}, "Vertical", -1);
-    play("0 touch down 1 1100 100\n"
-         "2 touch move 1 600 400\n"   // slid off: still held until lifted
-         "3 touch down 2 850 100\n"   // both pedals
-         "4 touch up 1\n"
-         "5 key down up\n"            // the key for the gas pedal, the finger on the brake
-         "6 touch up 2\n6 key up up\n");
+    play(
+        "0 touch down 1 1100 100\n"
+        "2 touch move 1 600 400\n"  // slid off: still held until lifted
+        "3 touch down 2 850 100\n"  // both pedals
+        "4 touch up 1\n"
+        "5 key down up\n"  // the key for the gas pedal, the finger on the brake
+        "6 touch up 2\n6 key up up\n");
     const float want[] = {1, 1, 1, 0, -1, 0, 0, 0};
     for (float w : want) {
         step();

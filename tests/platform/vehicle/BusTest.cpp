@@ -122,7 +122,8 @@ TEST_F(BusTest, TurnsATwelveMetreCircleAtWalkingPace) {
     settle();
     vp->setSteering(1.0f);
     std::vector<Vector3> outer, middle;
-    WheelCollider* frontLeft = bus->transform().find("WheelFrontLeft")->object().getComponent<WheelCollider>();
+    WheelCollider* frontLeft =
+        bus->transform().find("WheelFrontLeft")->object().getComponent<WheelCollider>();
     float turned = 0.0f, lastHeading = bus->transform().eulerAngles().y;
     while (time < 200.0f && turned < 400.0f) {
         holdSpeed(5.0f * kKmh);
@@ -140,8 +141,10 @@ TEST_F(BusTest, TurnsATwelveMetreCircleAtWalkingPace) {
     }
     ASSERT_GT(outer.size(), 100u);
     const float r = circleRadius(outer), rc = circleRadius(middle);
-    std::printf("[bus] full lock at walking pace: outer front wheel on a %.1f m radius, middle on %.1f m (%.1f s a turn)\n",
-                r, rc, 360.0f / (turned / (time)));
+    std::printf(
+        "[bus] full lock at walking pace: outer front wheel on a %.1f m radius, middle on %.1f m (%.1f s a "
+        "turn)\n",
+        r, rc, 360.0f / (turned / (time)));
     EXPECT_LE(r, 12.0f);
     EXPECT_GE(r, 8.0f) << "a coach does not turn on the spot";
 }
@@ -183,8 +186,9 @@ TEST_F(BusTest, HoldsASixtyMetreBendAtSixtyWithoutRollingOver) {
     }
     const float measured = circleRadius(path);
     const float v = speed();
-    std::printf("[bus] bend: %.1f km/h on a %.1f m radius (%.2f g), roll up to %.1f deg, %d steps with a wheel up\n",
-                v * 3.6f, measured, v * v / measured / 9.81f, worstRoll, airborneSteps);
+    std::printf(
+        "[bus] bend: %.1f km/h on a %.1f m radius (%.2f g), roll up to %.1f deg, %d steps with a wheel up\n",
+        v * 3.6f, measured, v * v / measured / 9.81f, worstRoll, airborneSteps);
     EXPECT_NEAR(v * 3.6f, 60.0f, 2.0f);
     EXPECT_NEAR(measured, radius, 3.0f);
     EXPECT_LT(worstRoll, 10.0f);
@@ -206,8 +210,8 @@ TEST_F(BusTest, HandbrakeHoldsOnATenPercentSlope) {
         const Vector3 start = rb->position();
         step(500);
         const float moved = Vector3::distance(rb->position(), start);
-        std::printf("[bus] handbrake on 10%% slope facing %s: moved %.1f mm in 10 s\n", heading == 0.0f ? "up" : "down",
-                    moved * 1000.0f);
+        std::printf("[bus] handbrake on 10%% slope facing %s: moved %.1f mm in 10 s\n",
+                    heading == 0.0f ? "up" : "down", moved * 1000.0f);
         EXPECT_LT(moved, 0.02f);
         world.destroy(bus);
         step();

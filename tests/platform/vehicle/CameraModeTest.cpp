@@ -36,7 +36,8 @@ TEST_F(CameraModeTest, AttachToSitsExactlyAtTheAnchor) {
     mode.initialize(camera());
     mode.enable();
     mode.update(camera(), aimed(), {});
-    EXPECT_TRUE(Vector3::samePosition(camera().position(), target->transform().position())) << "no record: the target";
+    EXPECT_TRUE(Vector3::samePosition(camera().position(), target->transform().position()))
+        << "no record: the target";
     CameraViewConfig config;
     config.driverView = seat;
     mode.setViewConfig(config);
@@ -114,7 +115,8 @@ TEST_F(CameraModeTest, OrbitTurnsWithDragAndZoomsWithinItsLimits) {
     const Vector3 before = camera().position();
     mode.update(camera(), aimed(), {}, OrbitInput{{100, 0}, 0});  // 30 degrees round
     EXPECT_NEAR(mode.yaw(), 120.0f, 1e-3f);
-    EXPECT_NEAR(Vector3::angle(before - target->transform().position(), camera().position() - target->transform().position()),
+    EXPECT_NEAR(Vector3::angle(before - target->transform().position(),
+                               camera().position() - target->transform().position()),
                 30.0f * std::cos(20.0f * kDeg2Rad), 1.5f);
     for (int i = 0; i < 50; ++i) mode.update(camera(), aimed(), {}, OrbitInput{{}, 3});
     EXPECT_FLOAT_EQ(mode.distance, 3.0f);

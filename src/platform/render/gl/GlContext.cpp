@@ -104,8 +104,13 @@ public:
         if (gles) {
             attribs = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
         } else {
-            attribs = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+            attribs = {EGL_CONTEXT_MAJOR_VERSION,
+                       3,
+                       EGL_CONTEXT_MINOR_VERSION,
+                       3,
+                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                       EGL_NONE};
         }
         context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, attribs.data());
         if (context_ == EGL_NO_CONTEXT) {
@@ -121,7 +126,8 @@ public:
     }
 
     void makeCurrent() override {
-        if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+        if (eglGetCurrentContext() != context_)
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
     }
 
 private:

@@ -30,8 +30,10 @@ void GlRenderer::Impl::applyViewUniforms(Prog& p, const ViewParams& v, const Lig
     if (p.loc[uMovingShadowRect] >= 0) {
         // An empty rectangle (outside 0..1) when nothing moving casts a shadow.
         const Vector4& r = l.movingShadowRect;
-        if (l.movingShadows) glUniform4f(p.loc[uMovingShadowRect], r.x, r.y, r.z, r.w);
-        else glUniform4f(p.loc[uMovingShadowRect], 2.0f, 2.0f, 0.0f, 0.0f);
+        if (l.movingShadows)
+            glUniform4f(p.loc[uMovingShadowRect], r.x, r.y, r.z, r.w);
+        else
+            glUniform4f(p.loc[uMovingShadowRect], 2.0f, 2.0f, 0.0f, 0.0f);
     }
     // Views from straight above (maps) see no fog: their distances are heights, not haze.
     const int fogMode = v.fog ? l.fogMode : 0;
@@ -101,7 +103,8 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
         // depth test throws away hidden pixels before they are shaded.
         for (DrawItem& it : items) {
             uint64_t lightHash = it.pixelLights * 31u + it.vertexLights;
-            for (int k = 0; k < it.pixelLights + it.vertexLights; ++k) lightHash = lightHash * 131u + it.lights[k];
+            for (int k = 0; k < it.pixelLights + it.vertexLights; ++k)
+                lightHash = lightHash * 131u + it.lights[k];
             it.sortKey = ((it.material->id() & 0xFFFFFF) << 40) | ((it.mesh->id() & 0xFFFFFF) << 16) |
                          (static_cast<uint64_t>(it.subMesh & 0xF) << 12) | (it.receiveShadows ? 0x800u : 0u) |
                          (it.receiveMovingShadows ? 0x400u : 0u) | (lightHash & 0x3FF);
@@ -150,17 +153,21 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
                 bindTexture(kUnitReflection, refl.get());
                 setInt(p.loc[uHasReflection], refl ? 1 : 0);
             }
-            if (m.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
+            if (m.doubleSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             if (transparent) {
                 glEnable(GL_BLEND);
-                if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                if (m.blend == BlendMode::Additive)
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
         }
         if (p.loc[uPixelLightCount] >= 0 || p.loc[uVertexLightCount] >= 0) {
-            float pos[glsl::kMaxPixelLights * 4], col[glsl::kMaxPixelLights * 4], dir[glsl::kMaxPixelLights * 4],
-                inner[glsl::kMaxPixelLights];
+            float pos[glsl::kMaxPixelLights * 4], col[glsl::kMaxPixelLights * 4],
+                dir[glsl::kMaxPixelLights * 4], inner[glsl::kMaxPixelLights];
             // Pixel lights get their numbers ready-divided; vertex lights take them plain.
             auto pack = [&](int k, const GpuLight& L, bool perPixel) {
                 const float w = perPixel ? 1.0f / std::max(L.range * L.range, 1e-6f) : L.range;
@@ -208,7 +215,8 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
     const Rect& vpr = v.viewport;
     const Rect area = intersect(v.movingShadowArea, vpr);
     auto scissor = [](const Rect& r) {
-        glScissor(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height));
+        glScissor(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                  static_cast<int>(r.height));
     };
     // Two passes: first everything that does not read the moving casters' map (this frame's,
     // drawn just before), then the parts that do. By the time the second pass starts, the
@@ -267,7 +275,8 @@ void GlRenderer::Impl::drawSky(const ViewParams& v, const LightingParams& l) {
     }
     auto setUp = [&](Prog& p) {
         glUseProgram(p.id);
-        if (p.loc[uSkyProj] >= 0) glUniform4f(p.loc[uSkyProj], P.at(0, 0), P.at(1, 1), P.at(0, 2), P.at(1, 2));
+        if (p.loc[uSkyProj] >= 0)
+            glUniform4f(p.loc[uSkyProj], P.at(0, 0), P.at(1, 1), P.at(0, 2), P.at(1, 2));
         setInt(p.loc[uSkyOrtho], ortho ? 1 : 0);
         if (p.loc[uViewToWorld] >= 0) glUniformMatrix3fv(p.loc[uViewToWorld], 1, GL_FALSE, r);
         setVec3(p.loc[uSunDir], l.sunDir);
@@ -322,8 +331,8 @@ void GlRenderer::Impl::drawSky(const ViewParams& v, const LightingParams& l) {
                              vp);
         if (area.width > 0 && area.height > 0) {
             setUp(sun);
-            glScissor(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(std::ceil(area.width)),
-                      static_cast<int>(std::ceil(area.height)));
+            glScissor(static_cast<int>(area.x), static_cast<int>(area.y),
+                      static_cast<int>(std::ceil(area.width)), static_cast<int>(std::ceil(area.height)));
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
             glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -359,8 +368,10 @@ void GlRenderer::Impl::drawParticles(const std::vector<ParticleBatch>& batches, 
         if (b.vertices.empty()) continue;
         const Material* m = b.material;
         const bool additive = !m || m->blend == BlendMode::Additive;
-        if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         setInt(p.loc[uAdditive], additive ? 1 : 0);
         bindTexture(kUnitMain, m && m->mainTexture ? m->mainTexture.get() : particleDisc.get());
         setRgba(p.loc[uColor], m ? m->color : Color::white());
@@ -368,9 +379,11 @@ void GlRenderer::Impl::drawParticles(const std::vector<ParticleBatch>& batches, 
                      b.vertices.data(), GL_STREAM_DRAW);
         const GLsizei stride = sizeof(ParticleVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
@@ -392,7 +405,8 @@ void GlRenderer::drawView(const ViewParams& v, const LightingParams& l, const st
     const GLuint fbo = d.targetFramebuffer(v.target);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const int vx = static_cast<int>(v.viewport.x), vy = static_cast<int>(v.viewport.y);
-    const int vw = std::max(1, static_cast<int>(v.viewport.width)), vh = std::max(1, static_cast<int>(v.viewport.height));
+    const int vw = std::max(1, static_cast<int>(v.viewport.width)),
+              vh = std::max(1, static_cast<int>(v.viewport.height));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -407,8 +421,11 @@ void GlRenderer::drawView(const ViewParams& v, const LightingParams& l, const st
             glClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -448,7 +465,8 @@ void GlRenderer::drawOverlay(const UiBatch& batch, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(p.id);
-    setMat4(p.loc[uProj], Matrix4x4::ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1));
+    setMat4(p.loc[uProj],
+            Matrix4x4::ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1));
     std::vector<UiVertex> verts;
     verts.reserve(batch.quads().size() * 6);
     for (const UiQuad& q : batch.quads()) {
@@ -472,9 +490,11 @@ void GlRenderer::drawOverlay(const UiBatch& batch, int width, int height) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, clip)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, clip)));
     const auto& quads = batch.quads();
     for (size_t i = 0; i < quads.size();) {
         size_t j = i + 1;
@@ -502,7 +522,8 @@ void GlRenderer::drawImGui(ImDrawData* data, const std::shared_ptr<Texture>& fon
     glEnable(GL_SCISSOR_TEST);
     glUseProgram(p.id);
     // The GUI's pixels run from the top-left corner down.
-    setMat4(p.loc[uProj], Matrix4x4::ortho(0, static_cast<float>(width), static_cast<float>(height), 0, -1, 1));
+    setMat4(p.loc[uProj],
+            Matrix4x4::ortho(0, static_cast<float>(width), static_cast<float>(height), 0, -1, 1));
     d.bindTexture(kUnitMain, font.get());
     glBindVertexArray(d.streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
@@ -517,11 +538,14 @@ void GlRenderer::drawImGui(ImDrawData* data, const std::shared_ptr<Texture>& fon
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx), list->IdxBuffer.Data,
                      GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback) continue;
             const ImVec4 r = cmd.ClipRect;

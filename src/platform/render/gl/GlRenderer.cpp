@@ -19,12 +19,15 @@ GlRenderer::GlRenderer(GlContext& context) : impl_(std::make_unique<Impl>()) {
     impl_->white->filterMode = FilterMode::Point;
     impl_->white->mipmaps = false;
     // A soft round spot, brighter in the middle, for particles without a texture of their own.
-    impl_->particleDisc = Texture::generate(32, 32, [](int x, int y) {
-        const float dx = (x + 0.5f) / 16.0f - 1.0f, dy = (y + 0.5f) / 16.0f - 1.0f;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        const float a = math::clamp01(1.0f - d);
-        return Color(1, 1, 1, a * a);
-    }, "particle");
+    impl_->particleDisc = Texture::generate(
+        32, 32,
+        [](int x, int y) {
+            const float dx = (x + 0.5f) / 16.0f - 1.0f, dy = (y + 0.5f) / 16.0f - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = math::clamp01(1.0f - d);
+            return Color(1, 1, 1, a * a);
+        },
+        "particle");
     impl_->create();
 }
 
@@ -40,11 +43,13 @@ void GlRenderer::abandon() {
 void GlRenderer::buildAllPrograms() {
     for (int i = 0; i < static_cast<int>(Program::Count); ++i) {
         const Program p = static_cast<Program>(i);
-        const int variants = glsl::isLitProgram(p) ? glsl::kVariantCount
+        const int variants = glsl::isLitProgram(p)       ? glsl::kVariantCount
                              : glsl::isSurfaceProgram(p) ? glsl::kVariantTextured + 1
-                             : p == Program::Sky ? 2 : 1;
+                             : p == Program::Sky         ? 2
+                                                         : 1;
         for (int v = 0; v < variants; ++v) {
-            if (glsl::isSurfaceProgram(p) && !glsl::isLitProgram(p) && v != 0 && v != glsl::kVariantTextured) continue;
+            if (glsl::isSurfaceProgram(p) && !glsl::isLitProgram(p) && v != 0 && v != glsl::kVariantTextured)
+                continue;
             impl_->prog(p, v);
         }
     }
@@ -225,9 +230,11 @@ GpuMesh* GlRenderer::Impl::mesh(const Mesh& m) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, n)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, c)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, c)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (int i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(4 + i);
@@ -258,8 +265,10 @@ GpuTexture* GlRenderer::Impl::texture(const Texture& t) {
     if (mips) glGenerateMipmap(GL_TEXTURE_2D);
     GLint minF = GL_LINEAR, magF = GL_LINEAR;
     if (t.filterMode == FilterMode::Point) minF = magF = GL_NEAREST;
-    if (mips) minF = t.filterMode == FilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST
-                     : t.filterMode == FilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    if (mips)
+        minF = t.filterMode == FilterMode::Point      ? GL_NEAREST_MIPMAP_NEAREST
+               : t.filterMode == FilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                      : GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magF);
     const GLint wrap = t.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -275,8 +284,9 @@ GpuTexture* GlRenderer::Impl::texture(const Texture& t) {
         if (r.depthBits() > 0) {
             glGenRenderbuffers(1, &g.depth);
             glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, r.depthBits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
-                                  t.width(), t.height());
+            glRenderbufferStorage(GL_RENDERBUFFER,
+                                  r.depthBits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, t.width(),
+                                  t.height());
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -300,7 +310,8 @@ void GlRenderer::Impl::ensureShadowMap(ShadowMap& m, int res) {
     m.res = res;
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, m.tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -325,7 +336,8 @@ void GlRenderer::Impl::uploadInstances(const std::vector<DrawItem>& items) {
 void GlRenderer::Impl::setInstanceAttribs(size_t firstMatrix) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(firstMatrix * 64 + i * 16));
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 64,
+                              reinterpret_cast<void*>(firstMatrix * 64 + i * 16));
 }
 
 void GlRenderer::renderShadowMap(int which, int res, bool soft, const Matrix4x4& lightViewProj,
@@ -358,7 +370,9 @@ void GlRenderer::renderShadowMap(int which, int res, bool soft, const Matrix4x4&
     setMat4(p.loc[uViewProj], lightViewProj);
     for (size_t i = 0; i < casters.size();) {
         size_t j = i + 1;
-        while (j < casters.size() && casters[j].mesh == casters[i].mesh && casters[j].subMesh == casters[i].subMesh) ++j;
+        while (j < casters.size() && casters[j].mesh == casters[i].mesh &&
+               casters[j].subMesh == casters[i].subMesh)
+            ++j;
         if (GpuMesh* g = d.mesh(*casters[i].mesh)) {
             const Mesh::SubMesh sm = casters[i].mesh->subMesh(casters[i].subMesh);
             glBindVertexArray(g->vao);
@@ -389,4 +403,3 @@ bool GlRenderer::readPixels(RenderTexture& rt) {
 }
 
 }  // namespace ak
-

@@ -24,10 +24,10 @@ class GlContext;
 
 struct GpuLight {
     Vector3 position;
-    Vector3 direction;   // spot axis (where it shines)
-    Color color;         // times intensity
+    Vector3 direction;  // spot axis (where it shines)
+    Color color;        // times intensity
     float range = 10;
-    float cosOuter = -2; // -2: a point light
+    float cosOuter = -2;  // -2: a point light
     float cosInner = 1;
 };
 
@@ -38,9 +38,9 @@ struct ViewParams {
     Rect viewport;                    // pixels in the target
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color background;
-    const Material* sky = nullptr;    // none: the built-in sky
+    const Material* sky = nullptr;  // none: the built-in sky
     bool invertCulling = false;
-    bool fog = true;                  // orthographic views (maps) leave it out
+    bool fog = true;  // orthographic views (maps) leave it out
     // Where on the target the moving casters' shadows can fall (pixels); receivers under the
     // moving map look it up only there. Empty: nowhere.
     Rect movingShadowArea;
@@ -50,7 +50,7 @@ struct LightingParams {
     Vector3 sunDir{0, 1, 0};  // towards the sun
     Color sunColor = Color::black();
     bool shadows = false;
-    Matrix4x4 shadowMatrix;   // world to shadow-map uv and depth (0..1)
+    Matrix4x4 shadowMatrix;  // world to shadow-map uv and depth (0..1)
     // The moving casters' map covers this part of the still map: (u0, v0, 1 / width, 1 / height)
     // in the still map's uv, with the same depth range.
     bool movingShadows = false;
@@ -64,9 +64,9 @@ struct LightingParams {
     Vector3 shadowEye;
     float shadowDistance = 0;
     float shadowStrength = 1;
-    float shadowTexel = 0;    // one texel in uv
+    float shadowTexel = 0;  // one texel in uv
     Color ambientSky, ambientEquator, ambientGround;
-    int fogMode = 0;          // 0 none, 1 linear, 2 exp, 3 exp2
+    int fogMode = 0;  // 0 none, 1 linear, 2 exp, 3 exp2
     Color fogColor;
     float fogStart = 0, fogEnd = 1, fogDensity = 0;
     Color zenith, horizon, ground;
@@ -78,9 +78,9 @@ struct DrawItem {
     int subMesh = 0;
     const Material* material = nullptr;
     Matrix4x4 model;
-    float distance = 0;  // to the eye, for sorting
-    bool receiveShadows = true;        // under the still casters' shadow map
-    bool receiveMovingShadows = false; // under the moving casters' map as well
+    float distance = 0;                 // to the eye, for sorting
+    bool receiveShadows = true;         // under the still casters' shadow map
+    bool receiveMovingShadows = false;  // under the moving casters' map as well
     uint8_t pixelLights = 0, vertexLights = 0;
     uint8_t lights[glsl::kMaxPixelLights + glsl::kMaxVertexLights] = {};
     uint64_t sortKey = 0;

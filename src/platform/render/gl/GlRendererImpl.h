@@ -20,20 +20,102 @@ using glsl::Program;
 namespace gldetail {
 
 enum U : int {
-    uViewProj, uMainST, uShadowMatrix, uVertexLightCount, uVLightPos, uVLightColor, uVLightDir, uMainTex, uColor,
-    uEmission, uEye, uGloss, uTime, uSunDir, uSunColor, uAmbSky, uAmbEquator, uAmbGround, uShadowOn, uShadowMap,
-    uShadowStrength, uShadowTexel, uShadowSoft, uPixelLightCount, uLightPos, uLightColor, uLightDir, uLightInner,
-    uFogMode, uFogColor, uFogParams, uReflectionTex, uHasReflection, uSkyProj, uSkyOrtho, uViewToWorld, uZenith,
-    uHorizon, uGround, uTint, uExposure, uSunSize, uProj, uAdditive, uMovingShadowMap,
-    uMovingShadowRect, uFog, uCount
+    uViewProj,
+    uMainST,
+    uShadowMatrix,
+    uVertexLightCount,
+    uVLightPos,
+    uVLightColor,
+    uVLightDir,
+    uMainTex,
+    uColor,
+    uEmission,
+    uEye,
+    uGloss,
+    uTime,
+    uSunDir,
+    uSunColor,
+    uAmbSky,
+    uAmbEquator,
+    uAmbGround,
+    uShadowOn,
+    uShadowMap,
+    uShadowStrength,
+    uShadowTexel,
+    uShadowSoft,
+    uPixelLightCount,
+    uLightPos,
+    uLightColor,
+    uLightDir,
+    uLightInner,
+    uFogMode,
+    uFogColor,
+    uFogParams,
+    uReflectionTex,
+    uHasReflection,
+    uSkyProj,
+    uSkyOrtho,
+    uViewToWorld,
+    uZenith,
+    uHorizon,
+    uGround,
+    uTint,
+    uExposure,
+    uSunSize,
+    uProj,
+    uAdditive,
+    uMovingShadowMap,
+    uMovingShadowRect,
+    uFog,
+    uCount
 };
-inline const char* kUniformNames[uCount] = {
-    "uViewProj", "uMainST", "uShadowMatrix", "uVertexLightCount", "uVLightPos", "uVLightColor", "uVLightDir",
-    "uMainTex", "uColor", "uEmission", "uEye", "uGloss", "uTime", "uSunDir", "uSunColor", "uAmbSky", "uAmbEquator",
-    "uAmbGround", "uShadowOn", "uShadowMap", "uShadowStrength", "uShadowTexel", "uShadowSoft", "uPixelLightCount",
-    "uLightPos", "uLightColor", "uLightDir", "uLightInner", "uFogMode", "uFogColor", "uFogParams", "uReflectionTex",
-    "uHasReflection", "uSkyProj", "uSkyOrtho", "uViewToWorld", "uZenith", "uHorizon", "uGround", "uTint",
-    "uExposure", "uSunSize", "uProj", "uAdditive", "uMovingShadowMap", "uMovingShadowRect", "uFog"};
+inline const char* kUniformNames[uCount] = {"uViewProj",
+                                            "uMainST",
+                                            "uShadowMatrix",
+                                            "uVertexLightCount",
+                                            "uVLightPos",
+                                            "uVLightColor",
+                                            "uVLightDir",
+                                            "uMainTex",
+                                            "uColor",
+                                            "uEmission",
+                                            "uEye",
+                                            "uGloss",
+                                            "uTime",
+                                            "uSunDir",
+                                            "uSunColor",
+                                            "uAmbSky",
+                                            "uAmbEquator",
+                                            "uAmbGround",
+                                            "uShadowOn",
+                                            "uShadowMap",
+                                            "uShadowStrength",
+                                            "uShadowTexel",
+                                            "uShadowSoft",
+                                            "uPixelLightCount",
+                                            "uLightPos",
+                                            "uLightColor",
+                                            "uLightDir",
+                                            "uLightInner",
+                                            "uFogMode",
+                                            "uFogColor",
+                                            "uFogParams",
+                                            "uReflectionTex",
+                                            "uHasReflection",
+                                            "uSkyProj",
+                                            "uSkyOrtho",
+                                            "uViewToWorld",
+                                            "uZenith",
+                                            "uHorizon",
+                                            "uGround",
+                                            "uTint",
+                                            "uExposure",
+                                            "uSunSize",
+                                            "uProj",
+                                            "uAdditive",
+                                            "uMovingShadowMap",
+                                            "uMovingShadowRect",
+                                            "uFog"};
 
 constexpr int kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitMovingShadow = 3;
 
@@ -104,13 +186,20 @@ inline void setFloat(GLint loc, float v) {
 
 inline Program programFor(const Material& m) {
     switch (m.shader->kind()) {
-        case ShaderKind::Lit: return Program::Lit;
-        case ShaderKind::Unlit: return Program::Unlit;
-        case ShaderKind::Lamp: return Program::Lamp;
-        case ShaderKind::Water: return Program::Water;
-        case ShaderKind::Mirror: return Program::Mirror;
-        case ShaderKind::Particle: return Program::Unlit;
-        case ShaderKind::Sky: return Program::Unlit;
+        case ShaderKind::Lit:
+            return Program::Lit;
+        case ShaderKind::Unlit:
+            return Program::Unlit;
+        case ShaderKind::Lamp:
+            return Program::Lamp;
+        case ShaderKind::Water:
+            return Program::Water;
+        case ShaderKind::Mirror:
+            return Program::Mirror;
+        case ShaderKind::Particle:
+            return Program::Unlit;
+        case ShaderKind::Sky:
+            return Program::Unlit;
     }
     return Program::Lit;
 }
@@ -131,7 +220,6 @@ inline GLuint compile(GLenum stage, const std::string& src, Program p, std::stri
     }
     return s;
 }
-
 
 }  // namespace gldetail
 
@@ -198,11 +286,11 @@ struct GlRenderer::Impl {
     void setInstanceAttribs(size_t firstMatrix);
     void uploadInstances(const std::vector<DrawItem>& items);
     void applyViewUniforms(Prog& p, const ViewParams& v, const LightingParams& l, const Matrix4x4& viewProj);
-    void drawItems(std::vector<DrawItem>& items, bool transparent, const ViewParams& v, const LightingParams& l,
-                   const std::vector<GpuLight>& lights, const Matrix4x4& viewProj);
+    void drawItems(std::vector<DrawItem>& items, bool transparent, const ViewParams& v,
+                   const LightingParams& l, const std::vector<GpuLight>& lights, const Matrix4x4& viewProj);
     void drawSky(const ViewParams& v, const LightingParams& l);
-    void drawParticles(const std::vector<ParticleBatch>& batches, const LightingParams& l, const ViewParams& v,
-                       const Matrix4x4& viewProj);
+    void drawParticles(const std::vector<ParticleBatch>& batches, const LightingParams& l,
+                       const ViewParams& v, const Matrix4x4& viewProj);
     void sweep();
 };
 

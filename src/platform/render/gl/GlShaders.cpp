@@ -408,11 +408,20 @@ void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 std::string define(Program p, int variant) {
     std::string d;
     switch (p) {
-        case Program::Lit: d = "#define LIT 1\n"; break;
-        case Program::Water: d = "#define LIT 1\n#define WATER 1\n"; break;
-        case Program::Lamp: d = "#define LAMP 1\n"; break;
-        case Program::Mirror: d = "#define MIRROR 1\n"; break;
-        default: break;
+        case Program::Lit:
+            d = "#define LIT 1\n";
+            break;
+        case Program::Water:
+            d = "#define LIT 1\n#define WATER 1\n";
+            break;
+        case Program::Lamp:
+            d = "#define LAMP 1\n";
+            break;
+        case Program::Mirror:
+            d = "#define MIRROR 1\n";
+            break;
+        default:
+            break;
     }
     if (isSurfaceProgram(p) && (variant & kVariantTextured)) d += "#define TEXTURED 1\n";
     if (p == Program::Sky && (variant & kVariantSkySun)) d += "#define SUN 1\n";
@@ -421,7 +430,8 @@ std::string define(Program p, int variant) {
         if (variant & kVariantPixelLights) d += "#define PIXEL_LIGHTS 1\n";
         if (variant & kVariantSpecular) d += "#define SPECULAR 1\n";
         if (variant & kVariantVertexLights) d += "#define VERTEX_LIGHTS 1\n";
-        if ((variant & kVariantMovingShadows) && (variant & kVariantShadows)) d += "#define MOVING_SHADOWS 1\n";
+        if ((variant & kVariantMovingShadows) && (variant & kVariantShadows))
+            d += "#define MOVING_SHADOWS 1\n";
     }
     return d;
 }
@@ -434,23 +444,36 @@ std::map<int, std::string>& overrides() {
 }  // namespace
 
 void overrideFragmentSource(Program p, std::string body) {
-    if (body.empty()) overrides().erase(static_cast<int>(p));
-    else overrides()[static_cast<int>(p)] = std::move(body);
+    if (body.empty())
+        overrides().erase(static_cast<int>(p));
+    else
+        overrides()[static_cast<int>(p)] = std::move(body);
 }
 
 const char* programName(Program p) {
     switch (p) {
-        case Program::Lit: return "Lit";
-        case Program::Unlit: return "Unlit";
-        case Program::Lamp: return "Lamp";
-        case Program::Water: return "Water";
-        case Program::Mirror: return "Mirror";
-        case Program::Sky: return "Sky";
-        case Program::Particle: return "Particle";
-        case Program::Ui: return "Ui";
-        case Program::Depth: return "Depth";
-        case Program::Error: return "Error";
-        default: return "?";
+        case Program::Lit:
+            return "Lit";
+        case Program::Unlit:
+            return "Unlit";
+        case Program::Lamp:
+            return "Lamp";
+        case Program::Water:
+            return "Water";
+        case Program::Mirror:
+            return "Mirror";
+        case Program::Sky:
+            return "Sky";
+        case Program::Particle:
+            return "Particle";
+        case Program::Ui:
+            return "Ui";
+        case Program::Depth:
+            return "Depth";
+        case Program::Error:
+            return "Error";
+        default:
+            return "?";
     }
 }
 
@@ -458,12 +481,22 @@ std::string vertexSource(Program p, int variant, bool gles) {
     std::string s = gles ? kHeaderGles : kHeaderDesktop;
     s += define(p, variant);
     switch (p) {
-        case Program::Sky: s += kSkyVS; break;
-        case Program::Particle: s += kParticleVS; break;
-        case Program::Ui: s += kUiVS; break;
+        case Program::Sky:
+            s += kSkyVS;
+            break;
+        case Program::Particle:
+            s += kParticleVS;
+            break;
+        case Program::Ui:
+            s += kUiVS;
+            break;
         case Program::Depth:
-        case Program::Error: s += kDepthVS; break;
-        default: s += kSurfaceVS; break;
+        case Program::Error:
+            s += kDepthVS;
+            break;
+        default:
+            s += kSurfaceVS;
+            break;
     }
     return s;
 }
@@ -476,12 +509,24 @@ std::string fragmentSource(Program p, int variant, bool gles) {
     std::string s = gles ? kHeaderGles : kHeaderDesktop;
     s += define(p, variant);
     switch (p) {
-        case Program::Sky: s += kSkyFS; break;
-        case Program::Particle: s += kParticleFS; break;
-        case Program::Ui: s += kUiFS; break;
-        case Program::Depth: s += kDepthFS; break;
-        case Program::Error: s += kErrorFS; break;
-        default: s += kSurfaceFS; break;
+        case Program::Sky:
+            s += kSkyFS;
+            break;
+        case Program::Particle:
+            s += kParticleFS;
+            break;
+        case Program::Ui:
+            s += kUiFS;
+            break;
+        case Program::Depth:
+            s += kDepthFS;
+            break;
+        case Program::Error:
+            s += kErrorFS;
+            break;
+        default:
+            s += kSurfaceFS;
+            break;
     }
     return s;
 }

@@ -11,11 +11,15 @@ enum class Program { Lit, Unlit, Lamp, Water, Mirror, Sky, Particle, Ui, Depth, 
 // Surfaces come in variants, so pixels that need no texture, shadow or pixel light pay nothing.
 constexpr int kVariantShadows = 1, kVariantPixelLights = 2, kVariantSpecular = 4, kVariantVertexLights = 8,
               kVariantMovingShadows = 16, kVariantTextured = 32, kVariantCount = 64;
-inline bool isLitProgram(Program p) { return p == Program::Lit || p == Program::Water; }
+inline bool isLitProgram(Program p) {
+    return p == Program::Lit || p == Program::Water;
+}
 // The sky's second pass: the sun's disc and glow.
 constexpr int kVariantSkySun = 1;
 // The programs that draw meshes with materials (variants apply to them).
-inline bool isSurfaceProgram(Program p) { return p <= Program::Mirror; }
+inline bool isSurfaceProgram(Program p) {
+    return p <= Program::Mirror;
+}
 
 const char* programName(Program p);
 // The full text of a stage, version line and precision included.
