@@ -48,8 +48,8 @@
 #include "platform/ui/Text.h"
 #include "player/BoardingButtons.h"
 #include "player/DriveVehicle.h"
-#include "render/CamMap.h"
-#include "render/MiniMapCam.h"
+#include "maps/CamMap.h"
+#include "maps/MiniMapCam.h"
 
 namespace ak {
 

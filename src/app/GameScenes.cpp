@@ -17,7 +17,7 @@
 #include "platform/scene/Reflect.h"
 #include "platform/vehicle/VehiclePhysics.h"
 #include "player/PlayerTypes.h"
-#include "render/MapTypes.h"
+#include "maps/MapTypes.h"
 #include "world/WorldTypes.h"
 
 namespace ak {

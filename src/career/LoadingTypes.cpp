@@ -1,6 +1,8 @@
 // Registration of the loading screen and display-fitting components.
 #include "career/BatasAtas.h"
-#include "career/SceneStubs.h"
+#include "career/CariLampu.h"
+#include "career/Cuaca.h"
+#include "career/KontrolHujan.h"
 #include "career/Tinggi.h"
 #include "career/UILoadingStreamer.h"
 #include "platform/kits/WorldStreamer.h"

@@ -11,9 +11,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
-#include "render/CamMap.h"
-#include "render/MiniMapCam.h"
-#include "render/MiniMapCamCompas.h"
+#include "maps/CamMap.h"
+#include "maps/MiniMapCam.h"
+#include "maps/MiniMapCamCompas.h"
 
 using namespace ak;
 

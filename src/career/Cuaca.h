@@ -1,4 +1,4 @@
-// Components the driving scene keeps without behaviour of their own (weather and lamp finders).
+// The weather holder the driving scene keeps; the sky system does the weather itself.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -10,8 +10,5 @@ class Cuaca : public Component {
 public:
     Ref<SceneObject> Kucing;  // not used
 };
-
-class CariLampu : public Component {};
-class KontrolHujan : public Component {};
 
 }  // namespace ak

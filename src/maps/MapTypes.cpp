@@ -1,11 +1,11 @@
-#include "render/MapTypes.h"
+#include "maps/MapTypes.h"
 
 #include "platform/scene/Reflect.h"
-#include "render/CamMap.h"
-#include "render/LargeMapCam.h"
-#include "render/LargeMapCenter.h"
-#include "render/MiniMapCam.h"
-#include "render/MiniMapCamCompas.h"
+#include "maps/CamMap.h"
+#include "maps/LargeMapCam.h"
+#include "maps/LargeMapCenter.h"
+#include "maps/MiniMapCam.h"
+#include "maps/MiniMapCamCompas.h"
 
 namespace ak {
 

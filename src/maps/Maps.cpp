@@ -4,12 +4,12 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UiSystem.h"
-#include "render/CamMap.h"
-#include "render/LargeMapCam.h"
-#include "render/LargeMapCenter.h"
-#include "render/MapFollow.h"
-#include "render/MiniMapCam.h"
-#include "render/MiniMapCamCompas.h"
+#include "maps/CamMap.h"
+#include "maps/LargeMapCam.h"
+#include "maps/LargeMapCenter.h"
+#include "maps/MapFollow.h"
+#include "maps/MiniMapCam.h"
+#include "maps/MiniMapCamCompas.h"
 
 namespace ak {
 

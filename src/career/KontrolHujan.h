@@ -1,0 +1,10 @@
+// The rain control the driving scene keeps by name; it has no behaviour of its own.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace ak {
+
+class KontrolHujan : public Component {};
+
+}  // namespace ak
