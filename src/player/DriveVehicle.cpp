@@ -21,6 +21,7 @@
 #include "player/BikeComponents.h"
 #include "player/BoatComponents.h"
 #include "player/CarComponents.h"
+#include "player/DoorRecord.h"
 #include "player/HelicopterComponents.h"
 #include "player/SholatComponents.h"
 #include "player/TrainComponents.h"
@@ -34,29 +35,76 @@ constexpr const char* kHeliControllerType = "HeliController";
 constexpr const char* kBoatControllerType = "BoatController";
 constexpr const char* kBikeControllerType = "BikeController";
 
-// One bit per thing worth saying once.
-enum Warn : uint32_t {
-    kNoManager = 1u << 0,
-    kNoAnimator = 1u << 1,
-    kNoPlayer = 1u << 2,
-    kNoUserControl = 1u << 3,
-    kNoMotor = 1u << 4,
-    kNoObstacle = 1u << 5,
-    kNoBody = 1u << 6,
-    kNoCollider = 1u << 7,
-    kNoDoor = 1u << 8,
-    kNoInput = 1u << 9,
-    kNoPhysics = 1u << 10,
-    kNoSound = 1u << 11,
-    kNoVehicleBody = 1u << 12,
-    kNoDoorSound = 1u << 13,
-    kTrain = 1u << 14,
-    kHelicopter = 1u << 15,
-    kBoat = 1u << 16,
-    kBike = 1u << 17,
-    kSholat = 1u << 18,
-    kBadRecord = 1u << 19,
+// How a kind's record is found on a vehicle and kept in the controller's field for it.
+struct RecordSlot {
+    BoardingRecord* (*find)(const SceneObject& root);
+    void (*keep)(DriveVehicle& dv, BoardingRecord& record);
 };
+
+template <typename Record, Ref<Record> DriveVehicle::*field>
+constexpr RecordSlot slot() {
+    return {[](const SceneObject& root) -> BoardingRecord* { return root.getComponent<Record>(); },
+            [](DriveVehicle& dv, BoardingRecord& record) { dv.*field = static_cast<Record*>(&record); }};
+}
+
+// A boardable kind: the tag of its boarding volumes, its record on the volume's root, what the
+// pick-up takes from that root besides the anchors, the flag that starts its sequence, and
+// whether the game has that sequence yet (the others are refused by their step functions).
+struct BoardingKind {
+    std::string_view tag;
+    RecordSlot record;
+    void (*takeControls)(DriveVehicle& dv, SceneObject& root);
+    bool DriveVehicle::*gettingOn;
+    bool hasSequence;
+};
+
+// The engine-driven vehicles, car and train, share their physics, engine sound and body.
+void takeDrivetrain(DriveVehicle& dv, SceneObject& root) {
+    dv.m_VehiclePhysics = root.getComponent<VehiclePhysics>();
+    dv.m_VehicleSound = root.getComponent<VehicleEngineSound>();
+    dv.rb = root.getComponent<Rigidbody>();
+}
+
+// In the order the pick-up tests them; a boat leaves `rb` as it was.
+const BoardingKind kKinds[] = {
+    {"BikeTrigger", slot<BikeComponents, &DriveVehicle::bikeComponents>(),
+     [](DriveVehicle& dv, SceneObject& root) {
+         dv.rb = root.getComponent<Rigidbody>();
+         dv.m_BikeRider = root.getComponentByTypeName(kBikeControllerType);
+     },
+     &DriveVehicle::gettingOnBike, false},
+    {"CarTrigger", slot<CarComponents, &DriveVehicle::carComponents>(),
+     [](DriveVehicle& dv, SceneObject& root) {
+         dv.m_VehicleTombolInput = root.getComponent<VehicleTombolInput>();
+         takeDrivetrain(dv, root);
+     },
+     &DriveVehicle::gettingOnCar, true},
+    {"HelicopterTrigger", slot<HelicopterComponents, &DriveVehicle::helicopterComponents>(),
+     [](DriveVehicle& dv, SceneObject& root) {
+         dv.m_HeliController = root.getComponentByTypeName(kHeliControllerType);
+         dv.rb = root.getComponent<Rigidbody>();
+     },
+     &DriveVehicle::gettingOnHelicopter, false},
+    {"TrainTrigger", slot<TrainComponents, &DriveVehicle::trainComponents>(),
+     [](DriveVehicle& dv, SceneObject& root) {
+         dv.m_VehicleKeretaInput = root.getComponent<VehicleKeretaInput>();
+         takeDrivetrain(dv, root);
+     },
+     &DriveVehicle::gettingOnTrain, false},
+    {"BoatTrigger", slot<BoatComponents, &DriveVehicle::boatComponents>(),
+     [](DriveVehicle& dv, SceneObject& root) {
+         dv.m_BoatController = root.getComponentByTypeName(kBoatControllerType);
+     },
+     &DriveVehicle::gettingOnBoat, false},
+};
+
+const BoardingKind* kindTagged(std::string_view tag) {
+    for (const BoardingKind& k : kKinds)
+        if (k.tag == tag) return &k;
+    return nullptr;
+}
+
+constexpr const char* kNoAnimatorText = "no Animator on the character; nothing can be boarded";
 
 template <typename E>
 void next(E& status) {
@@ -70,10 +118,8 @@ bool DriveVehicle::samePose(const Transform& a, const Transform& b) {
            Quaternion::sameRotation(a.rotation(), b.rotation());
 }
 
-void DriveVehicle::warnOnce(uint32_t bit, std::string_view text) {
-    if (warned_ & bit) return;
-    warned_ |= bit;
-    log::warning("DriveVehicle on \"{}\": {}", object().name(), text);
+void DriveVehicle::warnOnce(std::string_view key, std::string_view text) {
+    warnings_.warning(key, "DriveVehicle on \"{}\": {}", object().name(), text);
 }
 
 void DriveVehicle::onEnable() {
@@ -81,9 +127,9 @@ void DriveVehicle::onEnable() {
     firstEnabled_ = true;
     m_Animator = getComponent<Animator>();
     if (SceneObject* m = world().findWithTag("Manager")) gameManager = m->getComponent<GameManager>();
-    if (!m_Animator) warnOnce(kNoAnimator, "no Animator on the character; nothing can be boarded");
+    if (!m_Animator) warnOnce("animator", kNoAnimatorText);
     if (!Player) {
-        warnOnce(kNoPlayer, "Player is not set; this object's tag is switched instead");
+        warnOnce("Player", "Player is not set; this object's tag is switched instead");
         Player = &object();
     }
 }
@@ -93,7 +139,7 @@ GameManager* DriveVehicle::manager() {
     if (!gameManager)
         if (SceneObject* m = world().findWithTag("Manager")) gameManager = m->getComponent<GameManager>();
     GameManager* gm = gameManager.get();
-    if (!gm) warnOnce(kNoManager, "no GameManager on an object tagged \"Manager\"; boarding stays off");
+    if (!gm) warnOnce("manager", "no GameManager on an object tagged \"Manager\"; boarding stays off");
     return gm;
 }
 
@@ -115,114 +161,55 @@ bool DriveVehicle::boarding() const {
 }
 
 bool DriveVehicle::canBoardFrom(const Collider& volume) const {
-    if (!m_Animator || !volume.object().compareTag("CarTrigger")) return false;
-    const CarComponents* rec = volume.transform().root().object().getComponent<CarComponents>();
-    return rec && rec->handleTrigger && rec->sitPoint;
+    const BoardingKind* kind = kindTagged(volume.object().tag());
+    if (!m_Animator || !kind || !kind->hasSequence) return false;
+    const BoardingRecord* rec = kind->record.find(volume.transform().root().object());
+    return rec && rec->hasAnchors();
 }
 
 // ---- pick-up ----
 
 void DriveVehicle::onTriggerStay(Collider& other) {
-    // A volume has one tag, so at most one of the tests below can pass for it; the volume
-    // reported last in a step wins the shared anchors.
-    const std::string& tag = other.object().tag();
+    // A volume has one tag, so at most one kind matches it; the volume reported last in a step
+    // wins the shared anchors.
+    const BoardingKind* kind = kindTagged(other.object().tag());
+    if (!kind || !drivingFlag()) return;
     SceneObject& root = other.transform().root().object();
+    BoardingRecord* rec = kind->record.find(root);
+    if (!rec) return;
     // The sequences time every step on the animator's clips, and stand the character on anchors.
-    auto usable = [&](Component* record, SceneObject* handle, SceneObject* seat) {
-        if (!record) return false;
-        if (!m_Animator) {
-            warnOnce(kNoAnimator, "no Animator on the character; nothing can be boarded");
-            return false;
-        }
-        if (!handle || !seat) {
-            if (!(warned_ & kBadRecord))
-                log::warning(
-                    "DriveVehicle: {} on \"{}\" lacks its handleTrigger or sitPoint; it cannot be boarded",
-                    record->typeName(), root.name());
-            warned_ |= kBadRecord;
-            return false;
-        }
-        return true;
-    };
-
-    if (tag == "BikeTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<BikeComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            bikeComponents = rec;
-            rb = root.getComponent<Rigidbody>();
-            m_BikeRider = root.getComponentByTypeName(kBikeControllerType);
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnBike = true;
-        }
+    if (!m_Animator) {
+        warnOnce("animator", kNoAnimatorText);
+        return;
     }
-    if (tag == "CarTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<CarComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            carComponents = rec;
-            m_VehicleTombolInput = root.getComponent<VehicleTombolInput>();
-            m_VehiclePhysics = root.getComponent<VehiclePhysics>();
-            m_VehicleSound = root.getComponent<VehicleEngineSound>();
-            rb = root.getComponent<Rigidbody>();
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnCar = true;
-        }
+    if (!rec->hasAnchors()) {
+        warnings_.warning(
+            "anchors", "DriveVehicle: {} on \"{}\" lacks its handleTrigger or sitPoint; it cannot be boarded",
+            rec->typeName(), root.name());
+        return;
     }
-    if (tag == "HelicopterTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<HelicopterComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            helicopterComponents = rec;
-            m_HeliController = root.getComponentByTypeName(kHeliControllerType);
-            rb = root.getComponent<Rigidbody>();
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnHelicopter = true;
-        }
-    }
-    if (tag == "TrainTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<TrainComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            trainComponents = rec;
-            m_VehicleKeretaInput = root.getComponent<VehicleKeretaInput>();
-            m_VehiclePhysics = root.getComponent<VehiclePhysics>();
-            m_VehicleSound = root.getComponent<VehicleEngineSound>();
-            rb = root.getComponent<Rigidbody>();
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnTrain = true;
-        }
-    }
-    if (tag == "BoatTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<BoatComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            boatComponents = rec;
-            m_BoatController = root.getComponentByTypeName(kBoatControllerType);
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnBoat = true;
-        }
-    }
+    kind->record.keep(*this, *rec);
+    kind->takeControls(*this, root);
+    if (const auto* withDoor = dynamic_cast<const DoorRecord*>(rec)) door = withDoor->door;
+    handleTrigger = rec->handleTrigger;
+    sitPoint = rec->sitPoint;
+    this->*kind->gettingOn = true;
 }
 
 // ---- the character's own parts ----
 
-void DriveVehicle::switchOptional(Component* c, bool enabled, uint32_t bit, const char* what) {
+void DriveVehicle::switchOptional(Component* c, bool enabled, const char* what) {
     if (c)
         c->setEnabled(enabled);
     else
-        warnOnce(bit, fmt::format("characterComponents.{} is not set; it is left as it is", what));
+        warnOnce(what, fmt::format("characterComponents.{} is not set; it is left as it is", what));
 }
 
 void DriveVehicle::ComponentsStatus(bool active) {
     CharacterComponents& cc = characterComponents;
-    switchOptional(cc.myCharacterUserControl.get(), active, kNoUserControl, "myCharacterUserControl");
-    switchOptional(cc.myCharacterMotor.get(), active, kNoMotor, "myCharacterMotor");
-    switchOptional(cc.myNavMeshObstacle.get(), active, kNoObstacle, "myNavMeshObstacle");
+    switchOptional(cc.myCharacterUserControl.get(), active, "myCharacterUserControl");
+    switchOptional(cc.myCharacterMotor.get(), active, "myCharacterMotor");
+    switchOptional(cc.myNavMeshObstacle.get(), active, "myNavMeshObstacle");
     if (Rigidbody* body = cc.myRigidbody.get()) {
         // The engine keeps a body whose colliders are all off in its world as a tiny sphere that
         // still touches others: carried inside a vehicle it would shove the vehicle away. So while
@@ -232,9 +219,9 @@ void DriveVehicle::ComponentsStatus(bool active) {
         body->setEnabled(active);
         if (active) body->setVelocity({});
     } else {
-        warnOnce(kNoBody, "characterComponents.myRigidbody is not set; it is left as it is");
+        warnOnce("myRigidbody", "characterComponents.myRigidbody is not set; it is left as it is");
     }
-    switchOptional(cc.myCollider.get(), active, kNoCollider, "myCollider");
+    switchOptional(cc.myCollider.get(), active, "myCollider");
 }
 
 // ---- the dispatcher ----
@@ -257,19 +244,7 @@ void DriveVehicle::update() {
 }
 
 void DriveVehicle::refuse(bool& flag, const char* kind) {
-    uint32_t bit = 0;
-    std::string_view k = kind;
-    if (k == "train")
-        bit = kTrain;
-    else if (k == "helicopter")
-        bit = kHelicopter;
-    else if (k == "boat")
-        bit = kBoat;
-    else if (k == "bike")
-        bit = kBike;
-    else
-        bit = kSholat;
-    warnOnce(bit, fmt::format("boarding a {} is not in the game yet; the character stays on foot", kind));
+    warnOnce(kind, fmt::format("boarding a {} is not in the game yet; the character stays on foot", kind));
     flag = false;
 }
 
@@ -295,7 +270,7 @@ void DriveVehicle::playSound(AudioSource* s) {
     if (s)
         s->play();
     else
-        warnOnce(kNoDoorSound, "the vehicle's openDoor or closeDoor sound is not set; the door is silent");
+        warnOnce("door sound", "the vehicle's openDoor or closeDoor sound is not set; the door is silent");
 }
 
 float DriveVehicle::clipTime() const {
@@ -316,7 +291,7 @@ void DriveVehicle::approach(const Transform& target) {
 
 void DriveVehicle::turnDoor(SceneObject* leaf, float angle, float speed) {
     if (!leaf) {
-        warnOnce(kNoDoor, "the vehicle has no door leaf; the door does not move");
+        warnOnce("door leaf", "the vehicle has no door leaf; the door does not move");
         return;
     }
     const float dt = world().clock().deltaTime();
@@ -362,7 +337,7 @@ void DriveVehicle::GetinCar() {
         return;
     }
     SceneObject* player = Player.get();
-    if (!player) warnOnce(kNoPlayer, "Player is not set; no tag is switched");
+    if (!player) warnOnce("Player", "Player is not set; no tag is switched");
 
     switch (playerCarStatus) {
         case PlayerCarStatus::Idle: {
@@ -432,19 +407,19 @@ void DriveVehicle::GetinCar() {
             if (Rigidbody* body = rb.get())
                 body->setKinematic(false);
             else
-                warnOnce(kNoVehicleBody, "the car has no Rigidbody; it cannot be driven");
+                warnOnce("vehicle body", "the car has no Rigidbody; it cannot be driven");
             if (Component* c = m_VehicleTombolInput.get())
                 c->setEnabled(true);
             else
-                warnOnce(kNoInput, "the car has no VehicleTombolInput; it takes no driving input");
+                warnOnce("vehicle input", "the car has no VehicleTombolInput; it takes no driving input");
             if (Component* c = m_VehiclePhysics.get())
                 c->setEnabled(true);
             else
-                warnOnce(kNoPhysics, "the car has no VehiclePhysics");
+                warnOnce("vehicle physics", "the car has no VehiclePhysics");
             if (Component* c = m_VehicleSound.get())
                 c->setEnabled(true);
             else
-                warnOnce(kNoSound, "the car has no VehicleEngineSound");
+                warnOnce("engine sound", "the car has no VehicleEngineSound");
             car->object().setTag("Player");
             if (player) player->setTag("Untagged");
             // Out only once the seated clip has played through and the get-off control was used.

@@ -4,10 +4,10 @@
 // control and the "Player" tag, and later the way back out.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -169,11 +169,12 @@ private:
     void abandonCar(std::string_view why);
     // Boarding of a kind whose sequence the game does not have yet: refused with a log line.
     void refuse(bool& flag, const char* kind);
-    void warnOnce(uint32_t bit, std::string_view text);
-    void switchOptional(Component* c, bool enabled, uint32_t bit, const char* what);
+    // Each problem is said once per controller, under its key.
+    void warnOnce(std::string_view key, std::string_view text);
+    void switchOptional(Component* c, bool enabled, const char* what);
 
     bool firstEnabled_ = false;
-    uint32_t warned_ = 0;
+    LogOnce warnings_;
 };
 
 }  // namespace ak
