@@ -7,8 +7,7 @@ namespace ak {
 
 class Blinking : public Blinker {
 public:
-    static constexpr float kPeriod = 0.5f;
-    Blinking() : Blinker(kPeriod) {}
+    Blinking() : Blinker(0.5f) {}
 };
 
 }  // namespace ak

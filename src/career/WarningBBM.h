@@ -7,8 +7,7 @@ namespace ak {
 
 class WarningBBM : public Blinker {
 public:
-    static constexpr float kPeriod = 1.0f;
-    WarningBBM() : Blinker(kPeriod) {}
+    WarningBBM() : Blinker(1.0f) {}
 };
 
 }  // namespace ak

@@ -35,67 +35,70 @@ constexpr const char* kHeliControllerType = "HeliController";
 constexpr const char* kBoatControllerType = "BoatController";
 constexpr const char* kBikeControllerType = "BikeController";
 
+using DV = DriveVehicle;
+
 // How a kind's record is found on a vehicle and kept in the controller's field for it.
 struct RecordSlot {
     BoardingRecord* (*find)(const SceneObject& root);
     void (*keep)(DriveVehicle& dv, BoardingRecord& record);
 };
 
-template <typename Record, Ref<Record> DriveVehicle::*field>
+template <typename Field>
+struct RecordIn;
+template <typename Record>
+struct RecordIn<Ref<Record> DriveVehicle::*> {
+    using type = Record;
+};
+
+template <auto field>
 constexpr RecordSlot slot() {
+    using Record = typename RecordIn<decltype(field)>::type;
     return {[](const SceneObject& root) -> BoardingRecord* { return root.getComponent<Record>(); },
             [](DriveVehicle& dv, BoardingRecord& record) { dv.*field = static_cast<Record*>(&record); }};
 }
 
-// A boardable kind: the tag of its boarding volumes, its record on the volume's root, what the
-// pick-up takes from that root besides the anchors, the flag that starts its sequence, and
-// whether the game has that sequence yet (the others are refused by their step functions).
+// The vehicle's parts a pick-up takes from its root, each into the controller's field for it.
+enum Take : unsigned {
+    kBody = 1u << 0,       // rb
+    kTombol = 1u << 1,     // m_VehicleTombolInput
+    kKereta = 1u << 2,     // m_VehicleKeretaInput
+    kPhysics = 1u << 3,    // m_VehiclePhysics and m_VehicleSound
+    kHeli = 1u << 4,       // m_HeliController, by registered name
+    kBoat = 1u << 5,       // m_BoatController, by registered name
+    kBikeRider = 1u << 6,  // m_BikeRider, by registered name
+};
+
+void takeParts(DriveVehicle& dv, SceneObject& root, unsigned take) {
+    if (take & kBody) dv.rb = root.getComponent<Rigidbody>();
+    if (take & kTombol) dv.m_VehicleTombolInput = root.getComponent<VehicleTombolInput>();
+    if (take & kKereta) dv.m_VehicleKeretaInput = root.getComponent<VehicleKeretaInput>();
+    if (take & kPhysics) {
+        dv.m_VehiclePhysics = root.getComponent<VehiclePhysics>();
+        dv.m_VehicleSound = root.getComponent<VehicleEngineSound>();
+    }
+    if (take & kHeli) dv.m_HeliController = root.getComponentByTypeName(kHeliControllerType);
+    if (take & kBoat) dv.m_BoatController = root.getComponentByTypeName(kBoatControllerType);
+    if (take & kBikeRider) dv.m_BikeRider = root.getComponentByTypeName(kBikeControllerType);
+}
+
+// A boardable kind: the tag of its boarding volumes, its record on the volume's root, the flag
+// that starts its sequence, the parts taken besides the anchors, and whether the game has the
+// kind's sequence yet (the others are refused by their step functions).
 struct BoardingKind {
     std::string_view tag;
     RecordSlot record;
-    void (*takeControls)(DriveVehicle& dv, SceneObject& root);
     bool DriveVehicle::*gettingOn;
+    unsigned take;
     bool hasSequence;
 };
 
-// The engine-driven vehicles, car and train, share their physics, engine sound and body.
-void takeDrivetrain(DriveVehicle& dv, SceneObject& root) {
-    dv.m_VehiclePhysics = root.getComponent<VehiclePhysics>();
-    dv.m_VehicleSound = root.getComponent<VehicleEngineSound>();
-    dv.rb = root.getComponent<Rigidbody>();
-}
-
-// In the order the pick-up tests them; a boat leaves `rb` as it was.
+// In the order the pick-up tests them. A boat leaves `rb` as it was.
 const BoardingKind kKinds[] = {
-    {"BikeTrigger", slot<BikeComponents, &DriveVehicle::bikeComponents>(),
-     [](DriveVehicle& dv, SceneObject& root) {
-         dv.rb = root.getComponent<Rigidbody>();
-         dv.m_BikeRider = root.getComponentByTypeName(kBikeControllerType);
-     },
-     &DriveVehicle::gettingOnBike, false},
-    {"CarTrigger", slot<CarComponents, &DriveVehicle::carComponents>(),
-     [](DriveVehicle& dv, SceneObject& root) {
-         dv.m_VehicleTombolInput = root.getComponent<VehicleTombolInput>();
-         takeDrivetrain(dv, root);
-     },
-     &DriveVehicle::gettingOnCar, true},
-    {"HelicopterTrigger", slot<HelicopterComponents, &DriveVehicle::helicopterComponents>(),
-     [](DriveVehicle& dv, SceneObject& root) {
-         dv.m_HeliController = root.getComponentByTypeName(kHeliControllerType);
-         dv.rb = root.getComponent<Rigidbody>();
-     },
-     &DriveVehicle::gettingOnHelicopter, false},
-    {"TrainTrigger", slot<TrainComponents, &DriveVehicle::trainComponents>(),
-     [](DriveVehicle& dv, SceneObject& root) {
-         dv.m_VehicleKeretaInput = root.getComponent<VehicleKeretaInput>();
-         takeDrivetrain(dv, root);
-     },
-     &DriveVehicle::gettingOnTrain, false},
-    {"BoatTrigger", slot<BoatComponents, &DriveVehicle::boatComponents>(),
-     [](DriveVehicle& dv, SceneObject& root) {
-         dv.m_BoatController = root.getComponentByTypeName(kBoatControllerType);
-     },
-     &DriveVehicle::gettingOnBoat, false},
+    {"BikeTrigger", slot<&DV::bikeComponents>(), &DV::gettingOnBike, kBikeRider | kBody, false},
+    {"CarTrigger", slot<&DV::carComponents>(), &DV::gettingOnCar, kTombol | kPhysics | kBody, true},
+    {"HelicopterTrigger", slot<&DV::helicopterComponents>(), &DV::gettingOnHelicopter, kHeli | kBody, false},
+    {"TrainTrigger", slot<&DV::trainComponents>(), &DV::gettingOnTrain, kKereta | kPhysics | kBody, false},
+    {"BoatTrigger", slot<&DV::boatComponents>(), &DV::gettingOnBoat, kBoat, false},
 };
 
 const BoardingKind* kindTagged(std::string_view tag) {
@@ -189,7 +192,7 @@ void DriveVehicle::onTriggerStay(Collider& other) {
         return;
     }
     kind->record.keep(*this, *rec);
-    kind->takeControls(*this, root);
+    takeParts(*this, root, kind->take);
     if (const auto* withDoor = dynamic_cast<const DoorRecord*>(rec)) door = withDoor->door;
     handleTrigger = rec->handleTrigger;
     sitPoint = rec->sitPoint;
@@ -282,6 +285,16 @@ void DriveVehicle::restartClipTime() {
     if (Animator* a = m_Animator.get()) a->setNormalizedTime(0, 0.0f);
 }
 
+template <typename Step>
+bool DriveVehicle::nextClipAtEnd(Step& step, float carStatus) {
+    Animator* a = m_Animator.get();
+    if (!a || clipTime() < 1.0f) return false;
+    a->setFloat("CarStatus", carStatus);
+    restartClipTime();
+    next(step);
+    return true;
+}
+
 void DriveVehicle::approach(const Transform& target) {
     const float dt = world().clock().deltaTime();
     Transform& self = transform();
@@ -363,24 +376,13 @@ void DriveVehicle::GetinCar() {
             }
             break;
         }
-        case PlayerCarStatus::OpenDoor: {
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 2);
-                restartClipTime();
-                next(playerCarStatus);
-            } else if (t > 0.6f) {
+        case PlayerCarStatus::OpenDoor:
+            if (!nextClipAtEnd(playerCarStatus, 2) && clipTime() > 0.6f)
                 turnDoor(door.get(), kDoorOpenAngle, 300.0f);
-            }
             break;
-        }
         case PlayerCarStatus::inCar: {
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 3);
-                restartClipTime();
-                next(playerCarStatus);
-            } else if (t > 0.3f) {
+            if (nextClipAtEnd(playerCarStatus, 3)) break;
+            if (clipTime() > 0.3f) {
                 approach(seat->transform());
             } else {
                 // First face the way the seat faces, then slide into it.
@@ -390,18 +392,12 @@ void DriveVehicle::GetinCar() {
             }
             break;
         }
-        case PlayerCarStatus::RollDoor: {
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 4);
-                restartClipTime();
+        case PlayerCarStatus::RollDoor:
+            if (nextClipAtEnd(playerCarStatus, 4))
                 playSound(car->closeDoor.get());
-                next(playerCarStatus);
-            } else if (t > 0.5f) {
+            else if (clipTime() > 0.5f)
                 turnDoor(door.get(), 0.0f, 250.0f);
-            }
             break;
-        }
         case PlayerCarStatus::Sit: {
             // Re-applied every frame, so the car stays the user's whatever else touches these.
             if (Rigidbody* body = rb.get())
@@ -423,12 +419,8 @@ void DriveVehicle::GetinCar() {
             car->object().setTag("Player");
             if (player) player->setTag("Untagged");
             // Out only once the seated clip has played through and the get-off control was used.
-            if (clipTime() >= 1.0f && !drivingFlag()) {
-                anim->setFloat("CarStatus", 5);
-                restartClipTime();
+            if (clipTime() >= 1.0f && !drivingFlag() && nextClipAtEnd(playerCarStatus, 5))
                 playSound(car->openDoor.get());
-                next(playerCarStatus);
-            }
             break;
         }
         case PlayerCarStatus::OutCar: {
@@ -438,16 +430,11 @@ void DriveVehicle::GetinCar() {
             if (Rigidbody* body = rb.get()) body->setKinematic(true);
             car->object().setTag("Untagged");
             if (player) player->setTag("Player");
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 6);
-                restartClipTime();
-                next(playerCarStatus);
-            } else if (t > 0.3f) {
+            if (nextClipAtEnd(playerCarStatus, 6)) break;
+            if (const float t = clipTime(); t > 0.3f)
                 approach(handle->transform());
-            } else if (t > 0.1f) {
+            else if (t > 0.1f)
                 turnDoor(door.get(), kDoorOpenAngle, 250.0f);
-            }
             break;
         }
         case PlayerCarStatus::CloseDoor: {

@@ -162,6 +162,10 @@ private:
     // The current base-layer state's normalized time, read afresh at each test.
     float clipTime() const;
     void restartClipTime();
+    // Once the step's clip has played through: "CarStatus" names the next clip, which starts from
+    // its beginning, and the sequence moves on a step. False while the clip still plays.
+    template <typename Step>
+    bool nextClipAtEnd(Step& step, float carStatus);
     void approach(const Transform& target);
     void turnDoor(SceneObject* leaf, float angle, float speed);
     void playSound(AudioSource* s);
