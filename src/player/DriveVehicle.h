@@ -38,44 +38,14 @@ class TypeBuilder;
 
 class DriveVehicle : public Component {
 public:
-    enum class PlayerCarStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerTrainStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerHelicopterStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerBoatStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerBikeStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
-    enum class PlayerSholatStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
+    // The steps of each sequence, numbered from 0 in this order (a scene file may give either the
+    // name or the number). Each kind of vehicle keeps an enumeration of its own.
+    enum class PlayerCarStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerTrainStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerHelicopterStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerBoatStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerBikeStatus { Idle, GettingOn, Sit, GettingOff };
+    enum class PlayerSholatStatus { Idle, GettingOn, Sit, GettingOff };
 
     // The character's own parts, switched off while it boards; set in the scene.
     struct CharacterComponents {

@@ -34,35 +34,33 @@
 namespace ak {
 
 namespace {
-const std::vector<std::string> kDoorSteps = {"Idle", "OpenDoor", "inCar",    "RollDoor",
-                                             "Sit",  "OutCar",   "CloseDoor"};
-const std::vector<std::string> kMountSteps = {"Idle", "GettingOn", "Sit", "GettingOff"};
+struct DoorStepNames {
+    static const std::vector<std::string>& names() {
+        static const std::vector<std::string> n = {"Idle", "OpenDoor", "inCar",    "RollDoor",
+                                                   "Sit",  "OutCar",   "CloseDoor"};
+        return n;
+    }
+};
+struct MountStepNames {
+    static const std::vector<std::string>& names() {
+        static const std::vector<std::string> n = {"Idle", "GettingOn", "Sit", "GettingOff"};
+        return n;
+    }
+};
 }  // namespace
 
 template <>
-struct EnumNames<DriveVehicle::PlayerCarStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerCarStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerTrainStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerTrainStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerHelicopterStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerHelicopterStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerBoatStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerBoatStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerBikeStatus> {
-    static const std::vector<std::string>& names() { return kMountSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerBikeStatus> : MountStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerSholatStatus> {
-    static const std::vector<std::string>& names() { return kMountSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerSholatStatus> : MountStepNames {};
 
 // {"myRigidbody": reference, "myCollider": ..., ...}; parts left out or unusable keep their value,
 // and the references follow a copied template like single ones.
