@@ -16,7 +16,8 @@ void Blinker::reflectFields(TypeInfo& info) {
 void Blinker::start() {
     // A period of zero would flip the object every frame.
     if (!(period > 0.0f) || !std::isfinite(period)) {
-        log::warning("{} on \"{}\": period {} is not above 0; nothing blinks", typeName(), name(), period);
+        log::warning("{} on \"{}\": period {} is not a finite time above 0; nothing blinks", typeName(),
+                     name(), period);
         return;
     }
     invokeRepeating("FlashLabel", 0.0f, period);
