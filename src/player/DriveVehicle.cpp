@@ -333,6 +333,34 @@ void DriveVehicle::abandonCar(std::string_view why) {
     playerCarStatus = PlayerCarStatus::Idle;
 }
 
+// The body is freed before the driving parts start and held again once they have stopped.
+void DriveVehicle::switchCarParts(bool on) {
+    Rigidbody* body = rb.get();
+    if (on) {
+        if (body)
+            body->setKinematic(false);
+        else
+            warnOnce("vehicle body", "the car has no Rigidbody; it cannot be driven");
+    }
+    const struct {
+        Component* part;
+        const char* key;
+        const char* missing;
+    } parts[] = {
+        {m_VehicleTombolInput.get(), "vehicle input",
+         "the car has no VehicleTombolInput; it takes no driving input"},
+        {m_VehiclePhysics.get(), "vehicle physics", "the car has no VehiclePhysics"},
+        {m_VehicleSound.get(), "engine sound", "the car has no VehicleEngineSound"},
+    };
+    for (const auto& p : parts) {
+        if (p.part)
+            p.part->setEnabled(on);
+        else if (on)
+            warnOnce(p.key, p.missing);
+    }
+    if (!on && body) body->setKinematic(true);
+}
+
 // ---- the car sequence ----
 
 void DriveVehicle::GetinCar() {
@@ -400,22 +428,7 @@ void DriveVehicle::GetinCar() {
             break;
         case PlayerCarStatus::Sit: {
             // Re-applied every frame, so the car stays the user's whatever else touches these.
-            if (Rigidbody* body = rb.get())
-                body->setKinematic(false);
-            else
-                warnOnce("vehicle body", "the car has no Rigidbody; it cannot be driven");
-            if (Component* c = m_VehicleTombolInput.get())
-                c->setEnabled(true);
-            else
-                warnOnce("vehicle input", "the car has no VehicleTombolInput; it takes no driving input");
-            if (Component* c = m_VehiclePhysics.get())
-                c->setEnabled(true);
-            else
-                warnOnce("vehicle physics", "the car has no VehiclePhysics");
-            if (Component* c = m_VehicleSound.get())
-                c->setEnabled(true);
-            else
-                warnOnce("engine sound", "the car has no VehicleEngineSound");
+            switchCarParts(true);
             car->object().setTag("Player");
             if (player) player->setTag("Untagged");
             // Out only once the seated clip has played through and the get-off control was used.
@@ -424,10 +437,7 @@ void DriveVehicle::GetinCar() {
             break;
         }
         case PlayerCarStatus::OutCar: {
-            if (Component* c = m_VehicleTombolInput.get()) c->setEnabled(false);
-            if (Component* c = m_VehiclePhysics.get()) c->setEnabled(false);
-            if (Component* c = m_VehicleSound.get()) c->setEnabled(false);
-            if (Rigidbody* body = rb.get()) body->setKinematic(true);
+            switchCarParts(false);
             car->object().setTag("Untagged");
             if (player) player->setTag("Player");
             if (nextClipAtEnd(playerCarStatus, 6)) break;

@@ -146,6 +146,8 @@ private:
     // Each problem is said once per controller, under its key.
     void warnOnce(std::string_view key, std::string_view text);
     void switchOptional(Component* c, bool enabled, const char* what);
+    // The picked-up car's body and driving parts: driven by the user (true) or parked (false).
+    void switchCarParts(bool on);
 
     bool firstEnabled_ = false;
     LogOnce warnings_;
