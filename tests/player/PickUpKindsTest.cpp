@@ -134,8 +134,7 @@ TEST(PickUpKindsTable, EachTagTakesItsOwnRecordsAnchorsPartsAndFlag) {
 
         s.dv->onTriggerStay(*v.volume);
 
-        for (const Kind& other : kKinds)
-            EXPECT_EQ(s.dv->*other.flag, &other == &k) << other.tag;
+        for (const Kind& other : kKinds) EXPECT_EQ(s.dv->*other.flag, &other == &k) << other.tag;
         EXPECT_EQ(k.kept(*s.dv), v.record);
         EXPECT_EQ(s.dv->handleTrigger.get(), v.handle);
         EXPECT_EQ(s.dv->sitPoint.get(), v.seat);
