@@ -1,26 +1,13 @@
 // A general blinker: flips its object every 0.5 s (warning signs, roadworks lamps).
 #pragma once
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
+#include "career/Blinker.h"
 
 namespace ak {
 
-template <typename T>
-class TypeBuilder;
-
-class Blinking : public Component {
+class Blinking : public Blinker {
 public:
-    static constexpr float kPeriod = 0.5f;
-
-    Ref<SceneObject> flashing_Label;  // scene; the object to flip
-
-    void start() override;
-    void FlashLabel();
-    static void reflect(TypeBuilder<Blinking>& t);
-
-private:
-    bool warned_ = false;
+    Blinking() : Blinker(0.5f) {}
 };
 
 }  // namespace ak

@@ -2,7 +2,6 @@
 #include "player/BoardingButtons.h"
 
 #include "career/GameManager.h"
-#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/scene/World.h"
@@ -30,19 +29,17 @@ void BoardingButtons::show(Button* b, bool visible) {
 void BoardingButtons::update() {
     DriveVehicle* dv = driveVehicle.get();
     if (!dv) {
-        if (!warnedController_)
-            log::warning("BoardingButtons on \"{}\": no DriveVehicle; the boarding buttons stay hidden",
-                         object().name());
-        warnedController_ = true;
+        warnings_.warning("controller",
+                          "BoardingButtons on \"{}\": no DriveVehicle; the boarding buttons stay hidden",
+                          object().name());
         show(getOnButton.get(), false);
         show(getOffButton.get(), false);
         showOn_ = showOff_ = false;
         return;
     }
-    if ((!getOnButton || !getOffButton) && !warnedButtons_) {
-        log::warning("BoardingButtons on \"{}\": getOnButton or getOffButton is not set", object().name());
-        warnedButtons_ = true;
-    }
+    if (!getOnButton || !getOffButton)
+        warnings_.warning("buttons", "BoardingButtons on \"{}\": getOnButton or getOffButton is not set",
+                          object().name());
     const GameManager* gm = dv->gameManager.get();
     const bool driving = gm && gm->driving;
     // Reported in the latest physics step: frames without a step keep what the last one saw.

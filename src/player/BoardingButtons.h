@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -41,7 +42,7 @@ private:
     uint64_t besideStep_ = 0;  // physics step in which a boardable volume was last reported
     bool besideSeen_ = false;
     bool showOn_ = false, showOff_ = false;
-    bool warnedButtons_ = false, warnedController_ = false;
+    LogOnce warnings_;
 };
 
 }  // namespace ak

@@ -21,6 +21,7 @@
 #include "player/BikeComponents.h"
 #include "player/BoatComponents.h"
 #include "player/CarComponents.h"
+#include "player/DoorRecord.h"
 #include "player/HelicopterComponents.h"
 #include "player/SholatComponents.h"
 #include "player/TrainComponents.h"
@@ -34,29 +35,79 @@ constexpr const char* kHeliControllerType = "HeliController";
 constexpr const char* kBoatControllerType = "BoatController";
 constexpr const char* kBikeControllerType = "BikeController";
 
-// One bit per thing worth saying once.
-enum Warn : uint32_t {
-    kNoManager = 1u << 0,
-    kNoAnimator = 1u << 1,
-    kNoPlayer = 1u << 2,
-    kNoUserControl = 1u << 3,
-    kNoMotor = 1u << 4,
-    kNoObstacle = 1u << 5,
-    kNoBody = 1u << 6,
-    kNoCollider = 1u << 7,
-    kNoDoor = 1u << 8,
-    kNoInput = 1u << 9,
-    kNoPhysics = 1u << 10,
-    kNoSound = 1u << 11,
-    kNoVehicleBody = 1u << 12,
-    kNoDoorSound = 1u << 13,
-    kTrain = 1u << 14,
-    kHelicopter = 1u << 15,
-    kBoat = 1u << 16,
-    kBike = 1u << 17,
-    kSholat = 1u << 18,
-    kBadRecord = 1u << 19,
+using DV = DriveVehicle;
+
+// How a kind's record is found on a vehicle and kept in the controller's field for it.
+struct RecordSlot {
+    BoardingRecord* (*find)(const SceneObject& root);
+    void (*keep)(DriveVehicle& dv, BoardingRecord& record);
 };
+
+template <typename Field>
+struct RecordIn;
+template <typename Record>
+struct RecordIn<Ref<Record> DriveVehicle::*> {
+    using type = Record;
+};
+
+template <auto field>
+constexpr RecordSlot slot() {
+    using Record = typename RecordIn<decltype(field)>::type;
+    return {[](const SceneObject& root) -> BoardingRecord* { return root.getComponent<Record>(); },
+            [](DriveVehicle& dv, BoardingRecord& record) { dv.*field = static_cast<Record*>(&record); }};
+}
+
+// The vehicle's parts a pick-up takes from its root, each into the controller's field for it.
+enum Take : unsigned {
+    kBody = 1u << 0,       // rb
+    kTombol = 1u << 1,     // m_VehicleTombolInput
+    kKereta = 1u << 2,     // m_VehicleKeretaInput
+    kPhysics = 1u << 3,    // m_VehiclePhysics and m_VehicleSound
+    kHeli = 1u << 4,       // m_HeliController, by registered name
+    kBoat = 1u << 5,       // m_BoatController, by registered name
+    kBikeRider = 1u << 6,  // m_BikeRider, by registered name
+};
+
+void takeParts(DriveVehicle& dv, SceneObject& root, unsigned take) {
+    if (take & kBody) dv.rb = root.getComponent<Rigidbody>();
+    if (take & kTombol) dv.m_VehicleTombolInput = root.getComponent<VehicleTombolInput>();
+    if (take & kKereta) dv.m_VehicleKeretaInput = root.getComponent<VehicleKeretaInput>();
+    if (take & kPhysics) {
+        dv.m_VehiclePhysics = root.getComponent<VehiclePhysics>();
+        dv.m_VehicleSound = root.getComponent<VehicleEngineSound>();
+    }
+    if (take & kHeli) dv.m_HeliController = root.getComponentByTypeName(kHeliControllerType);
+    if (take & kBoat) dv.m_BoatController = root.getComponentByTypeName(kBoatControllerType);
+    if (take & kBikeRider) dv.m_BikeRider = root.getComponentByTypeName(kBikeControllerType);
+}
+
+// A boardable kind: the tag of its boarding volumes, its record on the volume's root, the flag
+// that starts its sequence, the parts taken besides the anchors, and whether the game has the
+// kind's sequence yet (the others are refused by their step functions).
+struct BoardingKind {
+    std::string_view tag;
+    RecordSlot record;
+    bool DriveVehicle::*gettingOn;
+    unsigned take;
+    bool hasSequence;
+};
+
+// In the order the pick-up tests them. A boat leaves `rb` as it was.
+const BoardingKind kKinds[] = {
+    {"BikeTrigger", slot<&DV::bikeComponents>(), &DV::gettingOnBike, kBikeRider | kBody, false},
+    {"CarTrigger", slot<&DV::carComponents>(), &DV::gettingOnCar, kTombol | kPhysics | kBody, true},
+    {"HelicopterTrigger", slot<&DV::helicopterComponents>(), &DV::gettingOnHelicopter, kHeli | kBody, false},
+    {"TrainTrigger", slot<&DV::trainComponents>(), &DV::gettingOnTrain, kKereta | kPhysics | kBody, false},
+    {"BoatTrigger", slot<&DV::boatComponents>(), &DV::gettingOnBoat, kBoat, false},
+};
+
+const BoardingKind* kindTagged(std::string_view tag) {
+    for (const BoardingKind& k : kKinds)
+        if (k.tag == tag) return &k;
+    return nullptr;
+}
+
+constexpr const char* kNoAnimatorText = "no Animator on the character; nothing can be boarded";
 
 template <typename E>
 void next(E& status) {
@@ -70,10 +121,8 @@ bool DriveVehicle::samePose(const Transform& a, const Transform& b) {
            Quaternion::sameRotation(a.rotation(), b.rotation());
 }
 
-void DriveVehicle::warnOnce(uint32_t bit, std::string_view text) {
-    if (warned_ & bit) return;
-    warned_ |= bit;
-    log::warning("DriveVehicle on \"{}\": {}", object().name(), text);
+void DriveVehicle::warnOnce(std::string_view key, std::string_view text) {
+    warnings_.warning(key, "DriveVehicle on \"{}\": {}", object().name(), text);
 }
 
 void DriveVehicle::onEnable() {
@@ -81,9 +130,9 @@ void DriveVehicle::onEnable() {
     firstEnabled_ = true;
     m_Animator = getComponent<Animator>();
     if (SceneObject* m = world().findWithTag("Manager")) gameManager = m->getComponent<GameManager>();
-    if (!m_Animator) warnOnce(kNoAnimator, "no Animator on the character; nothing can be boarded");
+    if (!m_Animator) warnOnce("animator", kNoAnimatorText);
     if (!Player) {
-        warnOnce(kNoPlayer, "Player is not set; this object's tag is switched instead");
+        warnOnce("Player", "Player is not set; this object's tag is switched instead");
         Player = &object();
     }
 }
@@ -93,7 +142,7 @@ GameManager* DriveVehicle::manager() {
     if (!gameManager)
         if (SceneObject* m = world().findWithTag("Manager")) gameManager = m->getComponent<GameManager>();
     GameManager* gm = gameManager.get();
-    if (!gm) warnOnce(kNoManager, "no GameManager on an object tagged \"Manager\"; boarding stays off");
+    if (!gm) warnOnce("manager", "no GameManager on an object tagged \"Manager\"; boarding stays off");
     return gm;
 }
 
@@ -115,114 +164,55 @@ bool DriveVehicle::boarding() const {
 }
 
 bool DriveVehicle::canBoardFrom(const Collider& volume) const {
-    if (!m_Animator || !volume.object().compareTag("CarTrigger")) return false;
-    const CarComponents* rec = volume.transform().root().object().getComponent<CarComponents>();
-    return rec && rec->handleTrigger && rec->sitPoint;
+    const BoardingKind* kind = kindTagged(volume.object().tag());
+    if (!m_Animator || !kind || !kind->hasSequence) return false;
+    const BoardingRecord* rec = kind->record.find(volume.transform().root().object());
+    return rec && rec->hasAnchors();
 }
 
 // ---- pick-up ----
 
 void DriveVehicle::onTriggerStay(Collider& other) {
-    // A volume has one tag, so at most one of the tests below can pass for it; the volume
-    // reported last in a step wins the shared anchors.
-    const std::string& tag = other.object().tag();
+    // A volume has one tag, so at most one kind matches it; the volume reported last in a step
+    // wins the shared anchors.
+    const BoardingKind* kind = kindTagged(other.object().tag());
+    if (!kind || !drivingFlag()) return;
     SceneObject& root = other.transform().root().object();
+    BoardingRecord* rec = kind->record.find(root);
+    if (!rec) return;
     // The sequences time every step on the animator's clips, and stand the character on anchors.
-    auto usable = [&](Component* record, SceneObject* handle, SceneObject* seat) {
-        if (!record) return false;
-        if (!m_Animator) {
-            warnOnce(kNoAnimator, "no Animator on the character; nothing can be boarded");
-            return false;
-        }
-        if (!handle || !seat) {
-            if (!(warned_ & kBadRecord))
-                log::warning(
-                    "DriveVehicle: {} on \"{}\" lacks its handleTrigger or sitPoint; it cannot be boarded",
-                    record->typeName(), root.name());
-            warned_ |= kBadRecord;
-            return false;
-        }
-        return true;
-    };
-
-    if (tag == "BikeTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<BikeComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            bikeComponents = rec;
-            rb = root.getComponent<Rigidbody>();
-            m_BikeRider = root.getComponentByTypeName(kBikeControllerType);
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnBike = true;
-        }
+    if (!m_Animator) {
+        warnOnce("animator", kNoAnimatorText);
+        return;
     }
-    if (tag == "CarTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<CarComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            carComponents = rec;
-            m_VehicleTombolInput = root.getComponent<VehicleTombolInput>();
-            m_VehiclePhysics = root.getComponent<VehiclePhysics>();
-            m_VehicleSound = root.getComponent<VehicleEngineSound>();
-            rb = root.getComponent<Rigidbody>();
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnCar = true;
-        }
+    if (!rec->hasAnchors()) {
+        warnings_.warning(
+            "anchors", "DriveVehicle: {} on \"{}\" lacks its handleTrigger or sitPoint; it cannot be boarded",
+            rec->typeName(), root.name());
+        return;
     }
-    if (tag == "HelicopterTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<HelicopterComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            helicopterComponents = rec;
-            m_HeliController = root.getComponentByTypeName(kHeliControllerType);
-            rb = root.getComponent<Rigidbody>();
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnHelicopter = true;
-        }
-    }
-    if (tag == "TrainTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<TrainComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            trainComponents = rec;
-            m_VehicleKeretaInput = root.getComponent<VehicleKeretaInput>();
-            m_VehiclePhysics = root.getComponent<VehiclePhysics>();
-            m_VehicleSound = root.getComponent<VehicleEngineSound>();
-            rb = root.getComponent<Rigidbody>();
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnTrain = true;
-        }
-    }
-    if (tag == "BoatTrigger" && drivingFlag()) {
-        auto* rec = root.getComponent<BoatComponents>();
-        if (rec && usable(rec, rec->handleTrigger.get(), rec->sitPoint.get())) {
-            boatComponents = rec;
-            m_BoatController = root.getComponentByTypeName(kBoatControllerType);
-            door = rec->door;
-            handleTrigger = rec->handleTrigger;
-            sitPoint = rec->sitPoint;
-            gettingOnBoat = true;
-        }
-    }
+    kind->record.keep(*this, *rec);
+    takeParts(*this, root, kind->take);
+    if (const auto* withDoor = dynamic_cast<const DoorRecord*>(rec)) door = withDoor->door;
+    handleTrigger = rec->handleTrigger;
+    sitPoint = rec->sitPoint;
+    this->*kind->gettingOn = true;
 }
 
 // ---- the character's own parts ----
 
-void DriveVehicle::switchOptional(Component* c, bool enabled, uint32_t bit, const char* what) {
+void DriveVehicle::switchOptional(Component* c, bool enabled, const char* what) {
     if (c)
         c->setEnabled(enabled);
     else
-        warnOnce(bit, fmt::format("characterComponents.{} is not set; it is left as it is", what));
+        warnOnce(what, fmt::format("characterComponents.{} is not set; it is left as it is", what));
 }
 
 void DriveVehicle::ComponentsStatus(bool active) {
     CharacterComponents& cc = characterComponents;
-    switchOptional(cc.myCharacterUserControl.get(), active, kNoUserControl, "myCharacterUserControl");
-    switchOptional(cc.myCharacterMotor.get(), active, kNoMotor, "myCharacterMotor");
-    switchOptional(cc.myNavMeshObstacle.get(), active, kNoObstacle, "myNavMeshObstacle");
+    switchOptional(cc.myCharacterUserControl.get(), active, "myCharacterUserControl");
+    switchOptional(cc.myCharacterMotor.get(), active, "myCharacterMotor");
+    switchOptional(cc.myNavMeshObstacle.get(), active, "myNavMeshObstacle");
     if (Rigidbody* body = cc.myRigidbody.get()) {
         // The engine keeps a body whose colliders are all off in its world as a tiny sphere that
         // still touches others: carried inside a vehicle it would shove the vehicle away. So while
@@ -232,9 +222,9 @@ void DriveVehicle::ComponentsStatus(bool active) {
         body->setEnabled(active);
         if (active) body->setVelocity({});
     } else {
-        warnOnce(kNoBody, "characterComponents.myRigidbody is not set; it is left as it is");
+        warnOnce("myRigidbody", "characterComponents.myRigidbody is not set; it is left as it is");
     }
-    switchOptional(cc.myCollider.get(), active, kNoCollider, "myCollider");
+    switchOptional(cc.myCollider.get(), active, "myCollider");
 }
 
 // ---- the dispatcher ----
@@ -257,19 +247,7 @@ void DriveVehicle::update() {
 }
 
 void DriveVehicle::refuse(bool& flag, const char* kind) {
-    uint32_t bit = 0;
-    std::string_view k = kind;
-    if (k == "train")
-        bit = kTrain;
-    else if (k == "helicopter")
-        bit = kHelicopter;
-    else if (k == "boat")
-        bit = kBoat;
-    else if (k == "bike")
-        bit = kBike;
-    else
-        bit = kSholat;
-    warnOnce(bit, fmt::format("boarding a {} is not in the game yet; the character stays on foot", kind));
+    warnOnce(kind, fmt::format("boarding a {} is not in the game yet; the character stays on foot", kind));
     flag = false;
 }
 
@@ -295,7 +273,7 @@ void DriveVehicle::playSound(AudioSource* s) {
     if (s)
         s->play();
     else
-        warnOnce(kNoDoorSound, "the vehicle's openDoor or closeDoor sound is not set; the door is silent");
+        warnOnce("door sound", "the vehicle's openDoor or closeDoor sound is not set; the door is silent");
 }
 
 float DriveVehicle::clipTime() const {
@@ -307,6 +285,16 @@ void DriveVehicle::restartClipTime() {
     if (Animator* a = m_Animator.get()) a->setNormalizedTime(0, 0.0f);
 }
 
+template <typename Step>
+bool DriveVehicle::nextClipAtEnd(Step& step, float carStatus) {
+    Animator* a = m_Animator.get();
+    if (!a || clipTime() < 1.0f) return false;
+    a->setFloat("CarStatus", carStatus);
+    restartClipTime();
+    next(step);
+    return true;
+}
+
 void DriveVehicle::approach(const Transform& target) {
     const float dt = world().clock().deltaTime();
     Transform& self = transform();
@@ -316,7 +304,7 @@ void DriveVehicle::approach(const Transform& target) {
 
 void DriveVehicle::turnDoor(SceneObject* leaf, float angle, float speed) {
     if (!leaf) {
-        warnOnce(kNoDoor, "the vehicle has no door leaf; the door does not move");
+        warnOnce("door leaf", "the vehicle has no door leaf; the door does not move");
         return;
     }
     const float dt = world().clock().deltaTime();
@@ -345,6 +333,34 @@ void DriveVehicle::abandonCar(std::string_view why) {
     playerCarStatus = PlayerCarStatus::Idle;
 }
 
+// The body is freed before the driving parts start and held again once they have stopped.
+void DriveVehicle::switchCarParts(bool on) {
+    Rigidbody* body = rb.get();
+    if (on) {
+        if (body)
+            body->setKinematic(false);
+        else
+            warnOnce("vehicle body", "the car has no Rigidbody; it cannot be driven");
+    }
+    const struct {
+        Component* part;
+        const char* key;
+        const char* missing;
+    } parts[] = {
+        {m_VehicleTombolInput.get(), "vehicle input",
+         "the car has no VehicleTombolInput; it takes no driving input"},
+        {m_VehiclePhysics.get(), "vehicle physics", "the car has no VehiclePhysics"},
+        {m_VehicleSound.get(), "engine sound", "the car has no VehicleEngineSound"},
+    };
+    for (const auto& p : parts) {
+        if (p.part)
+            p.part->setEnabled(on);
+        else if (on)
+            warnOnce(p.key, p.missing);
+    }
+    if (!on && body) body->setKinematic(true);
+}
+
 // ---- the car sequence ----
 
 void DriveVehicle::GetinCar() {
@@ -362,7 +378,7 @@ void DriveVehicle::GetinCar() {
         return;
     }
     SceneObject* player = Player.get();
-    if (!player) warnOnce(kNoPlayer, "Player is not set; no tag is switched");
+    if (!player) warnOnce("Player", "Player is not set; no tag is switched");
 
     switch (playerCarStatus) {
         case PlayerCarStatus::Idle: {
@@ -388,24 +404,13 @@ void DriveVehicle::GetinCar() {
             }
             break;
         }
-        case PlayerCarStatus::OpenDoor: {
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 2);
-                restartClipTime();
-                next(playerCarStatus);
-            } else if (t > 0.6f) {
+        case PlayerCarStatus::OpenDoor:
+            if (!nextClipAtEnd(playerCarStatus, 2) && clipTime() > 0.6f)
                 turnDoor(door.get(), kDoorOpenAngle, 300.0f);
-            }
             break;
-        }
         case PlayerCarStatus::inCar: {
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 3);
-                restartClipTime();
-                next(playerCarStatus);
-            } else if (t > 0.3f) {
+            if (nextClipAtEnd(playerCarStatus, 3)) break;
+            if (clipTime() > 0.3f) {
                 approach(seat->transform());
             } else {
                 // First face the way the seat faces, then slide into it.
@@ -415,64 +420,31 @@ void DriveVehicle::GetinCar() {
             }
             break;
         }
-        case PlayerCarStatus::RollDoor: {
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 4);
-                restartClipTime();
+        case PlayerCarStatus::RollDoor:
+            if (nextClipAtEnd(playerCarStatus, 4))
                 playSound(car->closeDoor.get());
-                next(playerCarStatus);
-            } else if (t > 0.5f) {
+            else if (clipTime() > 0.5f)
                 turnDoor(door.get(), 0.0f, 250.0f);
-            }
             break;
-        }
         case PlayerCarStatus::Sit: {
             // Re-applied every frame, so the car stays the user's whatever else touches these.
-            if (Rigidbody* body = rb.get())
-                body->setKinematic(false);
-            else
-                warnOnce(kNoVehicleBody, "the car has no Rigidbody; it cannot be driven");
-            if (Component* c = m_VehicleTombolInput.get())
-                c->setEnabled(true);
-            else
-                warnOnce(kNoInput, "the car has no VehicleTombolInput; it takes no driving input");
-            if (Component* c = m_VehiclePhysics.get())
-                c->setEnabled(true);
-            else
-                warnOnce(kNoPhysics, "the car has no VehiclePhysics");
-            if (Component* c = m_VehicleSound.get())
-                c->setEnabled(true);
-            else
-                warnOnce(kNoSound, "the car has no VehicleEngineSound");
+            switchCarParts(true);
             car->object().setTag("Player");
             if (player) player->setTag("Untagged");
             // Out only once the seated clip has played through and the get-off control was used.
-            if (clipTime() >= 1.0f && !drivingFlag()) {
-                anim->setFloat("CarStatus", 5);
-                restartClipTime();
+            if (clipTime() >= 1.0f && !drivingFlag() && nextClipAtEnd(playerCarStatus, 5))
                 playSound(car->openDoor.get());
-                next(playerCarStatus);
-            }
             break;
         }
         case PlayerCarStatus::OutCar: {
-            if (Component* c = m_VehicleTombolInput.get()) c->setEnabled(false);
-            if (Component* c = m_VehiclePhysics.get()) c->setEnabled(false);
-            if (Component* c = m_VehicleSound.get()) c->setEnabled(false);
-            if (Rigidbody* body = rb.get()) body->setKinematic(true);
+            switchCarParts(false);
             car->object().setTag("Untagged");
             if (player) player->setTag("Player");
-            const float t = clipTime();
-            if (t >= 1.0f) {
-                anim->setFloat("CarStatus", 6);
-                restartClipTime();
-                next(playerCarStatus);
-            } else if (t > 0.3f) {
+            if (nextClipAtEnd(playerCarStatus, 6)) break;
+            if (const float t = clipTime(); t > 0.3f)
                 approach(handle->transform());
-            } else if (t > 0.1f) {
+            else if (t > 0.1f)
                 turnDoor(door.get(), kDoorOpenAngle, 250.0f);
-            }
             break;
         }
         case PlayerCarStatus::CloseDoor: {

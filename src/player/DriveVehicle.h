@@ -4,10 +4,10 @@
 // control and the "Player" tag, and later the way back out.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -38,44 +38,14 @@ class TypeBuilder;
 
 class DriveVehicle : public Component {
 public:
-    enum class PlayerCarStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerTrainStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerHelicopterStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerBoatStatus {
-        Idle = 0,
-        OpenDoor = 1,
-        inCar = 2,
-        RollDoor = 3,
-        Sit = 4,
-        OutCar = 5,
-        CloseDoor = 6
-    };
-    enum class PlayerBikeStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
-    enum class PlayerSholatStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
+    // The steps of each sequence, numbered from 0 in this order (a scene file may give either the
+    // name or the number). Each kind of vehicle keeps an enumeration of its own.
+    enum class PlayerCarStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerTrainStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerHelicopterStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerBoatStatus { Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor };
+    enum class PlayerBikeStatus { Idle, GettingOn, Sit, GettingOff };
+    enum class PlayerSholatStatus { Idle, GettingOn, Sit, GettingOff };
 
     // The character's own parts, switched off while it boards; set in the scene.
     struct CharacterComponents {
@@ -162,6 +132,10 @@ private:
     // The current base-layer state's normalized time, read afresh at each test.
     float clipTime() const;
     void restartClipTime();
+    // Once the step's clip has played through: "CarStatus" names the next clip, which starts from
+    // its beginning, and the sequence moves on a step. False while the clip still plays.
+    template <typename Step>
+    bool nextClipAtEnd(Step& step, float carStatus);
     void approach(const Transform& target);
     void turnDoor(SceneObject* leaf, float angle, float speed);
     void playSound(AudioSource* s);
@@ -169,11 +143,14 @@ private:
     void abandonCar(std::string_view why);
     // Boarding of a kind whose sequence the game does not have yet: refused with a log line.
     void refuse(bool& flag, const char* kind);
-    void warnOnce(uint32_t bit, std::string_view text);
-    void switchOptional(Component* c, bool enabled, uint32_t bit, const char* what);
+    // Each problem is said once per controller, under its key.
+    void warnOnce(std::string_view key, std::string_view text);
+    void switchOptional(Component* c, bool enabled, const char* what);
+    // The picked-up car's body and driving parts: driven by the user (true) or parked (false).
+    void switchCarParts(bool on);
 
     bool firstEnabled_ = false;
-    uint32_t warned_ = 0;
+    LogOnce warnings_;
 };
 
 }  // namespace ak

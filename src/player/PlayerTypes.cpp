@@ -22,8 +22,10 @@
 #include "platform/vehicle/VehiclePhysics.h"
 #include "player/BikeComponents.h"
 #include "player/BoardingButtons.h"
+#include "player/BoardingRecord.h"
 #include "player/BoatComponents.h"
 #include "player/CarComponents.h"
+#include "player/DoorRecord.h"
 #include "player/DriveVehicle.h"
 #include "player/HelicopterComponents.h"
 #include "player/SholatComponents.h"
@@ -32,35 +34,33 @@
 namespace ak {
 
 namespace {
-const std::vector<std::string> kDoorSteps = {"Idle", "OpenDoor", "inCar",    "RollDoor",
-                                             "Sit",  "OutCar",   "CloseDoor"};
-const std::vector<std::string> kMountSteps = {"Idle", "GettingOn", "Sit", "GettingOff"};
+struct DoorStepNames {
+    static const std::vector<std::string>& names() {
+        static const std::vector<std::string> n = {"Idle", "OpenDoor", "inCar",    "RollDoor",
+                                                   "Sit",  "OutCar",   "CloseDoor"};
+        return n;
+    }
+};
+struct MountStepNames {
+    static const std::vector<std::string>& names() {
+        static const std::vector<std::string> n = {"Idle", "GettingOn", "Sit", "GettingOff"};
+        return n;
+    }
+};
 }  // namespace
 
 template <>
-struct EnumNames<DriveVehicle::PlayerCarStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerCarStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerTrainStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerTrainStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerHelicopterStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerHelicopterStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerBoatStatus> {
-    static const std::vector<std::string>& names() { return kDoorSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerBoatStatus> : DoorStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerBikeStatus> {
-    static const std::vector<std::string>& names() { return kMountSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerBikeStatus> : MountStepNames {};
 template <>
-struct EnumNames<DriveVehicle::PlayerSholatStatus> {
-    static const std::vector<std::string>& names() { return kMountSteps; }
-};
+struct EnumNames<DriveVehicle::PlayerSholatStatus> : MountStepNames {};
 
 // {"myRigidbody": reference, "myCollider": ..., ...}; parts left out or unusable keep their value,
 // and the references follow a copied template like single ones.
@@ -141,45 +141,29 @@ void DriveVehicle::reflect(TypeBuilder<DriveVehicle>& t) {
         .field("Sopir", &DriveVehicle::Sopir);
 }
 
-namespace {
-// The four door records share their fields.
-template <typename R>
-void reflectDoorRecord(TypeBuilder<R>& t) {
-    t.field("handleTrigger", &R::handleTrigger)
-        .field("door", &R::door)
-        .field("sitPoint", &R::sitPoint)
-        .field("driver", &R::driver)
-        .field("closeDoor", &R::closeDoor)
-        .field("openDoor", &R::openDoor);
+void BoardingRecord::reflectAnchors(TypeInfo& info) {
+    TypeBuilder<BoardingRecord>(info)
+        .field("handleTrigger", &BoardingRecord::handleTrigger)
+        .field("sitPoint", &BoardingRecord::sitPoint)
+        .field("driver", &BoardingRecord::driver);
 }
-}  // namespace
 
-void CarComponents::reflect(TypeBuilder<CarComponents>& t) {
-    reflectDoorRecord(t);
-}
-void TrainComponents::reflect(TypeBuilder<TrainComponents>& t) {
-    reflectDoorRecord(t);
-}
-void HelicopterComponents::reflect(TypeBuilder<HelicopterComponents>& t) {
-    reflectDoorRecord(t);
-}
-void BoatComponents::reflect(TypeBuilder<BoatComponents>& t) {
-    reflectDoorRecord(t);
+void DoorRecord::reflectDoorFields(TypeInfo& info) {
+    reflectAnchors(info);
+    TypeBuilder<DoorRecord>(info)
+        .field("door", &DoorRecord::door)
+        .field("closeDoor", &DoorRecord::closeDoor)
+        .field("openDoor", &DoorRecord::openDoor);
 }
 
 void BikeComponents::reflect(TypeBuilder<BikeComponents>& t) {
-    t.field("handleTrigger", &BikeComponents::handleTrigger)
-        .field("sitPoint", &BikeComponents::sitPoint)
-        .field("driver", &BikeComponents::driver)
-        .field("Supir", &BikeComponents::Supir)
-        .field("Suara", &BikeComponents::Suara);
+    reflectAnchors(t.info());
+    t.field("Supir", &BikeComponents::Supir).field("Suara", &BikeComponents::Suara);
 }
 
 void SholatComponents::reflect(TypeBuilder<SholatComponents>& t) {
-    t.field("handleTrigger", &SholatComponents::handleTrigger)
-        .field("sitPoint", &SholatComponents::sitPoint)
-        .field("driver", &SholatComponents::driver)
-        .field("driving", &SholatComponents::driving);
+    reflectAnchors(t.info());
+    t.field("driving", &SholatComponents::driving);
 }
 
 void BoardingButtons::reflect(TypeBuilder<BoardingButtons>& t) {

@@ -1,27 +1,10 @@
-// A train's boarding record, on the root object of its hierarchy: the anchors the walking
-// character is moved between, the door leaf it swings and the door's sounds. No behaviour.
+// A train's boarding record, on the root object of its hierarchy, beside its slider input.
 #pragma once
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
+#include "player/DoorRecord.h"
 
 namespace ak {
 
-class AudioSource;
-class SceneObject;
-template <typename T>
-class TypeBuilder;
-
-class TrainComponents : public Component {
-public:
-    Ref<SceneObject> handleTrigger;  // transform: where the character stands to open the door, and its facing
-    Ref<SceneObject> door;      // transform: the door leaf; local rotation zero is closed, -45 about y open
-    Ref<SceneObject> sitPoint;  // transform: the driver's seat, on the cabin floor under the hips
-    Ref<SceneObject> driver;    // transform: not read by boarding
-    Ref<AudioSource> closeDoor;
-    Ref<AudioSource> openDoor;
-
-    static void reflect(TypeBuilder<TrainComponents>& t);
-};
+class TrainComponents : public DoorRecord {};
 
 }  // namespace ak

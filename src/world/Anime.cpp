@@ -18,7 +18,7 @@ void Anime::onEnable() {
 }
 
 void Anime::Melompat() {
-    figure::play(*this, m_Animator, "Lompat", warned_, 0.0f);
+    figure::play(*this, m_Animator, "Lompat", warnings_, 0.0f);
 }
 
 }  // namespace ak

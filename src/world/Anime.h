@@ -1,6 +1,7 @@
 // Lets a control make a figure jump: every call starts "Lompat" from its beginning.
 #pragma once
 
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -21,7 +22,7 @@ public:
 
 private:
     bool taken_ = false;
-    bool warned_ = false;
+    LogOnce warnings_;
 };
 
 }  // namespace ak

@@ -1,4 +1,4 @@
-// Shared by CharacterWalk, BicycleRun and Anime.
+// Shared by FigureAnimation and Anime.
 #include "world/FigureStates.h"
 
 #include "platform/animation/Animator.h"
@@ -16,13 +16,12 @@ void takeAnimator(Component& self, Ref<Animator>& anim) {
     if (Animator* a = self.getComponent<Animator>()) anim = a;
 }
 
-void play(Component& self, const Ref<Animator>& anim, std::string_view state, bool& warned,
+void play(Component& self, const Ref<Animator>& anim, std::string_view state, const LogOnce& warnings,
           float normalizedTime) {
     Animator* a = anim.get();
     if (!a) {
-        if (!warned)
-            log::warning("{} on \"{}\": no animator to play \"{}\" on", self.typeName(), self.name(), state);
-        warned = true;
+        warnings.warning("animator", "{} on \"{}\": no animator to play \"{}\" on", self.typeName(),
+                         self.name(), state);
         return;
     }
     if (normalizedTime >= 0.0f)
@@ -31,11 +30,10 @@ void play(Component& self, const Ref<Animator>& anim, std::string_view state, bo
         a->play(state);
 }
 
-bool followerMoving(Component& self, const Ref<WaypointMover>& mover, bool& warned) {
+bool followerMoving(Component& self, const Ref<WaypointMover>& mover, const LogOnce& warnings) {
     if (WaypointMover* m = mover.get()) return m->isMoving();
-    if (!warned)
-        log::warning("{} on \"{}\": no waypoint follower; the figure stands", self.typeName(), self.name());
-    warned = true;
+    warnings.warning("follower", "{} on \"{}\": no waypoint follower; the figure stands", self.typeName(),
+                     self.name());
     return false;
 }
 

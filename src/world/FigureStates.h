@@ -1,9 +1,10 @@
-// What the figures' animation switches share: taking the follower and animator from their own
+// What the figure animation and the jump share: taking the follower and animator from their own
 // object, and playing a state with one log line when there is nothing to play it on.
 #pragma once
 
 #include <string_view>
 
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Handle.h"
 
 namespace ak {
@@ -18,11 +19,11 @@ namespace figure {
 void takeFollower(Component& self, Ref<WaypointMover>& mover);
 void takeAnimator(Component& self, Ref<Animator>& anim);
 // Plays the state on the first layer that has it, going on with it when it is current already
-// (or from `normalizedTime` when one is given). No animator: logged once, through `warned`.
-void play(Component& self, const Ref<Animator>& anim, std::string_view state, bool& warned,
+// (or from `normalizedTime` when one is given). No animator: logged once in `warnings`.
+void play(Component& self, const Ref<Animator>& anim, std::string_view state, const LogOnce& warnings,
           float normalizedTime = -1.0f);
-// The follower's moving flag; no follower counts as standing (logged once).
-bool followerMoving(Component& self, const Ref<WaypointMover>& mover, bool& warned);
+// The follower's moving flag; no follower counts as standing (logged once in `warnings`).
+bool followerMoving(Component& self, const Ref<WaypointMover>& mover, const LogOnce& warnings);
 
 }  // namespace figure
 }  // namespace ak

@@ -98,5 +98,25 @@ TEST_F(BoardingButtonsTest, AVolumeThatCannotBeBoardedOffersNothing) {
     EXPECT_FALSE(offShown());
 }
 
+TEST_F(BoardingButtonsTest, WhatIsMissingIsSaidOnceAndWhatIsThereStillWorks) {
+    ParkedBus bus = sceneWithButtons();
+    buttons->getOffButton.reset();
+    // Buttons on an object without a boarding controller stay hidden.
+    SceneObject* loose = world.createObject("Loose");
+    Button* looseOn = world.createObject("LooseOn")->addComponent<Button>();
+    {
+        World::Batch batch(world);
+        loose->addComponent<BoardingButtons>()->getOnButton = looseOn;
+    }
+    log::Capture cap;
+    dv->characterComponents.myRigidbody->setPosition(beside(bus));
+    frames(30);
+    EXPECT_TRUE(onShown()) << "get-on works without get-off";
+    EXPECT_FALSE(looseOn->object().activeSelf());
+    EXPECT_EQ(cap.countContaining("BoardingButtons on \"Walker\": getOnButton or getOffButton is not set"),
+              1);
+    EXPECT_EQ(cap.countContaining("BoardingButtons on \"Loose\": no DriveVehicle"), 1);
+}
+
 }  // namespace
 }  // namespace ak::test

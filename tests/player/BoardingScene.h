@@ -25,6 +25,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/kits/CharacterMotor.h"
+#include "platform/kits/CharacterTestSupport.h"
 #include "platform/kits/CharacterUserControl.h"
 #include "platform/kits/NavMeshObstacle.h"
 #include "platform/kits/WalkingCharacter.h"
@@ -41,18 +42,6 @@
 #include "player/DriveVehicle.h"
 
 namespace ak::test {
-
-inline std::shared_ptr<AnimatorController> characterController() {
-    static ClipLibrary clips = [] {
-        ClipLibrary c;
-        human::addHumanClips(c);
-        return c;
-    }();
-    ControllerLoad load =
-        loadAnimatorController(std::string(AK_ASSET_DIR) + "/animation/character.json", &clips);
-    for (const std::string& f : load.faults) ADD_FAILURE() << f;
-    return load.controller;
-}
 
 struct ParkedBus {
     SceneObject* root = nullptr;

@@ -165,6 +165,13 @@ TEST_F(PickUp, SceneValuesLeftOutAreSkippedWithALogLineAndTheSequenceStillRuns) 
          "openDoor or closeDoor"},
         {"driving input", [](BoardingScene& s, ParkedBus& b) { s.world.destroy(b.input); },
          "VehicleTombolInput"},
+        // Each missing part of the car under its own key: the sound is said after the input.
+        {"driving input and engine sound",
+         [](BoardingScene& s, ParkedBus& b) {
+             s.world.destroy(b.input);
+             s.world.destroy(b.sound);
+         },
+         "VehicleEngineSound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,10 @@
 // nested record, the status values by name, and references that follow a template's copies.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/Log.h"
 #include "platform/kits/CharacterMotor.h"
 #include "platform/kits/CharacterUserControl.h"
@@ -10,9 +14,12 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneFile.h"
+#include "player/BikeComponents.h"
 #include "player/CarComponents.h"
+#include "player/DoorRecord.h"
 #include "player/DriveVehicle.h"
 #include "player/PlayerTypes.h"
+#include "player/SholatComponents.h"
 
 namespace ak::test {
 namespace {
@@ -39,6 +46,7 @@ class PlayerSceneFile : public ::testing::Test {
 protected:
     void SetUp() override {
         registerPhysicsTypes();
+        registerAudioTypes();
         registerPlayerTypes();
         physicsOf(world);
     }
@@ -74,6 +82,74 @@ TEST_F(PlayerSceneFile, EachCopyOfTheCharacterSwitchesItsOwnParts) {
     EXPECT_EQ(rec->handleTrigger->name(), "Handle");
     EXPECT_EQ(rec->sitPoint->name(), "Seat");
     EXPECT_EQ(rec->door->name(), "Door");
+}
+
+TEST_F(PlayerSceneFile, EveryRecordTakesItsFieldsByNameAndEachCopyPointsAtItsOwnParts) {
+    struct Case {
+        const char* type;
+        const char* fields;  // besides the anchors every record has
+    };
+    const Case cases[] = {
+        {"CarComponents", "door"},  {"TrainComponents", "door"}, {"HelicopterComponents", "door"},
+        {"BoatComponents", "door"}, {"BikeComponents", "bike"},  {"SholatComponents", "mat"},
+    };
+    std::string templates, objects;
+    for (const Case& c : cases) {
+        const std::string id = c.type;
+        auto ref = [&](const char* path) { return R"({"ref": ")" + id + R"(", "path": ")" + path + R"("})"; };
+        std::string fields = R"("handleTrigger": )" + ref("Handle") + R"(, "sitPoint": )" + ref("Seat") +
+                             R"(, "driver": )" + ref("Driver");
+        if (std::string(c.fields) == "door")
+            fields += R"(, "door": )" + ref("Door") + R"(, "closeDoor": )" + ref("CloseSound") +
+                      R"(, "openDoor": )" + ref("OpenSound");
+        else if (std::string(c.fields) == "bike")
+            fields += R"(, "Supir": )" + ref("Rider") + R"(, "Suara": )" + ref("Sound");
+        else
+            fields += R"(, "driving": false)";
+        if (!templates.empty()) templates += ",";
+        templates += R"({"name": ")" + id + R"(", "root": {"id": ")" + id +
+                     R"(", "components": [{"type": ")" + id + R"(", "fields": {)" + fields +
+                     R"(}}], "children": [{"name": "Handle"}, {"name": "Seat"},
+            {"name": "Driver"}, {"name": "Door"}, {"name": "Rider"}, {"name": "Sound"},
+            {"name": "CloseSound", "components": [{"type": "AudioSource"}]},
+            {"name": "OpenSound", "components": [{"type": "AudioSource"}]}]}})";
+        for (int copy = 0; copy < 2; ++copy) {
+            if (!objects.empty()) objects += ",";
+            objects += R"({"instance": ")" + id + R"("})";
+        }
+    }
+    const std::string text = R"({"format": "antarkota-scene", "version": 1, "templates": [)" + templates +
+                             R"(], "objects": [)" + objects + "]}";
+    SceneLoadResult r = loadSceneText(world, text, "records.json");
+    ASSERT_TRUE(r.read);
+    EXPECT_EQ(r.faults, 0);
+    ASSERT_EQ(r.roots.size(), 2 * std::size(cases));
+    for (size_t i = 0; i < r.roots.size(); ++i) {
+        SceneObject* root = r.roots[i];
+        const Case& c = cases[i / 2];
+        SCOPED_TRACE(std::string(c.type) + " copy " + std::to_string(i % 2));
+        ASSERT_FALSE(root->components().empty());
+        Component* component = root->components().front().get();
+        EXPECT_STREQ(component->typeName(), c.type);
+        auto* rec = dynamic_cast<BoardingRecord*>(component);
+        ASSERT_NE(rec, nullptr);
+        auto child = [&](const char* name) { return &root->transform().find(name)->object(); };
+        EXPECT_EQ(rec->handleTrigger.get(), child("Handle"));
+        EXPECT_EQ(rec->sitPoint.get(), child("Seat"));
+        EXPECT_EQ(rec->driver.get(), child("Driver"));
+        if (auto* d = dynamic_cast<DoorRecord*>(rec)) {
+            EXPECT_EQ(d->door.get(), child("Door"));
+            EXPECT_EQ(d->closeDoor.get(), child("CloseSound")->getComponent<AudioSource>());
+            EXPECT_EQ(d->openDoor.get(), child("OpenSound")->getComponent<AudioSource>());
+        } else if (auto* b = dynamic_cast<BikeComponents*>(rec)) {
+            EXPECT_EQ(b->Supir.get(), child("Rider"));
+            EXPECT_EQ(b->Suara.get(), child("Sound"));
+        } else {
+            auto* m = dynamic_cast<SholatComponents*>(rec);
+            ASSERT_NE(m, nullptr);
+            EXPECT_FALSE(m->driving);
+        }
+    }
 }
 
 TEST_F(PlayerSceneFile, BadPartsOfTheCharactersRecordAreReportedAndTheRestIsKept) {
