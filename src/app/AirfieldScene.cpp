@@ -148,6 +148,8 @@ Slider* throttleSlider(World& w, SceneObject* parent) {
 void buildAirfieldScene(World& w) {
     const auto& shared = GameContent::of(w).layout;
     const app::AirfieldSite site = app::findAirfieldSite(shared);
+    // The tour and the tests find the runway here.
+    w.provide(std::make_shared<app::AirfieldSite>(site));
     const content::WorldLayout layout = app::levelledForAirfield(shared, site);
     content::BuiltWorld built = content::buildWorld(w, layout);
     buildAirfield(w, site);
