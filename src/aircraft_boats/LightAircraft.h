@@ -28,14 +28,14 @@ LightAircraft buildLightAircraft(World& world, const Vector3& position, float he
 
 // The tuning, in one place: the defaults of the flight rules are a jet's.
 namespace light_aircraft {
-constexpr float kMass = 750.0f;         // kg
-constexpr float kLiftOffSpeed = 30.0f;  // m/s, 108 km/h
-constexpr float kMaxSpeed = 55.0f;      // m/s, 198 km/h cruise
-constexpr float kAcceleration = 2.5f;   // m/s of top-speed gain per second at full throttle
-constexpr float kLiftForce = 4.4f;      // just above the weight: it leaves the runway by itself
-constexpr float kYawSpeed = 8.0f;       // about 12 degrees a second of turn
-constexpr float kAltSpeed = 9.0f;       // about 20 degrees a second of pitch
-constexpr float kRollStability = 8.0f;  // about 30 degrees of bank at full steering
+constexpr float kMass = 750.0f;          // kg
+constexpr float kLiftOffSpeed = 30.0f;   // m/s, 108 km/h
+constexpr float kMaxSpeed = 55.0f;       // m/s, 198 km/h cruise
+constexpr float kAcceleration = 2.5f;    // m/s of top-speed gain per second at full throttle
+constexpr float kLiftForce = 4.4f;       // just above the weight: it leaves the runway by itself
+constexpr float kYawSpeed = 8.0f;        // about 12 degrees a second of turn
+constexpr float kAltSpeed = 9.0f;        // about 20 degrees a second of pitch
+constexpr float kRollStability = 12.0f;  // about 40 degrees of bank at full steering
 }  // namespace light_aircraft
 
 }  // namespace ak

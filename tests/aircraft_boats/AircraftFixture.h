@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "aircraft_boats/AircraftBoatsTypes.h"
 #include "aircraft_boats/AviationControl.h"
@@ -20,13 +21,13 @@
 
 namespace ak::test {
 
-struct AircraftWorld : ::testing::Test {
+struct AircraftScene {
     World world;
     InputSystem& input;
     PhysicsSystem& physics;
     Slider* throttle = nullptr;
 
-    AircraftWorld() : input(world.addSystem(std::make_unique<InputSystem>())), physics(physicsOf(world)) {
+    AircraftScene() : input(world.addSystem(std::make_unique<InputSystem>())), physics(physicsOf(world)) {
         registerInputTypes();
         registerUiTypes();
         registerPhysicsTypes();
@@ -55,6 +56,11 @@ struct AircraftWorld : ::testing::Test {
         g->transform().setPosition({0, -0.5f, 1900});
         g->addComponent<BoxCollider>()->setSize({200, 1, 4000});
     }
+
+    // The body's angular velocity in its own axes (x right, y up, z forward), rad/s.
+    static Vector3 localSpin(const Rigidbody& rb) { return rb.rotation().inverse() * rb.angularVelocity(); }
 };
+
+struct AircraftWorld : ::testing::Test, AircraftScene {};
 
 }  // namespace ak::test

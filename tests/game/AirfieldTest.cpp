@@ -1,0 +1,70 @@
+// The airfield scene as a player reaches it: the site it stands on, the tour "pesawat" from the
+// garage to a stop on the runway, and Escape back to the garage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "HeadlessGame.h"
+#include "app/AirfieldSite.h"
+#include "app/Autoplay.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Display.h"
+#include "platform/scene/World.h"
+
+using namespace ak;
+
+TEST(Airfield, TheSiteIsLevelledClearOfRoadsAndTrees) {
+    const content::WorldLayout layout = content::WorldLayout::generate();
+    const app::AirfieldSite site = app::findAirfieldSite(layout);
+    ASSERT_TRUE(site.found);
+    const content::WorldLayout levelled = app::levelledForAirfield(layout, site);
+    const Vector3 u = site.along(), v{u.z, 0, -u.x};
+    for (float a = -0.5f * site.length; a <= 0.5f * site.length; a += 25.0f)
+        for (float b : {-0.5f * site.width, 0.0f, 0.5f * site.width}) {
+            const Vector3 p = site.centre + u * a + v * b;
+            EXPECT_NEAR(levelled.height(p.x, p.z), site.centre.y, 0.05f) << a << " " << b;
+            EXPECT_GT(layout.distanceToRoad(p.x, p.z), 0.5f * site.width) << a << " " << b;
+        }
+    for (const content::TreeInstance& t : levelled.trees) {
+        const Vector3 d = t.position - site.centre;
+        const float along = std::fabs(d.x * u.x + d.z * u.z), across = std::fabs(d.x * v.x + d.z * v.z);
+        EXPECT_FALSE(along < 0.5f * site.length && across < site.flatHalfWidth)
+            << t.position.x << " " << t.position.z;
+    }
+    EXPECT_LT(levelled.trees.size(), layout.trees.size());
+}
+
+TEST(Airfield, TourPesawatTakesOffClimbsTurnsBackLandsAndStops) {
+    test::HeadlessGame game("ak_autoplay_pesawat");
+    World& world = game.world;
+    ASSERT_TRUE(world.loadSceneNow("GameMenu"));
+    app::Autoplay tour(world, "pesawat");
+    tour.print = false;
+    constexpr double kDt = 1.0 / 60.0;
+    for (int i = 0; i < 60 * 60 * 5 && tour.step(kDt) == app::Autoplay::State::Running; ++i) world.frame(kDt);
+
+    std::string all;
+    for (const auto& l : tour.lines()) all += l + "\n";
+    ASSERT_EQ(tour.state(), app::Autoplay::State::Done) << tour.failure() << "\n" << all;
+    for (const char* step : {"pressed Lapangan Terbang", "airfield open", "lifted off", "climbed to 100 m",
+                             "turned back", "touched down", "stopped on the runway"})
+        EXPECT_NE(all.find(step), std::string::npos) << step << "\n" << all;
+    float liftOff = 0, length = 0;
+    const size_t at = all.find("lifted off");
+    ASSERT_EQ(std::sscanf(all.c_str() + at, "lifted off %f m down the %f m runway", &liftOff, &length), 2)
+        << all;
+    EXPECT_LT(liftOff, length);
+    EXPECT_EQ(world.activeSceneName(), "Lapangan Terbang");
+}
+
+TEST(Airfield, EscapeGoesBackToTheGarage) {
+    test::HeadlessGame game("ak_airfield_escape");
+    World& world = game.world;
+    ASSERT_TRUE(world.loadSceneNow("Lapangan Terbang"));
+    world.runFrames(5, 1.0 / 60.0);
+    world.system<InputSystem>()->play(InputScript::parse("0 key down escape\n1 key up escape\n"));
+    world.runFrames(5, 1.0 / 60.0);
+    EXPECT_EQ(world.activeSceneName(), "GameMenu");
+}
