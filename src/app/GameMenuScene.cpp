@@ -90,7 +90,7 @@ void buildMenu(World& w) {
     keys->bind("g", {button(w, g, "Livery", Anchor::BottomLeft, {460, 20}, {200, 70}, "Cat Bus (G)", mm,
                             "CariGambarBody", {}, kGrey)});
     keys->bind(
-        "p", {button(w, g, "ToAirfield", Anchor::TopRight, {-20, -90}, {240, 60}, "Lapangan Terbang (P)", mm,
+        "p", {button(w, g, "ToAirfield", Anchor::TopRight, {-20, -90}, {300, 60}, "Lapangan Terbang (P)", mm,
                      "GantiScene", Value{std::string("Lapangan Terbang")}, kGrey)});
     SceneObject* shop =
         panel(w, g, "Shop", Anchor::Center, {0, 60}, {520, 200}, {0.25f, 0.05f, 0.05f, 0.94f});
