@@ -147,9 +147,10 @@ Slider* throttleSlider(World& w, SceneObject* parent) {
 
 void buildAirfieldScene(World& w) {
     const auto& shared = GameContent::of(w).layout;
-    const app::AirfieldSite site = app::findAirfieldSite(shared);
-    // The tour and the tests find the runway here.
-    w.provide(std::make_shared<app::AirfieldSite>(site));
+    // Searched once per World (the layout does not change); the tour finds the runway here too.
+    const app::AirfieldSite* known = w.service<app::AirfieldSite>();
+    const app::AirfieldSite site =
+        known ? *known : w.provide(std::make_shared<app::AirfieldSite>(app::findAirfieldSite(shared)));
     const content::WorldLayout layout = app::levelledForAirfield(shared, site);
     content::BuiltWorld built = content::buildWorld(w, layout);
     buildAirfield(w, site);

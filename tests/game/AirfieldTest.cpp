@@ -6,12 +6,15 @@
 #include <cstdio>
 
 #include "HeadlessGame.h"
+#include "aircraft_boats/FlightReadout.h"
 #include "app/AirfieldSite.h"
 #include "app/Autoplay.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Text.h"
 
 using namespace ak;
 
@@ -67,4 +70,23 @@ TEST(Airfield, EscapeGoesBackToTheGarage) {
     world.system<InputSystem>()->play(InputScript::parse("0 key down escape\n1 key up escape\n"));
     world.runFrames(5, 1.0 / 60.0);
     EXPECT_EQ(world.activeSceneName(), "GameMenu");
+}
+
+TEST(Airfield, TheReadOutShowsSpeedInKmhAndHeightAboveTheGround) {
+    test::HeadlessGame game("ak_airfield_readout");
+    World& world = game.world;
+    ASSERT_TRUE(world.loadSceneNow("Lapangan Terbang"));
+    world.runFrames(3, 1.0 / 60.0);
+    auto* readout = world.findObjectOfType<FlightReadout>();
+    ASSERT_NE(readout, nullptr);
+    ASSERT_TRUE(readout->aircraft && readout->speedText && readout->heightText);
+    EXPECT_EQ(readout->heightText->text, "0");  // on its wheels at the threshold
+    Rigidbody& body = *readout->aircraft;
+    body.setUseGravity(false);
+    body.setPosition(body.position() + Vector3{0, 50, 0});
+    body.setVelocity(body.rotation() * Vector3{0, 0, 20});
+    world.frame(1.0 / 60.0);
+    EXPECT_EQ(readout->heightText->text, "50");
+    // 20 m/s less one step of drag 2: 19.2 m/s, 69 km/h.
+    EXPECT_NEAR(std::stoi(readout->speedText->text), 69, 1);
 }
