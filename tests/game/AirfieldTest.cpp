@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "HeadlessGame.h"
+#include "aircraft_boats/AviationControl.h"
 #include "aircraft_boats/FlightReadout.h"
 #include "app/AirfieldSite.h"
 #include "app/Autoplay.h"
@@ -14,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 using namespace ak;
@@ -89,4 +92,36 @@ TEST(Airfield, TheReadOutShowsSpeedInKmhAndHeightAboveTheGround) {
     EXPECT_EQ(readout->heightText->text, "50");
     // 20 m/s less one step of drag 2: 19.2 m/s, 69 km/h.
     EXPECT_NEAR(std::stoi(readout->speedText->text), 69, 1);
+}
+
+// A finger on each on-screen control: what the aircraft then reads. The canvas is 1280 x 720.
+TEST(Airfield, TheOnScreenControlsDriveTheThrottleTheSteeringAndThePitchKeys) {
+    test::HeadlessGame game("ak_airfield_controls");
+    World& world = game.world;
+    ASSERT_TRUE(world.loadSceneNow("Lapangan Terbang"));
+    world.runFrames(3, 1.0 / 60.0);
+    auto* plane = world.findObjectOfType<AviationControl>();
+    ASSERT_TRUE(plane && plane->mainSlider);
+    auto& input = *world.system<InputSystem>();
+    struct Case {
+        const char* name;
+        const char* script;
+        std::function<bool()> holds;
+    } const cases[] = {
+        {"throttle dragged to the top", "0 touch down 1 1205 200\n1 touch move 1 1205 340\n",
+         [&] { return plane->mainSlider->value == 1.0f; }},
+        {"throttle dragged to the bottom", "0 touch down 1 1205 200\n1 touch move 1 1205 10\n",
+         [&] { return plane->mainSlider->value == -1.0f; }},
+        {"left button", "0 touch down 1 90 90\n", [&] { return input.getAxis("Horizontal") == -1.0f; }},
+        {"right button", "0 touch down 1 230 90\n", [&] { return input.getAxis("Horizontal") == 1.0f; }},
+        {"nose-up button", "0 touch down 1 1055 185\n", [&] { return input.getKey(plane->pitchUpKey); }},
+        {"nose-down button", "0 touch down 1 1055 75\n", [&] { return input.getKey(plane->pitchDownKey); }},
+    };
+    for (const Case& c : cases) {
+        input.play(InputScript::parse(c.script));
+        world.runFrames(3, 1.0 / 60.0);
+        EXPECT_TRUE(c.holds()) << c.name;
+        input.play(InputScript::parse("0 touch up 1\n"));
+        world.runFrames(2, 1.0 / 60.0);
+    }
 }
