@@ -118,8 +118,6 @@ void buildAirfield(World& w, const app::AirfieldSite& site) {
 
 Slider* throttleSlider(World& w, SceneObject* parent) {
     SceneObject* track = panel(w, parent, "Gas", Anchor::BottomRight, {-30, 30}, {90, 300});
-    Image* hit = track->getComponent<Image>();
-    if (hit) hit->raycastTarget = true;
     SceneObject* fill = rect(w, track, "GasFill", Anchor::Bottom, {0, 0}, {0, 0});
     auto* fr = fill->getComponent<RectTransform>();
     fr->anchorMin = {0, 0};
@@ -190,9 +188,9 @@ void buildAirfieldScene(World& w) {
     SceneObject* top = panel(w, ui, "TopBar", Anchor::Top, {0, -6}, {1268, 64});
     Button* menu = button(w, top, "ButtonMenu", Anchor::Right, {-12, 0}, {150, 48}, "Menu (Esc)", readout,
                           "BackToMenu", {}, kGrey);
-    Button* camButton = button(w, top, "ButtonKamera", Anchor::Right, {-172, 0}, {150, 48}, "Kamera (C)",
-                               camera, "NextCameraMode");
-    (void)camButton;
+    button(w, top, "ButtonKamera", Anchor::Right, {-172, 0}, {150, 48}, "Kamera (C)", camera,
+           "NextCameraMode");
+    label(w, top, "HelpHint", Anchor::Right, {-340, 0}, {120, 30}, "F1: tombol", 16, Style{}.accent, 5);
     label(w, top, "Title", Anchor::Left, {16, 0}, {330, 40}, "LAPANGAN TERBANG", 26, Style{}.accent, 3);
     label(w, top, "SpeedCaption", Anchor::Left, {380, 12}, {200, 22}, "KECEPATAN km/jam", 15, Style{}.accent,
           3);
