@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/AirfieldTour.h"
 #include "app/GameScenes.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
@@ -465,23 +466,26 @@ struct Autoplay::Impl {
     }
 };
 
-Autoplay::Autoplay(World& world, std::string route)
-    : impl_(std::make_unique<Impl>(world, std::move(route))) {}
+Autoplay::Autoplay(World& world, std::string route) : impl_(std::make_unique<Impl>(world, std::move(route))) {
+    if (impl_->route == AirfieldTour::kName) airfield_ = std::make_unique<AirfieldTour>(world);
+}
 Autoplay::~Autoplay() = default;
 
 Autoplay::State Autoplay::step(double dt) {
+    if (airfield_) airfield_->print = print;
+    if (airfield_) return static_cast<State>(airfield_->step(dt));
     impl_->print = print;
     impl_->step(dt);
     return impl_->state;
 }
 Autoplay::State Autoplay::state() const {
-    return impl_->state;
+    return airfield_ ? static_cast<State>(airfield_->state()) : impl_->state;
 }
 const std::string& Autoplay::failure() const {
-    return impl_->failure;
+    return airfield_ ? airfield_->failure() : impl_->failure;
 }
 const std::vector<std::string>& Autoplay::lines() const {
-    return impl_->lines;
+    return airfield_ ? airfield_->lines() : impl_->lines;
 }
 
 }  // namespace ak::app

@@ -12,6 +12,8 @@ class World;
 
 namespace app {
 
+class AirfieldTour;
+
 class Autoplay {
 public:
     enum class State { Running, Done, Failed };
@@ -32,6 +34,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<AirfieldTour> airfield_;  // the tour "pesawat" instead of a route
 };
 
 }  // namespace app

@@ -89,6 +89,9 @@ void buildMenu(World& w) {
                             "TombolSettings", {}, kGrey)});
     keys->bind("g", {button(w, g, "Livery", Anchor::BottomLeft, {460, 20}, {200, 70}, "Cat Bus (G)", mm,
                             "CariGambarBody", {}, kGrey)});
+    keys->bind(
+        "p", {button(w, g, "ToAirfield", Anchor::TopRight, {-20, -90}, {300, 60}, "Lapangan Terbang (P)", mm,
+                     "GantiScene", Value{std::string("Lapangan Terbang")}, kGrey)});
     SceneObject* shop =
         panel(w, g, "Shop", Anchor::Center, {0, 60}, {520, 200}, {0.25f, 0.05f, 0.05f, 0.94f});
     label(w, shop, "ShopText", Anchor::Top, {0, -30}, {480, 80}, "Uang tidak cukup!", 34, Color::white(), 4);

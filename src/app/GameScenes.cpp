@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "aircraft_boats/AircraftBoatsTypes.h"
 #include "app/HudKeys.h"
 #include "app/StartOnFoot.h"
 #include "career/CareerTypes.h"
@@ -24,6 +25,7 @@ namespace ak {
 
 void registerGamePlayScene(World& world);
 void registerGameMenuScene(World& world);
+void registerAirfieldScene(World& world);
 
 void registerGameTypes() {
     static std::once_flag once;
@@ -41,6 +43,7 @@ void registerGameTypes() {
         registerMenuTypes();
         registerMapTypes();
         registerWorldTypes();
+        registerAircraftBoatsTypes();
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
     });
@@ -50,6 +53,7 @@ void registerGameScenes(World& world) {
     registerGameTypes();
     registerGamePlayScene(world);
     registerGameMenuScene(world);
+    registerAirfieldScene(world);
 }
 
 }  // namespace ak

@@ -21,7 +21,7 @@ struct GameContent {
 
 // Registers every game component type (once per process).
 void registerGameTypes();
-// Registers "GameMenu" and "GamePlay" with the World.
+// Registers "GameMenu", "GamePlay" and "Lapangan Terbang" with the World.
 void registerGameScenes(World& world);
 
 // The vehicle templates, in garage order (vehicle 0 first), made once per World and shared by

@@ -16,7 +16,8 @@ namespace ak {
 
 namespace {
 
-constexpr float kMaxPitch = 3.0f;
+// A jet's engine at its top speed plays at about 5.2.
+constexpr float kMaxPitch = 8.0f;
 // Below this the inverse model divides by almost nothing.
 constexpr float kMinDistanceFloor = 0.01f;
 

@@ -56,7 +56,7 @@ public:
 
     void setLoop(bool loop) { loop_ = loop; }
     bool loop() const { return loop_; }
-    void setPitch(float pitch);  // 0..3; 1 is the clip's own speed
+    void setPitch(float pitch);  // 0..8; 1 is the clip's own speed
     float pitch() const { return pitch_; }
     void setVolume(float volume);  // 0..1
     float volume() const { return volume_; }

@@ -1,0 +1,101 @@
+// What the light aircraft costs: a driving-scene frame with one flying over the depot, against the
+// same frame without it in the same run; and a frame of the airfield scene in flight.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "aircraft_boats/AviationControl.h"
+#include "aircraft_boats/LightAircraft.h"
+#include "app/Autoplay.h"
+#include "app/Engine.h"
+#include "app/GameScenes.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Display.h"
+#include "platform/scene/World.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Slider.h"
+
+using namespace ak;
+
+namespace {
+
+struct Game {
+    std::filesystem::path dir;
+    World world;
+    Engine engine;
+    explicit Game(const std::string& name) : dir(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::remove_all(dir);
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dir;
+        engine = setUpEngine(world, o);
+        registerGameScenes(world);
+    }
+    ~Game() { std::filesystem::remove_all(dir); }
+};
+
+double seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+}  // namespace
+
+// The timed frame is the driving scene with the aircraft; after each, the same scene without it
+// takes a frame, timed on its own, and the ratio of the two is reported. The aircraft sets that
+// world's gravity to 10, which is why it flies in a scene of its own in the game; the cost is the same.
+static void BM_DrivingFrameWithAircraft(benchmark::State& state) {
+    Game with("ak_bench_aircraft_with"), without("ak_bench_aircraft_without");
+    for (Game* g : {&with, &without}) {
+        g->world.service<SettingsStore>()->setString("Traffic", "High");
+        g->world.loadSceneNow("GamePlay");
+    }
+    // Over the depot, in level flight at cruise, engine running.
+    SceneObject* throttleObj = with.world.createObject("Throttle");
+    auto* throttle = throttleObj->addComponent<Slider>();
+    throttle->minValue = -1.0f;
+    const Vector3 over = with.world.findWithTag("Manager")->transform().position() + Vector3{0, 150, 0};
+    LightAircraft a = buildLightAircraft(with.world, over, 0.0f, throttle);
+    with.world.frame(1.0 / 60.0);
+    a.body->setVelocity({0, 0, 50});
+    a.control->thrust = a.control->mass * 50.0f * AviationControl::kDrag;
+    for (Game* g : {&with, &without}) g->world.runFrames(120, 1.0 / 60.0);
+
+    double reference = 0, withSeconds = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const auto t1 = std::chrono::steady_clock::now();
+        with.world.frame(1.0 / 60.0);
+        withSeconds += seconds(t1);
+        ++frames;
+        state.PauseTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        without.world.frame(1.0 / 60.0);
+        reference += seconds(t0);
+        state.ResumeTiming();
+    }
+    state.counters["without_aircraft_us"] = reference / frames * 1e6;
+    state.counters["ratio_to_without"] = reference > 0 ? withSeconds / reference : 0.0;
+    state.counters["aircraft_height_m"] = a.body->position().y - over.y;
+}
+BENCHMARK(BM_DrivingFrameWithAircraft)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The airfield scene flown by its tour, timed from the climb on (the world around it, the aircraft,
+// its display).
+static void BM_AirfieldFrameInFlight(benchmark::State& state) {
+    Game g("ak_bench_airfield");
+    g.world.loadSceneNow("GameMenu");
+    app::Autoplay tour(g.world, "pesawat");
+    tour.print = false;
+    for (int i = 0; i < 60 * 20 && tour.step(1.0 / 60.0) == app::Autoplay::State::Running; ++i)
+        g.world.frame(1.0 / 60.0);
+    for (auto _ : state) {
+        if (tour.step(1.0 / 60.0) != app::Autoplay::State::Running) state.SkipWithError("the tour ended");
+        g.world.frame(1.0 / 60.0);
+    }
+}
+BENCHMARK(BM_AirfieldFrameInFlight)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+BENCHMARK_MAIN();
