@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "career/BalanceLabel.h"
+#include "career/SavedGame.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -24,7 +27,6 @@ class TrafficSpawner;
 class CarManager;
 class PickupManager;
 class PenumpangManager;
-class SettingsStore;
 struct NumberLocale;
 template <typename T>
 class TypeBuilder;
@@ -156,13 +158,11 @@ public:
     static void reflect(TypeBuilder<GameManager>& t);
 
 private:
-    SettingsStore* settings();
-    std::string storedString(const char* key);
-    int storedInt(const char* key);
+    const SavedGame& saved();
     const NumberLocale& locale() const;
     // Sets an object's active flag; an empty reference is reported once by its field name.
     void show(const Ref<SceneObject>& object, bool active, const char* field);
-    bool warnOnce(const std::string& what);
+    void loadWallet();
     void applyTrafficAmount();
     void copyLights();
     void showSpeed();
@@ -170,7 +170,9 @@ private:
 
     int trafficAmount_ = -1;  // decided at creation, handed to the spawner once there is one
     bool paid_ = false;       // the finish fare went in; a second press must not pay it again
-    std::vector<std::string> warned_;
+    SavedGame saved_{nullptr, "GameManager"};
+    BalanceLabel balance_;
+    LogOnce log_;
 };
 
 }  // namespace ak

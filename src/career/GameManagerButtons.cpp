@@ -6,6 +6,7 @@
 #include "career/CarManager.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
+#include "career/OngkosManager.h"
 #include "career/PenumpangManager.h"
 #include "career/PickupManager.h"
 #include "platform/animation/Animator.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr float kLoadedMass = 4500.0f;
 constexpr float kEmptyMass = 3500.0f;
 constexpr int kDeliveryPay = 300000;
-// The menu stores fares from 200,000 to 700,000; a stored fare far outside that is damage, and
-// paying it would empty or fill the wallet.
-constexpr int kMaxFare = 10000000;
 }  // namespace
 
 void GameManager::naikKendaraan() {
@@ -44,8 +42,7 @@ void GameManager::turunKendaraan() {
 void GameManager::SembunyiKontrol() {
     CanvasGroup* g = PanelSembunyi.get();
     if (!g) {
-        if (warnOnce("PanelSembunyi"))
-            log::warning("GameManager on \"{}\": PanelSembunyi is not set", name());
+        log_.warning("PanelSembunyi", "GameManager on \"{}\": PanelSembunyi is not set", name());
         return;
     }
     g->alpha = std::max(0.0f, g->alpha - 0.33f);
@@ -126,13 +123,7 @@ void GameManager::TotalOngkos() {
         return;
     }
     paid_ = true;
-    const int amount = storedInt("Tiket");
-    log::message("total Ongkos{}", amount);
-    if (amount < 0 || amount > kMaxFare)
-        log::warning("GameManager: the stored fare {} is not one a route pays (0 to {}); no fare is paid",
-                     amount, kMaxFare);
-    else
-        TotalTerima(amount);
+    OngkosManager::payFare(saved());
     show(PanelFinish, false, "PanelFinish");
     GantiScene("");
 }
@@ -155,8 +146,8 @@ void GameManager::TombolLampuUtama() {
     auto paint = [&](const Ref<MeshRenderer>& r, const std::shared_ptr<Material>& lit, const char* field) {
         if (MeshRenderer* mr = r.get())
             mr->setMaterial(isShowing ? lit : LampuMati);
-        else if (warnOnce(field))
-            log::warning("GameManager on \"{}\": {} is not set", name(), field);
+        else
+            log_.warning(field, "GameManager on \"{}\": {} is not set", name(), field);
     };
     paint(LampuDepan, LampuPutih, "LampuDepan");
     paint(LampuBelakang, LampuMerah, "LampuBelakang");
@@ -196,12 +187,12 @@ void GameManager::TombolWiper() {
     isWiper = !isWiper;
     if (Animator* a = animWiperKiri.get())
         a->setEnabled(isWiper);
-    else if (warnOnce("animWiperKiri"))
-        log::warning("GameManager: the left wiper has no animator");
+    else
+        log_.warning("animWiperKiri", "GameManager: the left wiper has no animator");
     if (Animator* a = animWiperKanan.get())
         a->setEnabled(isWiper);
-    else if (warnOnce("animWiperKanan"))
-        log::warning("GameManager: the right wiper has no animator");
+    else
+        log_.warning("animWiperKanan", "GameManager: the right wiper has no animator");
     show(SuaraWiper, isWiper, "SuaraWiper");
 }
 
