@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test bench test-asan fuzz fuzz-ci ci clean format
+.PHONY: deps build run test bench test-asan fuzz fuzz-ci ci clean format format-check
 
 deps:
 	@scripts/install-deps.sh
@@ -36,10 +36,14 @@ fuzz: deps
 	@scripts/run-fuzz.sh
 
 # What CI runs on a clean clone.
-ci: test test-asan fuzz-ci
+ci: format-check test test-asan fuzz-ci
 
-format:
-	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+# The committed .clang-format over src, tests, bench and fuzz: fix in place, or check and name.
+format: deps
+	@scripts/check-format.sh --fix
+
+format-check: deps
+	@scripts/check-format.sh
 
 clean:
 	rm -rf build

@@ -1,11 +1,11 @@
 #include "maps/MapTypes.h"
 
-#include "platform/scene/Reflect.h"
 #include "maps/CamMap.h"
 #include "maps/LargeMapCam.h"
 #include "maps/LargeMapCenter.h"
 #include "maps/MiniMapCam.h"
 #include "maps/MiniMapCamCompas.h"
+#include "platform/scene/Reflect.h"
 
 namespace ak {
 

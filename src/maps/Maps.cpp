@@ -1,15 +1,15 @@
 // The minimap and large-map rigs.
 #include <cmath>
 
-#include "platform/input/InputSystem.h"
-#include "platform/scene/World.h"
-#include "platform/ui/UiSystem.h"
 #include "maps/CamMap.h"
 #include "maps/LargeMapCam.h"
 #include "maps/LargeMapCenter.h"
 #include "maps/MapFollow.h"
 #include "maps/MiniMapCam.h"
 #include "maps/MiniMapCamCompas.h"
+#include "platform/input/InputSystem.h"
+#include "platform/scene/World.h"
+#include "platform/ui/UiSystem.h"
 
 namespace ak {
 

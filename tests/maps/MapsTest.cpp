@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "maps/CamMap.h"
+#include "maps/MiniMapCam.h"
+#include "maps/MiniMapCamCompas.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/InputTypes.h"
@@ -11,9 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
-#include "maps/CamMap.h"
-#include "maps/MiniMapCam.h"
-#include "maps/MiniMapCamCompas.h"
 
 using namespace ak;
 
