@@ -16,8 +16,14 @@ struct HeadlessGame {
     World world;
     Engine engine;
 
-    explicit HeadlessGame(const std::string& folder) : dir(std::filesystem::temp_directory_path() / folder) {
+    // `save`, when given, is copied in as the player's settings.db before the game opens it.
+    explicit HeadlessGame(const std::string& folder, const std::filesystem::path& save = {})
+        : dir(std::filesystem::temp_directory_path() / folder) {
         std::filesystem::remove_all(dir);
+        if (!save.empty()) {
+            std::filesystem::create_directories(dir);
+            std::filesystem::copy_file(save, dir / "settings.db");
+        }
         EngineOptions o;
         o.headless = true;
         o.dataDir = dir;
