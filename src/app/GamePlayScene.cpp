@@ -297,8 +297,10 @@ private:
         gm->screenFade = hud.screenFade;
         hud.miniMap->texture = miniTex;
         hud.largeMap->texture = largeTex;
-        // The route bonus is paid once, when the arrival panel first shows.
-        hud.PanelFinish->addComponent<OngkosManager>();
+        // The arrival panel covers the driving controls; the route bonus is paid once, when it
+        // first shows, and its button pays the fare.
+        auto* finish = hud.PanelFinish->addComponent<OngkosManager>();
+        finish->hiddenAtFinish = {hud.PanelKontrol, hud.PanelTopMenu};
         // Camera buttons.
         uikit::button(w, hud.cameraBar, "ButtonKamera", uikit::Anchor::TopRight, {0, 0}, {140, 48},
                       "Kamera (C)", camera, "NextCameraMode");

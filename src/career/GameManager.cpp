@@ -1,6 +1,6 @@
-// The driving scene's manager: creation (options, the bus), the first frame (fare, map picture,
-// fade, tutorial, destination marker, light record), the frame step (speed, arrival, balance,
-// the route buttons), the scene exits and the timed sequences. The buttons are in
+// The driving scene's manager: creation (options, the bus), the first frame (wallet, fare, map
+// picture, fade, tutorial, destination marker, light record), the frame step (speed, arrival,
+// balance, the route buttons), the scene exits and the timed sequences. The buttons are in
 // GameManagerButtons.cpp.
 //
 // A missing scene reference is reported once by its field name and that one step is skipped, so
@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "career/BusLights.h"
 #include "career/CarManager.h"
+#include "career/CargoHold.h"
 #include "career/Keuangan.h"
+#include "career/OngkosManager.h"
 #include "career/PenumpangManager.h"
 #include "career/PickupManager.h"
 #include "career/RouteTable.h"
@@ -162,6 +165,8 @@ void GameManager::applyTrafficAmount() {
 // ---- first frame ----
 
 void GameManager::start() {
+    // Read once: every change after this goes through the wallet, which the balance text follows.
+    loadWallet();
     const SavedGame& game = saved();
     if (Text* t = Tiket.get())
         t->text = format::upToOneDecimal(game.get(SavedGame::Tiket), locale());
@@ -248,8 +253,6 @@ void GameManager::copyLights() {
 void GameManager::update() {
     showSpeed();
     analisaFinish();
-    // The store is re-read for a change made behind the game's back; the text follows the wallet.
-    loadWallet();
     balance_.follow(playerCurrency.get(), locale());
     copyRouteFlags();
     // The device's back key leaves at once; checked every frame so it always works.
@@ -279,6 +282,7 @@ void GameManager::copyRouteFlags() {
 
     if (CarManager* cm = carManager.get()) FinishA = cm->FinishA;
 
+    if (const CargoHold* h = target ? target->getComponent<CargoHold>() : nullptr) Status = h->loaded;
     PickupManager* pk = pickupManager.get();
     if (pk) {
         Pickup = pk->Pickup;
@@ -300,9 +304,46 @@ void GameManager::copyRouteFlags() {
 
 void GameManager::analisaFinish() {
     if (!FinishA) return;
-    show(PanelKontrol, false, "PanelKontrol");
-    show(PanelTopMenu, false, "PanelTopMenu");
-    show(PanelFinish, true, "PanelFinish");
+    if (OngkosManager* o = finish()) o->showFinish();
+}
+
+BusLights* GameManager::lights() {
+    BusLights* l = target ? target->getComponent<BusLights>() : nullptr;
+    if (!l) {
+        log_.warning("lights",
+                     "GameManager: the bus has no BusLights; the light and wiper buttons do nothing");
+        return nullptr;
+    }
+    // A strobe group set on the manager is the one its button switches.
+    if (LampuStrobo) l->strobeBar = LampuStrobo;
+    return l;
+}
+
+CargoHold* GameManager::hold() {
+    CargoHold* h = target ? target->getComponent<CargoHold>() : nullptr;
+    if (!h) log_.warning("hold", "GameManager: the bus has no CargoHold; it carries no cargo");
+    return h;
+}
+
+OngkosManager* GameManager::finish() {
+    OngkosManager* o = PanelFinish ? PanelFinish->getComponent<OngkosManager>() : nullptr;
+    if (!o)
+        log_.warning("finish",
+                     "GameManager on \"{}\": PanelFinish has no OngkosManager; no finish is shown or paid",
+                     name());
+    return o;
+}
+
+void GameManager::switchLights(void (BusLights::*toggle)()) {
+    BusLights* l = lights();
+    if (!l) return;
+    (l->*toggle)();
+    isShowing = l->mainLights;
+    isKiri = l->leftIndicator;
+    isKanan = l->rightIndicator;
+    isHazard = l->hazard;
+    isStrobo = l->strobe;
+    isWiper = l->wipers;
 }
 
 void GameManager::loadWallet() {

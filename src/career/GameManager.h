@@ -1,5 +1,7 @@
 // The driving scene's controller: creates the bus, applies the options, runs the heads-up display,
-// the fades and the tutorial, and owns the display's buttons (route, lights, wipers, scene exits).
+// the fades and the tutorial, and answers the display's buttons. What the buttons do belongs to
+// the parts they work on: lights and wipers to the bus's BusLights, cargo to its CargoHold, the
+// finish and the fare to the arrival panel's OngkosManager; the fields here mirror their state.
 #pragma once
 
 #include <memory>
@@ -27,6 +29,9 @@ class TrafficSpawner;
 class CarManager;
 class PickupManager;
 class PenumpangManager;
+class BusLights;
+class CargoHold;
+class OngkosManager;
 struct NumberLocale;
 template <typename T>
 class TypeBuilder;
@@ -167,9 +172,14 @@ private:
     void copyLights();
     void showSpeed();
     void copyRouteFlags();
+    // The bus's parts and the arrival panel's payer; null, reported once, when missing.
+    BusLights* lights();
+    CargoHold* hold();
+    OngkosManager* finish();
+    // Runs one switch of the bus's lights and mirrors their state into the fields.
+    void switchLights(void (BusLights::*toggle)());
 
     int trafficAmount_ = -1;  // decided at creation, handed to the spawner once there is one
-    bool paid_ = false;       // the finish fare went in; a second press must not pay it again
     SavedGame saved_{nullptr, "GameManager"};
     BalanceLabel balance_;
     LogOnce log_;

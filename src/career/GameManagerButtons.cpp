@@ -3,7 +3,9 @@
 // scene files, buttons and named sequences.
 #include <cmath>
 
+#include "career/BusLights.h"
 #include "career/CarManager.h"
+#include "career/CargoHold.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
 #include "career/OngkosManager.h"
@@ -25,12 +27,6 @@
 #include "platform/vehicle/VehiclePhysics.h"
 
 namespace ak {
-
-namespace {
-constexpr float kLoadedMass = 4500.0f;
-constexpr float kEmptyMass = 3500.0f;
-constexpr int kDeliveryPay = 300000;
-}  // namespace
 
 void GameManager::naikKendaraan() {
     driving = true;
@@ -71,129 +67,53 @@ void GameManager::PickupPenumpang() {
 }
 
 void GameManager::PickupBarang() {
-    SceneObject* cargo = Barang.get();
-    PickupManager* pk = pickupManager.get();
-    SceneObject* seat = pk ? pk->sitPoint.get() : nullptr;
-    if (!cargo || !seat) {
-        log::warning("GameManager: nothing to load ({}); the cargo stays where it is",
-                     !cargo ? "no cargo in reach" : "the bus has no seat for cargo");
-        return;
+    if (CargoHold* h = hold()) {
+        h->load();
+        Status = h->loaded;
+        rb = Ref<Rigidbody>(h->object().getComponent<Rigidbody>());
     }
-    SceneObject* player = world().findWithTag("Player");
-    rb = Ref<Rigidbody>(player ? player->getComponent<Rigidbody>() : nullptr);
-    if (Rigidbody* body = rb.get()) body->setMass(kLoadedMass);
-    cargo->transform().setParent(&seat->transform());
-    cargo->transform().setLocalPositionAndRotation(Vector3::zero(), Quaternion::identity());
-    Status = true;
-    show(TandaStart, false, "TandaStart");
-    show(TandaFinish, true, "TandaFinish");
-    cargo->setTag("Untagged");
 }
 
 void GameManager::PutBarang() {
-    // Only loaded cargo can be delivered: the button is hidden otherwise, and a second press in
-    // the same frame must not pay twice.
-    if (!Status) {
-        log::warning("GameManager: no cargo is loaded; nothing is delivered");
-        return;
+    if (CargoHold* h = hold()) {
+        h->deliver();
+        Status = h->loaded;
     }
-    SceneObject* player = world().findWithTag("Player");
-    rb = Ref<Rigidbody>(player ? player->getComponent<Rigidbody>() : nullptr);
-    if (Rigidbody* body = rb.get()) body->setMass(kEmptyMass);
-    PickupManager* pk = pickupManager.get();
-    SceneObject* point = pk ? pk->PutPoint.get() : nullptr;
-    if (SceneObject* cargo = Barang.get()) {
-        if (point) {
-            cargo->transform().setParent(&point->transform());
-            cargo->transform().setLocalPosition(Vector3::zero());
-        } else {
-            // Set down where it is rather than riding on with the bus.
-            cargo->transform().setParent(nullptr);
-            log::warning("GameManager: no set-down point; the cargo is left beside the bus");
-        }
-    }
-    startSequence(DoTheDance(), "DoTheDance");
-    TotalTerima(kDeliveryPay);
-    Status = false;
 }
 
 void GameManager::TotalOngkos() {
-    if (paid_) {
-        log::warning("GameManager: the fare of this drive is already paid");
-        return;
-    }
-    paid_ = true;
-    OngkosManager::payFare(saved());
-    show(PanelFinish, false, "PanelFinish");
-    GantiScene("");
+    if (OngkosManager* o = finish(); o && o->payFareOnce(saved())) GantiScene("");
 }
 
 Sequence GameManager::DoTheDance() {
-    // The marker of this delivery, even if another job's references arrive during the wait.
-    Ref<SceneObject> marker = TandaFinish;
-    if (SceneObject* m = marker.get()) {
-        if (MapMarker* icon = m->getComponent<MapMarker>()) icon->setActive(false);
-    }
-    co_await wait::seconds(1.0);
-    if (SceneObject* m = marker.get()) m->setActive(false);
+    return CargoHold::hideDelivered(TandaFinish);
 }
 
 // ---- lights and wipers ----
 
 void GameManager::TombolLampuUtama() {
-    isShowing = !isShowing;
-    show(LampuUtama, isShowing, "LampuUtama");
-    auto paint = [&](const Ref<MeshRenderer>& r, const std::shared_ptr<Material>& lit, const char* field) {
-        if (MeshRenderer* mr = r.get())
-            mr->setMaterial(isShowing ? lit : LampuMati);
-        else
-            log_.warning(field, "GameManager on \"{}\": {} is not set", name(), field);
-    };
-    paint(LampuDepan, LampuPutih, "LampuDepan");
-    paint(LampuBelakang, LampuMerah, "LampuBelakang");
+    switchLights(&BusLights::toggleMainLights);
 }
-
 void GameManager::TombolLampuJauh() {
-    show(LampuJauh, true, "LampuJauh");
+    if (BusLights* l = lights()) l->setHighBeam(true);
 }
 void GameManager::TombolLampuJauhMati() {
-    show(LampuJauh, false, "LampuJauh");
+    if (BusLights* l = lights()) l->setHighBeam(false);
 }
-
 void GameManager::TombolLampuKiri() {
-    show(LampuRetingKanan, false, "LampuRetingKanan");
-    isKiri = !isKiri;
-    show(LampuRetingKiri, isKiri, "LampuRetingKiri");
+    switchLights(&BusLights::toggleLeftIndicator);
 }
-
 void GameManager::TombolLampuKanan() {
-    show(LampuRetingKiri, false, "LampuRetingKiri");
-    isKanan = !isKanan;
-    show(LampuRetingKanan, isKanan, "LampuRetingKanan");
+    switchLights(&BusLights::toggleRightIndicator);
 }
-
 void GameManager::TombolLampuHazard() {
-    isHazard = !isHazard;
-    show(LampuRetingKiri, isHazard, "LampuRetingKiri");
-    show(LampuRetingKanan, isHazard, "LampuRetingKanan");
+    switchLights(&BusLights::toggleHazard);
 }
-
 void GameManager::TombolLampuStrobo() {
-    isStrobo = !isStrobo;
-    show(LampuStrobo, isStrobo, "LampuStrobo");
+    switchLights(&BusLights::toggleStrobe);
 }
-
 void GameManager::TombolWiper() {
-    isWiper = !isWiper;
-    if (Animator* a = animWiperKiri.get())
-        a->setEnabled(isWiper);
-    else
-        log_.warning("animWiperKiri", "GameManager: the left wiper has no animator");
-    if (Animator* a = animWiperKanan.get())
-        a->setEnabled(isWiper);
-    else
-        log_.warning("animWiperKanan", "GameManager: the right wiper has no animator");
-    show(SuaraWiper, isWiper, "SuaraWiper");
+    switchLights(&BusLights::toggleWipers);
 }
 
 // ---- names ----

@@ -6,6 +6,7 @@
 #include "career/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Reflect.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -27,7 +28,25 @@ void OngkosManager::payFare(const SavedGame& saved) {
 }
 
 void OngkosManager::reflect(TypeBuilder<OngkosManager>& t) {
-    t.opArg("Ongkos", &OngkosManager::Ongkos);
+    t.field("hiddenAtFinish", &OngkosManager::hiddenAtFinish);
+    t.opArg("Ongkos", &OngkosManager::Ongkos).op("showFinish", &OngkosManager::showFinish);
+}
+
+void OngkosManager::showFinish() {
+    for (const Ref<SceneObject>& covered : hiddenAtFinish)
+        if (SceneObject* o = covered.get(); o && o->activeSelf()) o->setActive(false);
+    if (!object().activeSelf()) object().setActive(true);
+}
+
+bool OngkosManager::payFareOnce(const SavedGame& saved) {
+    if (paid_.fare) {
+        log::warning("GameManager: the fare of this drive is already paid");
+        return false;
+    }
+    paid_.fare = true;
+    payFare(saved);
+    object().setActive(false);
+    return true;
 }
 
 void OngkosManager::Ongkos(int amount) {
@@ -35,8 +54,8 @@ void OngkosManager::Ongkos(int amount) {
 }
 
 void OngkosManager::onEnable() {
-    if (paid_) return;
-    paid_ = true;
+    if (paid_.bonus) return;
+    paid_.bonus = true;
     SettingsStore* store = world().service<SettingsStore>();
     if (!store) store = Keuangan::store();
     if (!store) {

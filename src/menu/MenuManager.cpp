@@ -196,8 +196,7 @@ void MenuManager::start() {
 }
 
 void MenuManager::update() {
-    // The store is re-read for a change made behind the game's back; the text follows the wallet.
-    if (walletReady()) Keuangan::LoadCurrency();
+    // Read at start; the text follows the wallet from there.
     rt_.balance.follow(Uang.get(), *locale());
     takeMaterials();
 }
