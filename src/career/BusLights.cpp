@@ -64,18 +64,22 @@ void BusLights::setHighBeam(bool on) {
 
 void BusLights::toggleLeftIndicator() {
     leftIndicator = !leftIndicator;
-    if (const CarManager* cm = record()) {
-        show(cm->LampuRetingKanan, false, "LampuRetingKanan");
-        show(cm->LampuRetingKiri, leftIndicator, "LampuRetingKiri");
-    }
+    indicate(true, leftIndicator);
 }
 
 void BusLights::toggleRightIndicator() {
     rightIndicator = !rightIndicator;
-    if (const CarManager* cm = record()) {
-        show(cm->LampuRetingKiri, false, "LampuRetingKiri");
-        show(cm->LampuRetingKanan, rightIndicator, "LampuRetingKanan");
-    }
+    indicate(false, rightIndicator);
+}
+
+void BusLights::indicate(bool left, bool on) {
+    const CarManager* cm = record();
+    if (!cm) return;
+    // One side at a time: switching either darkens the other.
+    show(left ? cm->LampuRetingKanan : cm->LampuRetingKiri, false,
+         left ? "LampuRetingKanan" : "LampuRetingKiri");
+    show(left ? cm->LampuRetingKiri : cm->LampuRetingKanan, on,
+         left ? "LampuRetingKiri" : "LampuRetingKanan");
 }
 
 void BusLights::toggleHazard() {

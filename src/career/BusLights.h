@@ -41,6 +41,7 @@ public:
 
 private:
     const CarManager* record() const;
+    void indicate(bool left, bool on);
     void show(const Ref<SceneObject>& group, bool on, const char* field) const;
 
     LogOnce log_;
