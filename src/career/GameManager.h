@@ -67,7 +67,8 @@ public:
     Ref<SceneObject> KontrolTilt;
     Ref<SceneObject> KontrolSetirKiri;
     Ref<SceneObject> KontrolTombol;
-    // Lights, copied from the bus's CarManager at start.
+    // Lights, copied from the bus's CarManager at start; the switches' state below mirrors its
+    // BusLights after each press.
     Ref<SceneObject> LampuUtama;
     Ref<SceneObject> LampuJauh;
     Ref<SceneObject> LampuRetingKiri;
@@ -78,7 +79,7 @@ public:
     std::shared_ptr<Material> LampuKuning;
     std::shared_ptr<Material> LampuPutih;
     std::shared_ptr<Material> LampuMerah;
-    Ref<SceneObject> LampuStrobo;
+    Ref<SceneObject> LampuStrobo;  // when set, the strobe group the button switches
     bool isShowing = false;
     bool isNaik = false;
     bool isHazard = false;
@@ -107,7 +108,7 @@ public:
     Ref<SceneObject> FinishEnam;
     Ref<SceneObject> FinishTujuh;
     bool FinishA = false;
-    bool Status = false;
+    bool Status = false;  // cargo on board: the bus's CargoHold, mirrored
     bool suspended = true;
     bool Penumpang = false;
     bool Pickup = false;
