@@ -1,3 +1,5 @@
+// The job's parts are taken when it is loaded: PickupManager may record another job's zone while
+// this one rides along.
 #include "career/CargoHold.h"
 
 #include "career/Keuangan.h"
@@ -26,7 +28,7 @@ bool CargoHold::load() {
     SceneObject* crate = zone && zone->Pickup ? zone->Barang.get() : nullptr;
     SceneObject* seat = zone ? zone->sitPoint.get() : nullptr;
     if (!crate || !seat) {
-        log::warning("GameManager: nothing to load ({}); the cargo stays where it is",
+        log::warning("CargoHold: nothing to load ({}); the cargo stays where it is",
                      !crate ? "no cargo in reach" : "the bus has no seat for cargo");
         return false;
     }
@@ -45,7 +47,7 @@ bool CargoHold::load() {
 
 bool CargoHold::deliver() {
     if (!loaded) {
-        log::warning("GameManager: no cargo is loaded; nothing is delivered");
+        log::warning("CargoHold: no cargo is loaded; nothing is delivered");
         return false;
     }
     if (Rigidbody* body = object().getComponent<Rigidbody>()) body->setMass(kEmptyMass);
@@ -65,6 +67,7 @@ bool CargoHold::deliver() {
     return true;
 }
 
+// The marker is taken by value: this delivery's, even if another job is loaded during the wait.
 Sequence CargoHold::hideDelivered(Ref<SceneObject> marker) {
     if (SceneObject* m = marker.get()) {
         if (MapMarker* icon = m->getComponent<MapMarker>()) icon->setActive(false);

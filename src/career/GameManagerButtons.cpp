@@ -13,7 +13,6 @@
 #include "career/PickupManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
-#include "platform/kits/MapMarker.h"
 #include "platform/kits/TrafficSpawner.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"

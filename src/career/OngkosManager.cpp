@@ -40,7 +40,7 @@ void OngkosManager::showFinish() {
 
 bool OngkosManager::payFareOnce(const SavedGame& saved) {
     if (paid_.fare) {
-        log::warning("GameManager: the fare of this drive is already paid");
+        log::warning("OngkosManager: the fare of this drive is already paid");
         return false;
     }
     paid_.fare = true;

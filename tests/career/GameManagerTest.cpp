@@ -344,6 +344,10 @@ TEST_F(DriveScene, AnEmptyManagerRunsWithoutFaultsAndReportsEachMissingPartOnce)
     EXPECT_EQ(world.faultCount(), 0u);
     EXPECT_EQ(cap.countContaining("PanelKontrol is not set"), 1);
     EXPECT_EQ(cap.countContaining("ButtonPenumpang is not set"), 1);
+    // The parts the buttons forward to, once each however many buttons ask.
+    EXPECT_EQ(cap.countContaining("no BusLights"), 1);
+    EXPECT_EQ(cap.countContaining("no CargoHold"), 1);
+    EXPECT_EQ(cap.countContaining("PanelFinish has no OngkosManager"), 1);
 }
 
 TEST_F(DriveScene, NamesForScenesButtonsAndSequences) {
