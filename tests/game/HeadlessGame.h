@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "career/Keuangan.h"
@@ -18,7 +20,8 @@ struct HeadlessGame {
 
     // `save`, when given, is copied in as the player's settings.db before the game opens it.
     explicit HeadlessGame(const std::string& folder, const std::filesystem::path& save = {})
-        : dir(std::filesystem::temp_directory_path() / folder) {
+        // The process id keeps two checkouts running the same test at once out of each other's way.
+        : dir(std::filesystem::temp_directory_path() / (folder + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
         if (!save.empty()) {
             std::filesystem::create_directories(dir);
