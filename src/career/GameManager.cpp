@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "career/BusLights.h"
 #include "career/CarManager.h"
 #include "career/CargoHold.h"
 #include "career/Keuangan.h"
@@ -305,45 +304,6 @@ void GameManager::copyRouteFlags() {
 void GameManager::analisaFinish() {
     if (!FinishA) return;
     if (OngkosManager* o = finish()) o->showFinish();
-}
-
-BusLights* GameManager::lights() {
-    BusLights* l = target ? target->getComponent<BusLights>() : nullptr;
-    if (!l) {
-        log_.warning("lights",
-                     "GameManager: the bus has no BusLights; the light and wiper buttons do nothing");
-        return nullptr;
-    }
-    // A strobe group set on the manager is the one its button switches.
-    if (LampuStrobo) l->strobeBar = LampuStrobo;
-    return l;
-}
-
-CargoHold* GameManager::hold() {
-    CargoHold* h = target ? target->getComponent<CargoHold>() : nullptr;
-    if (!h) log_.warning("hold", "GameManager: the bus has no CargoHold; it carries no cargo");
-    return h;
-}
-
-OngkosManager* GameManager::finish() {
-    OngkosManager* o = PanelFinish ? PanelFinish->getComponent<OngkosManager>() : nullptr;
-    if (!o)
-        log_.warning("finish",
-                     "GameManager on \"{}\": PanelFinish has no OngkosManager; no finish is shown or paid",
-                     name());
-    return o;
-}
-
-void GameManager::switchLights(void (BusLights::*toggle)()) {
-    BusLights* l = lights();
-    if (!l) return;
-    (l->*toggle)();
-    isShowing = l->mainLights;
-    isKiri = l->leftIndicator;
-    isKanan = l->rightIndicator;
-    isHazard = l->hazard;
-    isStrobo = l->strobe;
-    isWiper = l->wipers;
 }
 
 void GameManager::loadWallet() {

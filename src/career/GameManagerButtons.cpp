@@ -1,6 +1,6 @@
 // The heads-up display's buttons of the driving-scene manager: boarding, the map and the hidden
-// controls, passengers, cargo and the finish, lights and wipers; and the manager's names for
-// scene files, buttons and named sequences.
+// controls, passengers; cargo, the finish, lights and wipers forwarded to the parts that own them;
+// and the manager's names for scene files, buttons and named sequences.
 #include <cmath>
 
 #include "career/BusLights.h"
@@ -54,6 +54,47 @@ void GameManager::TutupMap() {
     show(PanelTopMenu, true, "PanelTopMenu");
     show(PanelKontrol, true, "PanelKontrol");
     show(PanelMap, false, "PanelMap");
+}
+
+// ---- the parts the buttons forward to ----
+
+BusLights* GameManager::lights() {
+    BusLights* l = target ? target->getComponent<BusLights>() : nullptr;
+    if (!l) {
+        log_.warning("lights",
+                     "GameManager: the bus has no BusLights; the light and wiper buttons do nothing");
+        return nullptr;
+    }
+    // A strobe group set on the manager is the one its button switches.
+    if (LampuStrobo) l->strobeBar = LampuStrobo;
+    return l;
+}
+
+CargoHold* GameManager::hold() {
+    CargoHold* h = target ? target->getComponent<CargoHold>() : nullptr;
+    if (!h) log_.warning("hold", "GameManager: the bus has no CargoHold; it carries no cargo");
+    return h;
+}
+
+OngkosManager* GameManager::finish() {
+    OngkosManager* o = PanelFinish ? PanelFinish->getComponent<OngkosManager>() : nullptr;
+    if (!o)
+        log_.warning("finish",
+                     "GameManager on \"{}\": PanelFinish has no OngkosManager; no finish is shown or paid",
+                     name());
+    return o;
+}
+
+void GameManager::switchLights(void (BusLights::*toggle)()) {
+    BusLights* l = lights();
+    if (!l) return;
+    (l->*toggle)();
+    isShowing = l->mainLights;
+    isKiri = l->leftIndicator;
+    isKanan = l->rightIndicator;
+    isHazard = l->hazard;
+    isStrobo = l->strobe;
+    isWiper = l->wipers;
 }
 
 // ---- route ----
