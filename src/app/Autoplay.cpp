@@ -9,6 +9,7 @@
 
 #include "app/AirfieldTour.h"
 #include "app/GameScenes.h"
+#include "career/BusLights.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
 #include "content/WorldLayout.h"
@@ -287,6 +288,11 @@ struct Autoplay::Impl {
         auto* dv = walker->getComponent<DriveVehicle>();
         if (dv && dv->playerCarStatus == DriveVehicle::PlayerCarStatus::Sit) {
             say("boarded the bus");
+            // The light switches belong to the bus: the top bar's button reaches them.
+            auto* lights = bus->getComponent<BusLights>();
+            if (!press("ButtonLampu") || !lights || !lights->mainLights)
+                return fail("the main lights did not switch on");
+            say("switched the main lights on");
             enter(Phase::Drive, 400);
         }
     }

@@ -1,10 +1,12 @@
 // The garage's buses as templates with the game's components: the boarding record, the camera's
-// view record, the lights and wipers record, passengers and cargo, the input and the livery
-// materials. Both scenes copy the same templates in the same order.
+// view record, the lights and wipers record with their switches, passengers and cargo, the input and the
+// livery materials. Both scenes copy the same templates in the same order.
 #include <memory>
 
 #include "app/GameScenes.h"
+#include "career/BusLights.h"
 #include "career/CarManager.h"
+#include "career/CargoHold.h"
 #include "career/LampuReting.h"
 #include "career/LampuStrobo.h"
 #include "career/PenumpangManager.h"
@@ -191,6 +193,8 @@ void equip(World& w, content::BusTemplate& bus) {
         blinker->flashing_Label = blinkChild(w, *group);
         soundOn(*group, Synth::indicatorTick(), true, 0.35f)->setPlayOnAwake(true);
     }
+    auto* switches = root.addComponent<BusLights>();
+    switches->strobeBar = p.strobeBar;
     if (p.strobeBar) {
         auto* strobe = p.strobeBar->addComponent<LampuStrobo>();
         strobe->interval = 0.12f;
@@ -203,6 +207,7 @@ void equip(World& w, content::BusTemplate& bus) {
     passengers->Pintu = p.doorHandle;
     auto* cargo = root.addComponent<PickupManager>();
     cargo->sitPoint = p.cargoSeat;
+    root.addComponent<CargoHold>();
 
     // Off until the player picks steering by tilt: the input turns it on and off with the style.
     root.addComponent<TiltInput>()->setEnabled(false);

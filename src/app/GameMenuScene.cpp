@@ -5,6 +5,7 @@
 #include "app/GameScenes.h"
 #include "app/HudKeys.h"
 #include "app/UiKit.h"
+#include "career/RouteTable.h"
 #include "content/GarageBuilder.h"
 #include "menu/MenuManager.h"
 #include "menu/Turntable.h"
@@ -41,10 +42,10 @@ void buildMenu(World& w) {
     // City names and the garage's list, in the driving scene's order.
     std::string* names[] = {&mm->kotaSatu, &mm->kotaDua,  &mm->kotaTiga, &mm->kotaEmpat,
                             &mm->kotaLima, &mm->kotaEnam, &mm->kotaTujuh};
-    const char* codes[] = {"satu", "dua", "tiga", "empat", "lima", "enam", "tujuh"};
-    for (int i = 0; i < 7; ++i) {
-        const auto* town = layout.town(codes[i]);
-        *names[i] = town ? town->name : codes[i];
+    const std::vector<RouteInfo>& routes = RouteTable::all();
+    for (size_t i = 0; i < routes.size() && i < std::size(names); ++i) {
+        const auto* town = layout.town(routes[i].code);
+        *names[i] = town ? town->name : routes[i].town;
     }
     for (const VehicleEntry& v : vehicleTemplates(w)) {
         mm->vehicles.push_back(v.root);
@@ -116,14 +117,13 @@ void buildMenu(World& w) {
     SceneObject* map = panel(w, ui, "CanvasMap", Anchor::Stretch, {0, -30}, {-120, -170});
     mm->CanvasMap = map;
     label(w, map, "MapTitle", Anchor::Top, {0, -16}, {600, 44}, "Pilih Tujuan", 32, Style{}.accent, 4);
-    const char* ops[] = {"KeSatu", "KeDua", "KeTiga", "KeEmpat", "KeLima", "KeEnam", "KeTujuh"};
-    const int fares[] = {200000, 300000, 300000, 400000, 500000, 600000, 700000};
-    for (int i = 0; i < 7; ++i) {
+    for (size_t i = 0; i < routes.size() && i < std::size(names); ++i) {
+        const RouteInfo& r = routes[i];
         float x = (i % 4) * 270.0f - 405.0f, y = i < 4 ? 60.0f : -80.0f;
-        std::string text = *names[i] + "\nRp " + std::to_string(fares[i] / 1000) + " rb";
+        std::string text = *names[i] + "\nRp " + std::to_string(r.fare / 1000) + " rb";
         keys->bind(std::to_string(i + 1),
-                   {button(w, map, std::string("Tujuan") + codes[i], Anchor::Center, {x, y}, {250, 110},
-                           std::to_string(i + 1) + ". " + text, mm, ops[i])});
+                   {button(w, map, "Tujuan" + r.code, Anchor::Center, {x, y}, {250, 110},
+                           std::to_string(i + 1) + ". " + text, mm, r.chooseButton)});
     }
     Button* mapBack = button(w, map, "MapBack", Anchor::Bottom, {0, 20}, {220, 60}, "Garasi (Esc)", mm,
                              "TombolGarage", {}, kGrey);

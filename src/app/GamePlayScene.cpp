@@ -14,6 +14,8 @@
 #include "career/LampuKota.h"
 #include "career/OngkosManager.h"
 #include "career/RouteBuilders.h"
+#include "career/RouteTable.h"
+#include "career/SavedGame.h"
 #include "content/BusBuilder.h"
 #include "content/MapPictures.h"
 #include "content/WorldBuilder.h"
@@ -65,12 +67,8 @@ RoadsidePlace place(const content::RoadsidePoint& p) {
 }
 
 std::string storedRoute(World& w) {
-    auto* s = w.service<SettingsStore>();
-    return s ? s->getString("Kota") : std::string();
+    return SavedGame(w.service<SettingsStore>(), "GamePlay").get(SavedGame::Kota);
 }
-
-const char* const kMarkerNames[] = {"FinishSatu", "FinishDua",  "FinishTiga", "FinishEmpat",
-                                    "FinishLima", "FinishEnam", "FinishTujuh"};
 
 // A destination marker: a glowing ring on the road and a trigger tagged "Finish", off until the
 // manager picks the route's.
@@ -150,12 +148,17 @@ private:
         markers_.clear();
         const std::string code = storedRoute(w);
         const auto& layout = GameContent::of(w).layout;
-        for (size_t i = 0; i < world_.routes.size() && i < 7; ++i) {
-            const content::BuiltRoute& r = world_.routes[i];
-            markers_.push_back(destinationMarker(w, kMarkerNames[i], r.destination, r.destinationHeading));
+        // One marker for each route of the table, where the world's route of that code ends.
+        for (const RouteInfo& info : RouteTable::all()) {
+            const content::BuiltRoute* r = nullptr;
+            for (const auto& built : world_.routes)
+                if (built.code == info.code) r = &built;
+            markers_.push_back(
+                r ? destinationMarker(w, info.markerField, r->destination, r->destinationHeading) : nullptr);
         }
         // Only the chosen route's stops and jobs take part (an empty code drives the first).
-        const content::Route* route = layout.route(code.empty() ? "satu" : code);
+        const RouteInfo* chosen = RouteTable::find(code);
+        const content::Route* route = chosen ? layout.route(chosen->code) : nullptr;
         const content::BuiltRoute* built = nullptr;
         for (const auto& r : world_.routes)
             if (route && r.code == route->code) built = &r;
@@ -259,10 +262,8 @@ private:
         auto* gm = mgrObj->addComponent<GameManager>();
         for (const VehicleEntry& v : vehicleTemplates(w)) gm->Vehicle.push_back(v.root);
         gm->gps = gps;
-        Ref<SceneObject>* markerFields[] = {&gm->FinishSatu,  &gm->FinishDua,  &gm->FinishTiga,
-                                            &gm->FinishEmpat, &gm->FinishLima, &gm->FinishEnam,
-                                            &gm->FinishTujuh};
-        for (size_t i = 0; i < markers_.size() && i < 7; ++i) *markerFields[i] = markers_[i];
+        const std::vector<RouteInfo>& routes = RouteTable::all();
+        for (size_t i = 0; i < markers_.size() && i < routes.size(); ++i) gm->*routes[i].marker = markers_[i];
 
         // Main camera with the vehicle camera and the listener. Made after the manager, so the bus
         // (and its mirrors, which the camera hides outside the driver's view) exists when it wakes.
@@ -296,8 +297,10 @@ private:
         gm->screenFade = hud.screenFade;
         hud.miniMap->texture = miniTex;
         hud.largeMap->texture = largeTex;
-        // The route bonus is paid once, when the arrival panel first shows.
-        hud.PanelFinish->addComponent<OngkosManager>();
+        // The arrival panel covers the driving controls; the route bonus is paid once, when it
+        // first shows, and its button pays the fare.
+        auto* finish = hud.PanelFinish->addComponent<OngkosManager>();
+        finish->hiddenAtFinish = {hud.PanelKontrol, hud.PanelTopMenu};
         // Camera buttons.
         uikit::button(w, hud.cameraBar, "ButtonKamera", uikit::Anchor::TopRight, {0, 0}, {140, 48},
                       "Kamera (C)", camera, "NextCameraMode");

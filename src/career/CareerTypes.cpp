@@ -3,6 +3,7 @@
 #include "career/CareerTypes.h"
 
 #include "career/Blinking.h"
+#include "career/BusLights.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
 #include "career/LampuKota.h"
@@ -20,6 +21,7 @@ namespace ak {
 void registerCareerTypes() {
     // The manager, the wallet, lights and wipers.
     registerComponent<GameManager>("GameManager");
+    registerComponent<BusLights>("BusLights");
     registerComponent<Keuangan>("Keuangan");
     registerComponent<LampuReting>("LampuReting");
     registerComponent<Blinking>("Blinking");

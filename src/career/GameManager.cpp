@@ -1,6 +1,6 @@
-// The driving scene's manager: creation (options, the bus), the first frame (fare, map picture,
-// fade, tutorial, destination marker, light record), the frame step (speed, arrival, balance,
-// the route buttons), the scene exits and the timed sequences. The buttons are in
+// The driving scene's manager: creation (options, the bus), the first frame (wallet, fare, map
+// picture, fade, tutorial, destination marker, light record), the frame step (speed, arrival,
+// balance, the route buttons), the scene exits and the timed sequences. The buttons are in
 // GameManagerButtons.cpp.
 //
 // A missing scene reference is reported once by its field name and that one step is skipped, so
@@ -11,9 +11,12 @@
 #include <cmath>
 
 #include "career/CarManager.h"
+#include "career/CargoHold.h"
 #include "career/Keuangan.h"
+#include "career/OngkosManager.h"
 #include "career/PenumpangManager.h"
 #include "career/PickupManager.h"
+#include "career/RouteTable.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -48,35 +51,13 @@ GameManager::GameManager() {
 
 // ---- helpers ----
 
-bool GameManager::warnOnce(const std::string& what) {
-    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return false;
-    warned_.push_back(what);
-    return true;
-}
-
-SettingsStore* GameManager::settings() {
+const SavedGame& GameManager::saved() {
     SettingsStore* s = world().service<SettingsStore>();
-    if (!s && warnOnce("settings"))
-        log::error("GameManager: no settings store; the stored options, fare and route read as absent");
-    return s;
-}
-
-// A value of the other type reads as absent, as the store has it, but not silently: an empty
-// route drives the first one, a zero fare pays nothing.
-std::string GameManager::storedString(const char* key) {
-    SettingsStore* s = settings();
-    if (!s) return std::string();
-    if (s->kindOf(key) == SettingsStore::Kind::Int && warnOnce(std::string("type ") + key))
-        log::warning("GameManager: the stored \"{}\" is not text; it is read as absent", key);
-    return s->getString(key);
-}
-
-int GameManager::storedInt(const char* key) {
-    SettingsStore* s = settings();
-    if (!s) return 0;
-    if (s->kindOf(key) == SettingsStore::Kind::String && warnOnce(std::string("type ") + key))
-        log::warning("GameManager: the stored \"{}\" is not a number; it is read as 0", key);
-    return s->getInt(key);
+    if (!s)
+        log_.error("settings",
+                   "GameManager: no settings store; the stored options, fare and route read as absent");
+    if (saved_.store() != s) saved_ = SavedGame(s, "GameManager");
+    return saved_;
 }
 
 const NumberLocale& GameManager::locale() const {
@@ -88,8 +69,8 @@ const NumberLocale& GameManager::locale() const {
 void GameManager::show(const Ref<SceneObject>& object, bool active, const char* field) {
     if (SceneObject* o = object.get()) {
         if (o->activeSelf() != active) o->setActive(active);
-    } else if (warnOnce(field)) {
-        log::warning("GameManager on \"{}\": {} is not set; it cannot be {}", name(), field,
+    } else {
+        log_.warning(field, "GameManager on \"{}\": {} is not set; it cannot be {}", name(), field,
                      active ? "shown" : "hidden");
     }
 }
@@ -105,7 +86,7 @@ void GameManager::awake() {
         Player.reset();
         return;
     }
-    const int id = storedInt("CarID");
+    const int id = saved().get(SavedGame::CarID);
     if (id < 0 || id >= static_cast<int>(Vehicle.size()) || !Vehicle[id]) {
         log::error("GameManager: no vehicle template at CarID {} (the scene lists {}); the scene has no bus",
                    id, Vehicle.size());
@@ -123,7 +104,7 @@ void GameManager::awake() {
 }
 
 void GameManager::PilihKemudi() {
-    const std::string setir = storedString("Setir");
+    const std::string setir = saved().get(SavedGame::Setir);
     if (setir.empty() || setir == "Kiri" || setir == "Kanan")
         show(KontrolSetirKiri, true, "KontrolSetirKiri");
     else if (setir == "Tombol")
@@ -135,7 +116,7 @@ void GameManager::PilihKemudi() {
 }
 
 void GameManager::PilihGraphic() {
-    const std::string graphic = storedString("Graphic");
+    const std::string graphic = saved().get(SavedGame::Graphic);
     int level = -1;
     if (graphic.empty())
         level = 2;
@@ -151,12 +132,12 @@ void GameManager::PilihGraphic() {
     }
     if (RenderSystem* r = world().system<RenderSystem>())
         r->quality().setLevel(level);
-    else if (warnOnce("render"))
-        log::warning("GameManager: no renderer; graphics quality {} is not applied", level);
+    else
+        log_.warning("render", "GameManager: no renderer; graphics quality {} is not applied", level);
 }
 
 void GameManager::PilihTraffic() {
-    const std::string traffic = storedString("Traffic");
+    const std::string traffic = saved().get(SavedGame::Traffic);
     if (traffic.empty() || traffic == "Medium")
         trafficAmount_ = 10;
     else if (traffic == "Low")
@@ -183,11 +164,13 @@ void GameManager::applyTrafficAmount() {
 // ---- first frame ----
 
 void GameManager::start() {
-    SettingsStore* store = settings();
+    // Read once: every change after this goes through the wallet, which the balance text follows.
+    loadWallet();
+    const SavedGame& game = saved();
     if (Text* t = Tiket.get())
-        t->text = format::upToOneDecimal(storedInt("Tiket"), locale());
-    else if (warnOnce("Tiket"))
-        log::warning("GameManager on \"{}\": Tiket is not set; the fare is not shown", name());
+        t->text = format::upToOneDecimal(game.get(SavedGame::Tiket), locale());
+    else
+        log_.warning("Tiket", "GameManager on \"{}\": Tiket is not set; the fare is not shown", name());
 
     SceneObject* player = world().findWithTag(kPlayerTag);
     target = Ref<SceneObject>(player);
@@ -195,7 +178,7 @@ void GameManager::start() {
         log::error("GameManager: nothing is tagged \"{}\"; no speed, cargo, passengers or lights",
                    kPlayerTag);
 
-    const std::string kota = storedString("Kota");
+    const std::string kota = game.get(SavedGame::Kota);
     const std::string picture = "gps/" + kota;
     if (SceneObject* g = gps.get()) {
         MeshRenderer* mr = g->getComponent<MeshRenderer>();
@@ -209,17 +192,17 @@ void GameManager::start() {
                          why.empty() ? "" : ": ", why);
         else if (MaterialPtr m = mr->material())
             m->mainTexture = std::move(texture);
-    } else if (warnOnce("gps")) {
-        log::warning("GameManager on \"{}\": gps is not set; no map picture \"{}\"", name(), picture);
+    } else {
+        log_.warning("gps", "GameManager on \"{}\": gps is not set; no map picture \"{}\"", name(), picture);
     }
 
     startSequence(ScreenFadeOut(0.5f), "ScreenFadeOut");
 
-    if (store && store->hasKey("pertama")) {
+    if (game.has(SavedGame::pertama.name)) {
         show(PanelTutorial, false, "PanelTutorial");
     } else {
         startSequence(hideTutorial(4.0f), "hideTutorial");
-        if (store) store->setString("pertama", "Ya");
+        game.set(SavedGame::pertama, SavedGame::kTutorialShown);
     }
 
     if (player) {
@@ -227,25 +210,10 @@ void GameManager::start() {
         penumpangManager = Ref<PenumpangManager>(player->getComponent<PenumpangManager>());
     }
 
-    Ref<SceneObject> marker;
-    const char* markerField = nullptr;
-    if (kota.empty() || kota == "satu")
-        marker = FinishSatu, markerField = "FinishSatu";
-    else if (kota == "dua")
-        marker = FinishDua, markerField = "FinishDua";
-    else if (kota == "tiga")
-        marker = FinishTiga, markerField = "FinishTiga";
-    else if (kota == "empat")
-        marker = FinishEmpat, markerField = "FinishEmpat";
-    else if (kota == "lima")
-        marker = FinishLima, markerField = "FinishLima";
-    else if (kota == "enam")
-        marker = FinishEnam, markerField = "FinishEnam";
-    else if (kota == "tujuh")
-        marker = FinishTujuh, markerField = "FinishTujuh";
+    if (const RouteInfo* route = RouteTable::find(kota))
+        show(this->*route->marker, true, route->markerField);
     else
         log::warning("GameManager: unknown route \"{}\"; no destination marker is shown", kota);
-    if (markerField) show(marker, true, markerField);
 
     if (TrafficSpawner* found = world().findObjectOfType<TrafficSpawner>())
         spawner = Ref<TrafficSpawner>(found);
@@ -284,7 +252,7 @@ void GameManager::copyLights() {
 void GameManager::update() {
     showSpeed();
     analisaFinish();
-    LoadValues();
+    balance_.follow(playerCurrency.get(), locale());
     copyRouteFlags();
     // The device's back key leaves at once; checked every frame so it always works.
     Kembali();
@@ -295,13 +263,13 @@ void GameManager::showSpeed() {
     VehiclePhysics* vp = t ? t->getComponent<VehiclePhysics>() : nullptr;
     kucing = Ref<VehiclePhysics>(vp);
     if (!vp) {
-        if (warnOnce("kucing"))
-            log::warning("GameManager: the player object has no vehicle physics; the speed is not shown");
+        log_.warning("kucing",
+                     "GameManager: the player object has no vehicle physics; the speed is not shown");
         return;
     }
     Text* text = kecepatan.get();
     if (!text) {
-        if (warnOnce("kecepatan")) log::warning("GameManager on \"{}\": kecepatan is not set", name());
+        log_.warning("kecepatan", "GameManager on \"{}\": kecepatan is not set", name());
         return;
     }
     text->text = format::padded(std::fabs(vp->currentSpeed() * 3.6f)) + "\n\n";
@@ -313,6 +281,7 @@ void GameManager::copyRouteFlags() {
 
     if (CarManager* cm = carManager.get()) FinishA = cm->FinishA;
 
+    if (const CargoHold* h = target ? target->getComponent<CargoHold>() : nullptr) Status = h->loaded;
     PickupManager* pk = pickupManager.get();
     if (pk) {
         Pickup = pk->Pickup;
@@ -334,22 +303,24 @@ void GameManager::copyRouteFlags() {
 
 void GameManager::analisaFinish() {
     if (!FinishA) return;
-    show(PanelKontrol, false, "PanelKontrol");
-    show(PanelTopMenu, false, "PanelTopMenu");
-    show(PanelFinish, true, "PanelFinish");
+    if (OngkosManager* o = finish()) o->showFinish();
 }
 
-void GameManager::LoadValues() {
+void GameManager::loadWallet() {
     // Without a bound wallet every frame would log; the executable binds it at start-up.
     if (Keuangan::store())
         Keuangan::LoadCurrency();
-    else if (warnOnce("wallet"))
-        log::error("GameManager: the wallet has no settings store; the balance is not loaded");
+    else
+        log_.error("wallet", "GameManager: the wallet has no settings store; the balance is not loaded");
+}
+
+void GameManager::LoadValues() {
+    loadWallet();
     UpdateUI();
 }
 
 void GameManager::UpdateUI() {
-    if (Text* t = playerCurrency.get()) t->text = format::n0(Keuangan::currency, locale());
+    balance_.draw(playerCurrency.get(), locale());
 }
 
 void GameManager::Hapus() {
@@ -384,8 +355,7 @@ void GameManager::Kembali() {
 
 Sequence GameManager::ScreenFadeOut(float speed) {
     if (!screenFade) {
-        if (warnOnce("screenFade"))
-            log::warning("GameManager on \"{}\": screenFade is not set; no fade", name());
+        log_.warning("screenFade", "GameManager on \"{}\": screenFade is not set; no fade", name());
         co_return;
     }
     Color c = screenFade->color;

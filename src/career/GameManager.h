@@ -1,11 +1,16 @@
 // The driving scene's controller: creates the bus, applies the options, runs the heads-up display,
-// the fades and the tutorial, and owns the display's buttons (route, lights, wipers, scene exits).
+// the fades and the tutorial, and answers the display's buttons. What the buttons do belongs to
+// the parts they work on: lights and wipers to the bus's BusLights, cargo to its CargoHold, the
+// finish and the fare to the arrival panel's OngkosManager; the fields here mirror their state.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "career/BalanceLabel.h"
+#include "career/SavedGame.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -24,7 +29,9 @@ class TrafficSpawner;
 class CarManager;
 class PickupManager;
 class PenumpangManager;
-class SettingsStore;
+class BusLights;
+class CargoHold;
+class OngkosManager;
 struct NumberLocale;
 template <typename T>
 class TypeBuilder;
@@ -60,7 +67,8 @@ public:
     Ref<SceneObject> KontrolTilt;
     Ref<SceneObject> KontrolSetirKiri;
     Ref<SceneObject> KontrolTombol;
-    // Lights, copied from the bus's CarManager at start.
+    // Lights, copied from the bus's CarManager at start; the switches' state below mirrors its
+    // BusLights after each press.
     Ref<SceneObject> LampuUtama;
     Ref<SceneObject> LampuJauh;
     Ref<SceneObject> LampuRetingKiri;
@@ -71,7 +79,7 @@ public:
     std::shared_ptr<Material> LampuKuning;
     std::shared_ptr<Material> LampuPutih;
     std::shared_ptr<Material> LampuMerah;
-    Ref<SceneObject> LampuStrobo;
+    Ref<SceneObject> LampuStrobo;  // when set, the strobe group the button switches
     bool isShowing = false;
     bool isNaik = false;
     bool isHazard = false;
@@ -100,7 +108,7 @@ public:
     Ref<SceneObject> FinishEnam;
     Ref<SceneObject> FinishTujuh;
     bool FinishA = false;
-    bool Status = false;
+    bool Status = false;  // cargo on board: the bus's CargoHold, mirrored
     bool suspended = true;
     bool Penumpang = false;
     bool Pickup = false;
@@ -156,21 +164,26 @@ public:
     static void reflect(TypeBuilder<GameManager>& t);
 
 private:
-    SettingsStore* settings();
-    std::string storedString(const char* key);
-    int storedInt(const char* key);
+    const SavedGame& saved();
     const NumberLocale& locale() const;
     // Sets an object's active flag; an empty reference is reported once by its field name.
     void show(const Ref<SceneObject>& object, bool active, const char* field);
-    bool warnOnce(const std::string& what);
+    void loadWallet();
     void applyTrafficAmount();
     void copyLights();
     void showSpeed();
     void copyRouteFlags();
+    // The bus's parts and the arrival panel's payer; null, reported once, when missing.
+    BusLights* lights();
+    CargoHold* hold();
+    OngkosManager* finish();
+    // Runs one switch of the bus's lights and mirrors their state into the fields.
+    void switchLights(void (BusLights::*toggle)());
 
     int trafficAmount_ = -1;  // decided at creation, handed to the spawner once there is one
-    bool paid_ = false;       // the finish fare went in; a second press must not pay it again
-    std::vector<std::string> warned_;
+    SavedGame saved_{nullptr, "GameManager"};
+    BalanceLabel balance_;
+    LogOnce log_;
 };
 
 }  // namespace ak

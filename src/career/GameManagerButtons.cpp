@@ -1,16 +1,18 @@
 // The heads-up display's buttons of the driving-scene manager: boarding, the map and the hidden
-// controls, passengers, cargo and the finish, lights and wipers; and the manager's names for
-// scene files, buttons and named sequences.
+// controls, passengers; cargo, the finish, lights and wipers forwarded to the parts that own them;
+// and the manager's names for scene files, buttons and named sequences.
 #include <cmath>
 
+#include "career/BusLights.h"
 #include "career/CarManager.h"
+#include "career/CargoHold.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
+#include "career/OngkosManager.h"
 #include "career/PenumpangManager.h"
 #include "career/PickupManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
-#include "platform/kits/MapMarker.h"
 #include "platform/kits/TrafficSpawner.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -25,15 +27,6 @@
 
 namespace ak {
 
-namespace {
-constexpr float kLoadedMass = 4500.0f;
-constexpr float kEmptyMass = 3500.0f;
-constexpr int kDeliveryPay = 300000;
-// The menu stores fares from 200,000 to 700,000; a stored fare far outside that is damage, and
-// paying it would empty or fill the wallet.
-constexpr int kMaxFare = 10000000;
-}  // namespace
-
 void GameManager::naikKendaraan() {
     driving = true;
 }
@@ -44,8 +37,7 @@ void GameManager::turunKendaraan() {
 void GameManager::SembunyiKontrol() {
     CanvasGroup* g = PanelSembunyi.get();
     if (!g) {
-        if (warnOnce("PanelSembunyi"))
-            log::warning("GameManager on \"{}\": PanelSembunyi is not set", name());
+        log_.warning("PanelSembunyi", "GameManager on \"{}\": PanelSembunyi is not set", name());
         return;
     }
     g->alpha = std::max(0.0f, g->alpha - 0.33f);
@@ -64,6 +56,47 @@ void GameManager::TutupMap() {
     show(PanelMap, false, "PanelMap");
 }
 
+// ---- the parts the buttons forward to ----
+
+BusLights* GameManager::lights() {
+    BusLights* l = target ? target->getComponent<BusLights>() : nullptr;
+    if (!l) {
+        log_.warning("lights",
+                     "GameManager: the bus has no BusLights; the light and wiper buttons do nothing");
+        return nullptr;
+    }
+    // A strobe group set on the manager is the one its button switches.
+    if (LampuStrobo) l->strobeBar = LampuStrobo;
+    return l;
+}
+
+CargoHold* GameManager::hold() {
+    CargoHold* h = target ? target->getComponent<CargoHold>() : nullptr;
+    if (!h) log_.warning("hold", "GameManager: the bus has no CargoHold; it carries no cargo");
+    return h;
+}
+
+OngkosManager* GameManager::finish() {
+    OngkosManager* o = PanelFinish ? PanelFinish->getComponent<OngkosManager>() : nullptr;
+    if (!o)
+        log_.warning("finish",
+                     "GameManager on \"{}\": PanelFinish has no OngkosManager; no finish is shown or paid",
+                     name());
+    return o;
+}
+
+void GameManager::switchLights(void (BusLights::*toggle)()) {
+    BusLights* l = lights();
+    if (!l) return;
+    (l->*toggle)();
+    isShowing = l->mainLights;
+    isKiri = l->leftIndicator;
+    isKanan = l->rightIndicator;
+    isHazard = l->hazard;
+    isStrobo = l->strobe;
+    isWiper = l->wipers;
+}
+
 // ---- route ----
 
 void GameManager::PickupPenumpang() {
@@ -74,135 +107,53 @@ void GameManager::PickupPenumpang() {
 }
 
 void GameManager::PickupBarang() {
-    SceneObject* cargo = Barang.get();
-    PickupManager* pk = pickupManager.get();
-    SceneObject* seat = pk ? pk->sitPoint.get() : nullptr;
-    if (!cargo || !seat) {
-        log::warning("GameManager: nothing to load ({}); the cargo stays where it is",
-                     !cargo ? "no cargo in reach" : "the bus has no seat for cargo");
-        return;
+    if (CargoHold* h = hold()) {
+        h->load();
+        Status = h->loaded;
+        rb = Ref<Rigidbody>(h->object().getComponent<Rigidbody>());
     }
-    SceneObject* player = world().findWithTag("Player");
-    rb = Ref<Rigidbody>(player ? player->getComponent<Rigidbody>() : nullptr);
-    if (Rigidbody* body = rb.get()) body->setMass(kLoadedMass);
-    cargo->transform().setParent(&seat->transform());
-    cargo->transform().setLocalPositionAndRotation(Vector3::zero(), Quaternion::identity());
-    Status = true;
-    show(TandaStart, false, "TandaStart");
-    show(TandaFinish, true, "TandaFinish");
-    cargo->setTag("Untagged");
 }
 
 void GameManager::PutBarang() {
-    // Only loaded cargo can be delivered: the button is hidden otherwise, and a second press in
-    // the same frame must not pay twice.
-    if (!Status) {
-        log::warning("GameManager: no cargo is loaded; nothing is delivered");
-        return;
+    if (CargoHold* h = hold()) {
+        h->deliver();
+        Status = h->loaded;
     }
-    SceneObject* player = world().findWithTag("Player");
-    rb = Ref<Rigidbody>(player ? player->getComponent<Rigidbody>() : nullptr);
-    if (Rigidbody* body = rb.get()) body->setMass(kEmptyMass);
-    PickupManager* pk = pickupManager.get();
-    SceneObject* point = pk ? pk->PutPoint.get() : nullptr;
-    if (SceneObject* cargo = Barang.get()) {
-        if (point) {
-            cargo->transform().setParent(&point->transform());
-            cargo->transform().setLocalPosition(Vector3::zero());
-        } else {
-            // Set down where it is rather than riding on with the bus.
-            cargo->transform().setParent(nullptr);
-            log::warning("GameManager: no set-down point; the cargo is left beside the bus");
-        }
-    }
-    startSequence(DoTheDance(), "DoTheDance");
-    TotalTerima(kDeliveryPay);
-    Status = false;
 }
 
 void GameManager::TotalOngkos() {
-    if (paid_) {
-        log::warning("GameManager: the fare of this drive is already paid");
-        return;
-    }
-    paid_ = true;
-    const int amount = storedInt("Tiket");
-    log::message("total Ongkos{}", amount);
-    if (amount < 0 || amount > kMaxFare)
-        log::warning("GameManager: the stored fare {} is not one a route pays (0 to {}); no fare is paid",
-                     amount, kMaxFare);
-    else
-        TotalTerima(amount);
-    show(PanelFinish, false, "PanelFinish");
-    GantiScene("");
+    if (OngkosManager* o = finish(); o && o->payFareOnce(saved())) GantiScene("");
 }
 
 Sequence GameManager::DoTheDance() {
-    // The marker of this delivery, even if another job's references arrive during the wait.
-    Ref<SceneObject> marker = TandaFinish;
-    if (SceneObject* m = marker.get()) {
-        if (MapMarker* icon = m->getComponent<MapMarker>()) icon->setActive(false);
-    }
-    co_await wait::seconds(1.0);
-    if (SceneObject* m = marker.get()) m->setActive(false);
+    return CargoHold::hideDelivered(TandaFinish);
 }
 
 // ---- lights and wipers ----
 
 void GameManager::TombolLampuUtama() {
-    isShowing = !isShowing;
-    show(LampuUtama, isShowing, "LampuUtama");
-    auto paint = [&](const Ref<MeshRenderer>& r, const std::shared_ptr<Material>& lit, const char* field) {
-        if (MeshRenderer* mr = r.get())
-            mr->setMaterial(isShowing ? lit : LampuMati);
-        else if (warnOnce(field))
-            log::warning("GameManager on \"{}\": {} is not set", name(), field);
-    };
-    paint(LampuDepan, LampuPutih, "LampuDepan");
-    paint(LampuBelakang, LampuMerah, "LampuBelakang");
+    switchLights(&BusLights::toggleMainLights);
 }
-
 void GameManager::TombolLampuJauh() {
-    show(LampuJauh, true, "LampuJauh");
+    if (BusLights* l = lights()) l->setHighBeam(true);
 }
 void GameManager::TombolLampuJauhMati() {
-    show(LampuJauh, false, "LampuJauh");
+    if (BusLights* l = lights()) l->setHighBeam(false);
 }
-
 void GameManager::TombolLampuKiri() {
-    show(LampuRetingKanan, false, "LampuRetingKanan");
-    isKiri = !isKiri;
-    show(LampuRetingKiri, isKiri, "LampuRetingKiri");
+    switchLights(&BusLights::toggleLeftIndicator);
 }
-
 void GameManager::TombolLampuKanan() {
-    show(LampuRetingKiri, false, "LampuRetingKiri");
-    isKanan = !isKanan;
-    show(LampuRetingKanan, isKanan, "LampuRetingKanan");
+    switchLights(&BusLights::toggleRightIndicator);
 }
-
 void GameManager::TombolLampuHazard() {
-    isHazard = !isHazard;
-    show(LampuRetingKiri, isHazard, "LampuRetingKiri");
-    show(LampuRetingKanan, isHazard, "LampuRetingKanan");
+    switchLights(&BusLights::toggleHazard);
 }
-
 void GameManager::TombolLampuStrobo() {
-    isStrobo = !isStrobo;
-    show(LampuStrobo, isStrobo, "LampuStrobo");
+    switchLights(&BusLights::toggleStrobe);
 }
-
 void GameManager::TombolWiper() {
-    isWiper = !isWiper;
-    if (Animator* a = animWiperKiri.get())
-        a->setEnabled(isWiper);
-    else if (warnOnce("animWiperKiri"))
-        log::warning("GameManager: the left wiper has no animator");
-    if (Animator* a = animWiperKanan.get())
-        a->setEnabled(isWiper);
-    else if (warnOnce("animWiperKanan"))
-        log::warning("GameManager: the right wiper has no animator");
-    show(SuaraWiper, isWiper, "SuaraWiper");
+    switchLights(&BusLights::toggleWipers);
 }
 
 // ---- names ----

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "career/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -15,6 +16,8 @@ int Keuangan::currency = 0;
 
 namespace {
 SettingsStore* g_store = nullptr;
+unsigned g_changes = 0;
+int g_lastSeen = 0;
 
 int saturate(int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -26,6 +29,17 @@ SettingsStore* storeOrLog() {
     if (!g_store) log::error("Keuangan: no settings store bound; the wallet is not saved");
     return g_store;
 }
+
+SavedGame saved(SettingsStore* s) {
+    return SavedGame(s, "Keuangan");
+}
+
+// Counts a change of the balance, whoever made it: the displays redraw on the count.
+void noteBalance() {
+    if (Keuangan::currency == g_lastSeen) return;
+    g_lastSeen = Keuangan::currency;
+    ++g_changes;
+}
 }  // namespace
 
 void Keuangan::bind(SettingsStore* s) {
@@ -33,6 +47,10 @@ void Keuangan::bind(SettingsStore* s) {
 }
 SettingsStore* Keuangan::store() {
     return g_store;
+}
+unsigned Keuangan::changes() {
+    noteBalance();  // a test or a tool may set the class-wide value directly
+    return g_changes;
 }
 
 void Keuangan::ClearData() {
@@ -43,11 +61,12 @@ void Keuangan::ClearData() {
 }
 
 void Keuangan::SaveCurrency() {
-    if (SettingsStore* s = storeOrLog()) s->setInt("Currency", currency);
+    noteBalance();
+    if (SettingsStore* s = storeOrLog()) saved(s).set(SavedGame::Currency, currency);
 }
 
 void Keuangan::AddCurrency(int amount) {
-    if (SettingsStore* s = storeOrLog()) currency = s->getInt("Currency", currency);
+    if (SettingsStore* s = storeOrLog()) currency = s->getInt(SavedGame::Currency.name, currency);
     currency = saturate(int64_t(currency) + amount);
     SaveCurrency();
 }
@@ -60,14 +79,15 @@ void Keuangan::DeductCurrency(int amount) {
 void Keuangan::LoadCurrency() {
     SettingsStore* s = storeOrLog();
     if (!s) return;
+    const SavedGame game = saved(s);
     // The store reads a value it cannot hold (text, a fraction, beyond 32 bits) as absent or as
     // the default. Only a store that never saw a game is a fresh install: a started one (the
     // garage's first-run grant is there) that lost its balance keeps its buses and its livery.
-    if (!s->hasKey("Currency") && !s->hasKey("FirstRun")) {
+    if (!game.has(SavedGame::Currency.name) && !game.has(SavedGame::FirstRun.name)) {
         ClearData();
         return;
     }
-    if (s->kindOf("Currency") != SettingsStore::Kind::Int) {
+    if (!game.holdsInt(SavedGame::Currency.name)) {
         log::warning(
             "Keuangan: the stored balance is not a 32-bit number; it starts again at {}, "
             "the rest of the game is kept",
@@ -76,7 +96,8 @@ void Keuangan::LoadCurrency() {
         SaveCurrency();
         return;
     }
-    currency = s->getInt("Currency");
+    currency = game.get(SavedGame::Currency);
+    noteBalance();
 }
 
 void Keuangan::Unlock(std::string_view name) {

@@ -1,4 +1,4 @@
-// The wallet: one class-wide balance mirrored into the stored key "Currency", and the full reset.
+// The wallet: one class-wide balance mirrored into the stored balance, and the full reset.
 #pragma once
 
 #include <string_view>
@@ -19,6 +19,8 @@ public:
     // The store the class-wide operations write to; the executable binds the game's store.
     static void bind(SettingsStore* store);
     static SettingsStore* store();
+    // Grows by one whenever the balance changes; a display redraws when it has moved.
+    static unsigned changes();
 
     static void ClearData();
     static void SaveCurrency();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "career/CargoHold.h"
 #include "career/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -34,7 +35,7 @@ void PickupManager::update() {
     SceneObject* holder = world().findWithTag("Manager");
     GameManager* manager = holder ? holder->getComponent<GameManager>() : nullptr;
     gameManager = manager;
-    if (manager) Status = manager->Status;
+    if (const CargoHold* hold = object().getComponent<CargoHold>()) Status = hold->loaded;
 }
 
 void PickupManager::onTriggerStay(Collider& other) {

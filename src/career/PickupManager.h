@@ -1,5 +1,5 @@
 // On the player's bus: notices cargo pick-up and delivery zones, and keeps the references of the
-// job whose pick-up zone it stands in, for the manager's load and unload buttons.
+// job whose pick-up zone it stands in, for the CargoHold beside it to load.
 #pragma once
 
 #include <string>
@@ -26,7 +26,7 @@ public:
     Ref<SceneObject> Barang;       // the fourth child: the cargo
     bool Pickup = false;           // in a pick-up zone with no cargo loaded
     bool Put = false;              // in a delivery zone
-    bool Status = false;           // the manager's "cargo loaded", copied every frame
+    bool Status = false;           // the CargoHold's "loaded", copied every frame
 
     static void reflect(TypeBuilder<PickupManager>& t);
 

@@ -2,6 +2,7 @@
 #include "career/RouteTypes.h"
 
 #include "career/CarManager.h"
+#include "career/CargoHold.h"
 #include "career/HeliManager.h"
 #include "career/JumlahPenumpang.h"
 #include "career/OngkosManager.h"
@@ -17,6 +18,7 @@ namespace ak {
 void registerRouteTypes() {
     registerComponent<PenumpangManager>("PenumpangManager");
     registerComponent<PickupManager>("PickupManager");
+    registerComponent<CargoHold>("CargoHold");
     registerComponent<CarManager>("CarManager");
     registerComponent<SensorTanda>("SensorTanda");
     registerComponent<JumlahPenumpang>("JumlahPenumpang");

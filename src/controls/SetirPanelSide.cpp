@@ -1,6 +1,7 @@
 // The wheel panel's hand.
 #include "controls/SetirPanelSide.h"
 
+#include "career/SavedGame.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/World.h"
 #include "platform/settings/SettingsStore.h"
@@ -31,8 +32,7 @@ void SetirPanelSide::update() {
 }
 
 void SetirPanelSide::follow() {
-    const SettingsStore* store = world().service<SettingsStore>();
-    const bool right = store && store->getString("Setir") == "Kanan";
+    const bool right = SavedGame::peek(world().service<SettingsStore>(), SavedGame::Setir) == "Kanan";
     if (right == wheelOnRight) return;
     for (const Ref<RectTransform>& r : parts)
         if (RectTransform* rt = r.get()) mirror(*rt);

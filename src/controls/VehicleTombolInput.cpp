@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "career/SavedGame.h"
 #include "controls/Setir.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
@@ -52,7 +53,7 @@ std::string VehicleTombolInput::storedStyle() const {
         }
         return {};
     }
-    return store->getString("Setir");
+    return SavedGame::peek(store, SavedGame::Setir);
 }
 
 void VehicleTombolInput::onEnable() {

@@ -2,6 +2,7 @@
 // scene change. Buttons only write stored settings; the driving scene reads them when it starts.
 #include <cctype>
 
+#include "career/RouteTable.h"
 #include "menu/MenuLinks.h"
 #include "menu/MenuManager.h"
 #include "platform/core/Log.h"
@@ -30,72 +31,77 @@ std::string percentEncoded(std::string_view s) {
 }
 }  // namespace
 
-void MenuManager::chooseDestination(const std::string& name, int fare, const char* code) {
-    KotaText->text = name;
-    SettingsStore& s = settings();
-    SettingsStore::Batch route(s);  // the fare never belongs to another town
-    s.setInt("Tiket", fare);
-    s.setString("Tujuan", name);
-    s.setString("Kota", code);
+void MenuManager::chooseRoute(std::string_view code, const std::string& town) {
+    const RouteInfo* route = RouteTable::find(code);
+    if (!route) {
+        ak::log::error("Menu: \"{}\" is not a route; the destination is left as it is", code);
+        return;
+    }
+    KotaText->text = town;
+    const SavedGame& game = saved();
+    SettingsStore::Batch together(settings());  // the fare never belongs to another town
+    game.set(SavedGame::Tiket, route->fare);
+    game.set(SavedGame::Tujuan, town);
+    game.set(SavedGame::Kota, route->code);
     PlayAudio();
 }
 
 void MenuManager::KeSatu() {
-    chooseDestination(kotaSatu, 200000, "satu");
+    chooseRoute("satu", kotaSatu);
 }
 void MenuManager::KeDua() {
-    chooseDestination(kotaDua, 300000, "dua");
+    chooseRoute("dua", kotaDua);
 }
 void MenuManager::KeTiga() {
-    chooseDestination(kotaTiga, 300000, "tiga");
+    chooseRoute("tiga", kotaTiga);
 }
 void MenuManager::KeEmpat() {
-    chooseDestination(kotaEmpat, 400000, "empat");
+    chooseRoute("empat", kotaEmpat);
 }
 void MenuManager::KeLima() {
-    chooseDestination(kotaLima, 500000, "lima");
+    chooseRoute("lima", kotaLima);
 }
 void MenuManager::KeEnam() {
-    chooseDestination(kotaEnam, 600000, "enam");
+    chooseRoute("enam", kotaEnam);
 }
 void MenuManager::KeTujuh() {
-    chooseDestination(kotaTujuh, 700000, "tujuh");
+    chooseRoute("tujuh", kotaTujuh);
 }
 
-void MenuManager::setOption(const char* key, const char* value) {
-    settings().setString(key, value);
+void MenuManager::setOption(const SavedGame::TextKey& key, const char* value) {
+    saved().set(key, value);
     PlayAudio();
 }
 
 void MenuManager::SetirTombol() {
-    setOption("Setir", "Tombol");
+    setOption(SavedGame::Setir, "Tombol");
 }
 void MenuManager::SetirTilt() {
-    setOption("Setir", "Tilt");
+    setOption(SavedGame::Setir, "Tilt");
 }
 void MenuManager::SetirKiri() {
-    setOption("Setir", "Kiri");
+    setOption(SavedGame::Setir, "Kiri");
 }
 void MenuManager::SetirKanan() {
-    setOption("Setir", "Kanan");
+    setOption(SavedGame::Setir, "Kanan");
 }
 void MenuManager::GraphicLow() {
-    setOption("Graphic", "Low");
+    setOption(SavedGame::Graphic, "Low");
 }
 void MenuManager::GraphicMedium() {
-    setOption("Graphic", "Medium");
+    setOption(SavedGame::Graphic, "Medium");
 }
 void MenuManager::GraphicHigh() {
-    setOption("Graphic", "High");
+    setOption(SavedGame::Graphic, "High");
 }
 void MenuManager::TrafficLow() {
-    setOption("Traffic", "Low");
+    setOption(SavedGame::Traffic, "Low");
 }
 void MenuManager::TrafficMedium() {
-    setOption("Traffic", "Medium");
+    setOption(SavedGame::Traffic, "Medium");
 }
 void MenuManager::TrafficHigh() {
-    setOption("Traffic", "High");
+    setOption(SavedGame::Traffic, "High");
 }
 
 void MenuManager::openLink(const std::string& link) {

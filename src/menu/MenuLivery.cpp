@@ -54,14 +54,14 @@ void MenuManager::PasangBody() {
         return;
     }
     gambarBody = path;
-    SettingsStore& s = settings();
-    s.setString("gambarBody", gambarBody);
+    const SavedGame& game = saved();
+    game.set(SavedGame::gambarBody, gambarBody);
     const TexturePtr tex = requestFile(gambarBody);
     if (MatBody)
         MatBody->mainTexture = tex;
     else
         warnOnce("no body", "Menu: the vehicle on show names no body material");
-    s.setString("gambarKaca", gambarBody);
+    game.set(SavedGame::gambarKaca, gambarBody);
     if (MatKaca)
         MatKaca->mainTexture = tex;
     else
@@ -70,13 +70,13 @@ void MenuManager::PasangBody() {
 }
 
 void MenuManager::restoreLivery() {
-    const std::optional<std::string> body = storedString("gambarBody");
+    const std::optional<std::string> body = saved().find(SavedGame::gambarBody);
     TexturePtr bodyTex;
     if (body) {
         bodyTex = requestFile(*body);
         if (MatBody) MatBody->mainTexture = bodyTex;
     }
-    if (const std::optional<std::string> glass = storedString("gambarKaca")) {
+    if (const std::optional<std::string> glass = saved().find(SavedGame::gambarKaca)) {
         // Both keys hold the same path when the menu wrote them: one decode is enough.
         const TexturePtr tex = body && *glass == *body ? bodyTex : requestFile(*glass);
         if (MatKaca) MatKaca->mainTexture = tex;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "career/Keuangan.h"
+#include "career/RouteTable.h"
 #include "menu/CarMenuManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -18,11 +19,6 @@ namespace ak {
 
 namespace {
 constexpr std::string_view kPlayerTag = "Player";
-constexpr int kOwned = 3;
-
-std::string carKey(int index) {
-    return "Car" + std::to_string(index);
-}
 }  // namespace
 
 void MenuManager::reflect(TypeBuilder<MenuManager>& t) {
@@ -127,46 +123,17 @@ bool MenuManager::walletReady() {
 }
 
 void MenuManager::warnOnce(const std::string& key, const std::string& line) {
-    if (std::find(rt_.warned.begin(), rt_.warned.end(), key) != rt_.warned.end()) return;
-    rt_.warned.push_back(key);
-    ak::log::warning("{}", line);
+    rt_.log.warning(key, "{}", line);
 }
 
-// Absent: empty. A value of the other type is logged and read as absent; it stays stored.
-std::optional<int> MenuManager::storedInt(std::string_view key) {
-    SettingsStore& s = settings();
-    switch (s.kindOf(key)) {
-        case SettingsStore::Kind::Int:
-            return s.getInt(key);
-        case SettingsStore::Kind::String:
-            warnOnce("type " + std::string(key),
-                     fmt::format("Menu: the stored \"{}\" is not a number; it is read as absent", key));
-            return std::nullopt;
-        case SettingsStore::Kind::Absent:
-            break;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> MenuManager::storedString(std::string_view key, bool* wrongType) {
-    if (wrongType) *wrongType = false;
-    SettingsStore& s = settings();
-    switch (s.kindOf(key)) {
-        case SettingsStore::Kind::String:
-            return s.getString(key);
-        case SettingsStore::Kind::Int:
-            warnOnce("type " + std::string(key),
-                     fmt::format("Menu: the stored \"{}\" is not text; it is read as absent", key));
-            if (wrongType) *wrongType = true;
-            return std::nullopt;
-        case SettingsStore::Kind::Absent:
-            break;
-    }
-    return std::nullopt;
+const SavedGame& MenuManager::saved() {
+    SettingsStore* s = &settings();
+    if (rt_.saved.store() != s) rt_.saved = SavedGame(s, "Menu");
+    return rt_.saved;
 }
 
 bool MenuManager::owned(int index) {
-    return storedInt(carKey(index)).value_or(0) == kOwned;
+    return saved().owned(index);
 }
 
 // ---- lifecycle ----
@@ -193,12 +160,12 @@ void MenuManager::start() {
     // The wallet first: on a fresh install its load resets every key, the grant below included.
     LoadValues();
     audioSource = getComponent<AudioSource>();
-    SettingsStore& s = settings();
-    if (storedInt("FirstRun").value_or(0) != kOwned) {
-        s.setInt(carKey(0), kOwned);
-        s.setInt("FirstRun", kOwned);
+    const SavedGame& game = saved();
+    if (game.find(SavedGame::FirstRun).value_or(0) != SavedGame::kOwned) {
+        game.setOwned(0);
+        game.set(SavedGame::FirstRun, SavedGame::kOwned);
     }
-    ID = storedInt("CarID").value_or(0);
+    ID = game.find(SavedGame::CarID).value_or(0);
     if (vehicleCount() != static_cast<int>(vehicleNames.size()) ||
         vehicleCount() != static_cast<int>(Values.size()))
         warnOnce("lists", fmt::format("Menu: {} vehicles, {} names and {} prices: the lists should match",
@@ -216,19 +183,21 @@ void MenuManager::start() {
     restoreLivery();
 
     bool wrongType = false;
-    if (std::optional<std::string> chosen = storedString("Tujuan", &wrongType)) {
+    if (std::optional<std::string> chosen = game.find(SavedGame::Tujuan, &wrongType)) {
         KotaText->text = *chosen;
     } else if (wrongType) {
         KotaText->text = kotaSatu;  // shown, not written: the stored value is left for the player to replace
     } else {
-        s.setString("Tujuan", kotaSatu);
-        s.setString("Kota", "satu");
+        const RouteInfo& first = RouteTable::all().front();
+        game.set(SavedGame::Tujuan, kotaSatu);
+        game.set(SavedGame::Kota, first.code);
         KotaText->text = kotaSatu;
     }
 }
 
 void MenuManager::update() {
-    LoadValues();
+    // Read at start; the text follows the wallet from there.
+    rt_.balance.follow(Uang.get(), *locale());
     takeMaterials();
 }
 
@@ -290,12 +259,12 @@ void MenuManager::PrevCar() {
 
 // The choice is stored, then read back, so what is shown is what the store holds.
 void MenuManager::browseTo(int id) {
-    settings().setInt("CarID", id);
+    saved().set(SavedGame::CarID, id);
     if (SceneObject* shown = vehicleOnShow()) {
         world().destroy(shown);
         rt_.retiring = shown;
     }
-    ID = storedInt("CarID").value_or(0);
+    ID = saved().find(SavedGame::CarID).value_or(0);
     showVehicle();
     showOwnership();
     showNameAndPrice();
@@ -304,12 +273,12 @@ void MenuManager::browseTo(int id) {
 
 void MenuManager::SelectCar() {
     if (!owned(ID)) return;
-    settings().setInt("CarID", ID);
+    saved().set(SavedGame::CarID, ID);
     TombolMap();
 }
 
 void MenuManager::BuyCar() {
-    Kucing = settings().getInt("Currency", 0);
+    Kucing = saved().get(SavedGame::Currency);
     if (ID < 0 || ID >= static_cast<int>(Values.size()) || Values[ID] < 0) {
         ak::log::warning("Menu: vehicle {} has no valid price; it cannot be bought", ID);
         return;
@@ -326,7 +295,7 @@ void MenuManager::BuyCar() {
     }
     {
         SettingsStore::Batch purchase(settings());
-        settings().setInt(carKey(ID), kOwned);
+        saved().setOwned(ID);
         TotalBayar(price);
     }
     Play->setActive(true);
@@ -342,7 +311,7 @@ void MenuManager::TombolPlay() {
         TombolGarage();
         return;
     }
-    settings().setInt("CarID", ID);
+    saved().set(SavedGame::CarID, ID);
     TombolLoading();
     // A second press while loading shows the same panel; one load is enough.
     if (rt_.loading.id != 0 && world().scheduler().isRunning(rt_.loading.id)) return;
@@ -415,7 +384,7 @@ void MenuManager::LoadValues() {
 }
 
 void MenuManager::UpdateUI() {
-    if (Text* t = Uang.get()) t->text = format::n0(Keuangan::currency, *locale());
+    rt_.balance.draw(Uang.get(), *locale());
 }
 
 void MenuManager::Hapus() {

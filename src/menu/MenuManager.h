@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "career/BalanceLabel.h"
+#include "career/SavedGame.h"
 #include "menu/MenuCodecs.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/LogOnce.h"
 #include "platform/device/PictureFile.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
@@ -132,14 +135,15 @@ private:
         int selectSub = 0, loadSub = 0;
         Ref<SceneObject> retiring;  // the vehicle destroyed at the end of this frame
         SequenceHandle loading;
-        std::vector<std::string> warned;  // log lines given once
+        LogOnce log;
+        SavedGame saved{nullptr, "Menu"};
+        BalanceLabel balance;
     };
 
     SettingsStore& settings();
     bool walletReady();
     void warnOnce(const std::string& key, const std::string& line);
-    std::optional<int> storedInt(std::string_view key);
-    std::optional<std::string> storedString(std::string_view key, bool* wrongType = nullptr);
+    const SavedGame& saved();
     const NumberLocale* locale() const;
     bool owned(int index);
     int vehicleCount() const { return static_cast<int>(vehicles.size()); }
@@ -150,8 +154,8 @@ private:
     SceneObject* vehicleOnShow() const;
     void takeMaterials();
     void restoreLivery();
-    void chooseDestination(const std::string& name, int fare, const char* code);
-    void setOption(const char* key, const char* value);
+    void chooseRoute(std::string_view code, const std::string& town);
+    void setOption(const SavedGame::TextKey& key, const char* value);
     void openLink(const std::string& link);
     void setPanels(bool settingsOn, bool garageOn, bool mapOn);
 

@@ -1,6 +1,7 @@
 // The manager's route buttons on a bus standing in the zones: passengers board with the controls
 // off, cargo is loaded and delivered (mass, markers, payment), and the finish pays the fare once
-// and returns to the menu; credits in a row all count even when the balance in memory is stale.
+// (the bonus as its panel first shows) and returns to the menu; credits in a row all count even when the
+// balance in memory is stale.
 #include <gtest/gtest.h>
 
 #include "GameManagerTestScene.h"
@@ -148,17 +149,18 @@ TEST_F(ManagerRoute, CargoIsLoadedCarriedAndDeliveredAndTheFinishPaysOnce) {
     EXPECT_TRUE(gm->PanelFinish->activeSelf());
     EXPECT_FALSE(gm->PanelKontrol->activeSelf());
     EXPECT_FALSE(gm->PanelTopMenu->activeSelf());
+    EXPECT_EQ(store->getInt("Currency"), 2300000) << "the first route's bonus, as the panel first shows";
 
     log::Capture cap;
     Keuangan::currency = 7;
     gm->TotalOngkos();
     EXPECT_TRUE(cap.contains("total Ongkos700000"));
-    EXPECT_EQ(store->getInt("Currency"), 2000000);
+    EXPECT_EQ(store->getInt("Currency"), 3000000);
     EXPECT_FALSE(gm->PanelFinish->activeSelf());
     frames(1);
     EXPECT_TRUE(gm->PanelFinish->activeSelf()) << "re-shown while the scene lasts";
     gm->TotalOngkos();  // pressed again during the fade
-    EXPECT_EQ(store->getInt("Currency"), 2000000);
+    EXPECT_EQ(store->getInt("Currency"), 3000000) << "neither the fare nor the bonus again";
     frames(10);
     EXPECT_EQ(world.activeSceneName(), "GameMenu");
 }

@@ -43,13 +43,18 @@ TEST_F(DriveScene, FreshInstallShowsTheStartingBalanceAndAResetTakesTheGrantAway
     EXPECT_EQ(store->getInt("Currency"), 1000000);
 }
 
-TEST_F(DriveScene, BalanceFollowsTheStoreEveryFrameInTheLocaleOfThePlayer) {
+TEST_F(DriveScene, BalanceIsReadOnceAndFollowsTheWalletInTheLocaleOfThePlayer) {
     world.provide(std::make_shared<NumberLocale>(NumberLocale::indonesian()));
     build([&](GameManager&) { store->setInt("Currency", 1234567); });
     frames(1);
     EXPECT_EQ(gm->playerCurrency->text, "1.234.567");
-    store->setInt("Currency", -5000);  // a debit elsewhere: shown as it is
+    Keuangan::DeductCurrency(1239567);  // a debit below zero: shown as it is
     frames(1);
+    EXPECT_EQ(gm->playerCurrency->text, "-5.000");
+    // The store is not copied into the wallet every frame.
+    store->setInt("Currency", 42);
+    frames(2);
+    EXPECT_EQ(Keuangan::currency, -5000);
     EXPECT_EQ(gm->playerCurrency->text, "-5.000");
 }
 
@@ -339,6 +344,10 @@ TEST_F(DriveScene, AnEmptyManagerRunsWithoutFaultsAndReportsEachMissingPartOnce)
     EXPECT_EQ(world.faultCount(), 0u);
     EXPECT_EQ(cap.countContaining("PanelKontrol is not set"), 1);
     EXPECT_EQ(cap.countContaining("ButtonPenumpang is not set"), 1);
+    // The parts the buttons forward to, once each however many buttons ask.
+    EXPECT_EQ(cap.countContaining("no BusLights"), 1);
+    EXPECT_EQ(cap.countContaining("no CargoHold"), 1);
+    EXPECT_EQ(cap.countContaining("PanelFinish has no OngkosManager"), 1);
 }
 
 TEST_F(DriveScene, NamesForScenesButtonsAndSequences) {

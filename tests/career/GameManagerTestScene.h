@@ -1,7 +1,7 @@
 // A small driving scene built in code for the manager's tests: the manager with its panels, texts
-// and fade image, a bus tagged "Player" (body, vehicle physics, the three route components and
-// its light record), a traffic spawner, a renderer and input without a window, and a settings
-// store in memory that the wallet is bound to.
+// and fade image, the arrival panel's payer, a bus tagged "Player" (body, vehicle physics, the
+// route components, its light record and switches), a traffic spawner, a renderer and input
+// without a window, and a settings store in memory that the wallet is bound to.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "career/BusLights.h"
 #include "career/CarManager.h"
 #include "career/CareerTypes.h"
+#include "career/CargoHold.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
+#include "career/OngkosManager.h"
 #include "career/PenumpangManager.h"
 #include "career/PickupManager.h"
 #include "platform/input/InputSystem.h"
@@ -77,7 +80,9 @@ public:
         b->addComponent<PenumpangManager>();
         auto* pk = b->addComponent<PickupManager>();
         pk->sitPoint = object("Cargo seat", true, b);
+        b->addComponent<CargoHold>();
         b->addComponent<CarManager>();
+        b->addComponent<BusLights>();
         return b;
     }
 
@@ -96,6 +101,7 @@ public:
         gm->PanelTopMenu = object("PanelTopMenu");
         gm->PanelKontrol = object("PanelKontrol");
         gm->PanelFinish = object("PanelFinish", false);
+        gm->PanelFinish->addComponent<OngkosManager>()->hiddenAtFinish = {gm->PanelKontrol, gm->PanelTopMenu};
         gm->PanelMap = object("PanelMap", false);
         gm->PanelTutorial = object("PanelTutorial");
         gm->ButtonPenumpang = object("ButtonPenumpang", false);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,7 +13,8 @@ namespace {
 struct Wallet : ::testing::Test {
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("ak_wallet_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("ak_wallet_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         ASSERT_TRUE(store.open(dir));
         Keuangan::bind(&store);

@@ -24,7 +24,7 @@ TEST_F(RouteScene, PutZoneWithNoCargoSetsPutButTheUnloadButtonWaitsForCargo) {
     EXPECT_TRUE(gm->Put);
     EXPECT_FALSE(gm->ButtonPut->activeSelf()) << "nothing loaded, nothing to unload";
 
-    gm->Status = true;  // the same zone with cargo on board
+    hold().loaded = true;  // the same zone with cargo on board
     step();
     EXPECT_TRUE(cargo().Status);
     EXPECT_TRUE(gm->ButtonPut->activeSelf());
@@ -40,7 +40,7 @@ TEST_F(RouteScene, PickupZoneOffersItsJobOnlyWhileNothingIsLoaded) {
     step(2);
 
     // Loaded: staying in another job's pick-up zone changes nothing at all.
-    gm->Status = true;
+    hold().loaded = true;
     SceneObject* earlier = object("Earlier job");
     cargo().Parent = earlier;
     cargo().Put = true;
@@ -53,7 +53,7 @@ TEST_F(RouteScene, PickupZoneOffersItsJobOnlyWhileNothingIsLoaded) {
     EXPECT_FALSE(gm->ButtonPickup->activeSelf());
 
     // Nothing loaded: the very next step records the job, part by part.
-    gm->Status = false;
+    hold().loaded = false;
     step(2);
     EXPECT_TRUE(cargo().Pickup);
     EXPECT_FALSE(cargo().Put);

@@ -1,5 +1,6 @@
 // The route bonus: paid once, when the payer is first enabled, by the stored route code; nothing
-// for a code that names no route or a value that is not a code.
+// for a code that names no route or a value that is not a code. The finish on the same payer:
+// its panel over the controls, the fare once a drive, and a copy that pays its own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "career/Keuangan.h"
 #include "career/OngkosManager.h"
 #include "career/RouteTypes.h"
+#include "career/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
@@ -93,3 +95,46 @@ TEST_F(RouteMoney, PayerCreatedDisabledPaysWhenEnabledAndItsOperationPaysAnyAmou
 }
 
 }  // namespace
+
+TEST_F(RouteMoney, FinishShowsItsPanelOverTheControlsAndPaysTheBonusAndTheFareOnceEach) {
+    store->setString("Kota", "dua");
+    store->setInt("Tiket", 300000);
+    const SavedGame saved(store.get(), "test");
+    SceneObject *panel, *controls, *top;
+    {
+        World::Batch batch(world);
+        controls = world.createObject("Controls");
+        top = world.createObject("Top bar");
+        panel = world.createObject("Finish panel");
+        panel->setActive(false);
+        panel->addComponent<OngkosManager>()->hiddenAtFinish = {controls, top};
+    }
+    auto* finish = panel->getComponent<OngkosManager>();
+    EXPECT_EQ(balance(), 0);
+    finish->showFinish();
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(controls->activeSelf());
+    EXPECT_FALSE(top->activeSelf());
+    EXPECT_EQ(balance(), 6000000);
+
+    EXPECT_TRUE(finish->payFareOnce(saved));
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(balance(), 6300000);
+    finish->showFinish();
+    EXPECT_FALSE(finish->payFareOnce(saved));
+    EXPECT_EQ(balance(), 6300000) << "a second arrival or press pays nothing";
+
+    // A copy keeps what it covers and pays its own drive afresh.
+    panel->setActive(false);
+    SceneObject* copy = world.instantiate(*panel);
+    auto* second = copy->getComponent<OngkosManager>();
+    ASSERT_EQ(second->hiddenAtFinish.size(), 2u);
+    EXPECT_EQ(second->hiddenAtFinish[0].get(), controls);
+    EXPECT_EQ(second->hiddenAtFinish[1].get(), top);
+    controls->setActive(true);
+    second->showFinish();
+    EXPECT_FALSE(controls->activeSelf());
+    EXPECT_EQ(balance(), 12300000);
+    EXPECT_TRUE(second->payFareOnce(saved));
+    EXPECT_EQ(balance(), 12600000);
+}

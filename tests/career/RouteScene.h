@@ -36,6 +36,7 @@ public:
     }
     PenumpangManager& passengers() { return *bus->getComponent<PenumpangManager>(); }
     PickupManager& cargo() { return *bus->getComponent<PickupManager>(); }
+    CargoHold& hold() { return *bus->getComponent<CargoHold>(); }
 
     // A roadside place for a bus stopping at `stop` heading +z: the kerb is 5.25 m to its left
     // (-x), facing the road, as the world layout places them.

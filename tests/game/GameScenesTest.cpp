@@ -6,8 +6,12 @@
 #include "HeadlessGame.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
+#include "career/BusLights.h"
+#include "career/CarManager.h"
+#include "career/CargoHold.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
+#include "career/OngkosManager.h"
 #include "content/BusBuilder.h"
 #include "controls/CameraController.h"
 #include "menu/MenuManager.h"
@@ -16,6 +20,7 @@
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "player/CarComponents.h"
 #include "player/DriveVehicle.h"
@@ -91,4 +96,46 @@ TEST_F(GameFixture, EveryVehicleTemplateHasWhatTheGameLooksUp) {
         previous = v.price;
     }
     EXPECT_EQ(list.front().price, 0);
+}
+
+// The display's switches reach the parts on the bus this scene made, never the template's.
+TEST_F(GameFixture, DrivingSceneButtonsSwitchTheMadeBusAndItsFinishPanelCoversTheControls) {
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(3, 1.0 / 60.0);
+    auto* gm = world.findObjectOfType<GameManager>();
+    ASSERT_TRUE(gm && gm->target);
+    SceneObject& bus = *gm->target;
+    auto* lights = bus.getComponent<BusLights>();
+    ASSERT_NE(lights, nullptr);
+    EXPECT_NE(bus.getComponent<CargoHold>(), nullptr);
+    auto onBus = [&](const SceneObject* o) {
+        for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+            if (&t->object() == &bus) return true;
+        return false;
+    };
+    auto press = [&](const char* name) {
+        SceneObject* o = world.find(name);
+        ASSERT_TRUE(o && o->getComponent<Button>()) << name;
+        o->getComponent<Button>()->click();
+    };
+    for (const char* name : {"ButtonLampu", "ButtonStrobo", "ButtonWiper", "ButtonHazard"}) press(name);
+    EXPECT_TRUE(lights->mainLights && lights->strobe && lights->wipers && lights->hazard);
+    EXPECT_TRUE(gm->isShowing && gm->isStrobo && gm->isWiper && gm->isHazard);
+    ASSERT_TRUE(onBus(lights->strobeBar.get()));
+    EXPECT_TRUE(lights->strobeBar->activeSelf());
+    const auto* record = bus.getComponent<CarManager>();
+    ASSERT_TRUE(record && onBus(record->LampuUtama.get()) && onBus(record->LampuRetingKiri.get()));
+    EXPECT_TRUE(record->LampuUtama->activeSelf());
+    EXPECT_TRUE(record->LampuRetingKiri->activeSelf() && record->LampuRetingKanan->activeSelf());
+    for (const VehicleEntry& v : vehicleTemplates(world)) {
+        const content::BusParts parts = content::findBusParts(*v.root);
+        EXPECT_FALSE(parts.strobeBar && parts.strobeBar->activeSelf()) << v.name;
+        EXPECT_FALSE(parts.headLampLights && parts.headLampLights->activeSelf()) << v.name;
+    }
+
+    auto* finish = gm->PanelFinish->getComponent<OngkosManager>();
+    ASSERT_NE(finish, nullptr);
+    finish->showFinish();
+    EXPECT_FALSE(gm->PanelKontrol->activeSelf());
+    EXPECT_FALSE(gm->PanelTopMenu->activeSelf());
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "career/Keuangan.h"
@@ -16,8 +18,15 @@ struct HeadlessGame {
     World world;
     Engine engine;
 
-    explicit HeadlessGame(const std::string& folder) : dir(std::filesystem::temp_directory_path() / folder) {
+    // `save`, when given, is copied in as the player's settings.db before the game opens it.
+    explicit HeadlessGame(const std::string& folder, const std::filesystem::path& save = {})
+        // The process id keeps two checkouts running the same test at once out of each other's way.
+        : dir(std::filesystem::temp_directory_path() / (folder + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
+        if (!save.empty()) {
+            std::filesystem::create_directories(dir);
+            std::filesystem::copy_file(save, dir / "settings.db");
+        }
         EngineOptions o;
         o.headless = true;
         o.dataDir = dir;

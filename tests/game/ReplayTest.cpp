@@ -1,5 +1,6 @@
 // A recorded drive replays into a fresh World bit for bit; a damaged recording is refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,7 @@ void feedWalk(InputSystem& in, int frame) {
 }  // namespace
 
 TEST(Replay, RecordedWalkReplaysToTheSamePoseOfEveryBody) {
-    const auto base = std::filesystem::temp_directory_path() / "ak_replay";
+    const auto base = std::filesystem::temp_directory_path() / ("ak_replay_" + std::to_string(::getpid()));
     const std::string file = (base / "walk.input").string();
     std::filesystem::create_directories(base);
 
@@ -90,7 +91,7 @@ TEST(Replay, RecordedWalkReplaysToTheSamePoseOfEveryBody) {
 }
 
 TEST(Replay, MissingOrDamagedRecordingIsRefusedWithALogLine) {
-    const auto dir = std::filesystem::temp_directory_path() / "ak_replay_bad";
+    const auto dir = std::filesystem::temp_directory_path() / ("ak_replay_bad_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string damaged = (dir / "damaged.input").string();
     std::ofstream(damaged) << "0 key down w\nthis is not an event\n\x01\x02 key\n40 key up w\n";

@@ -55,7 +55,8 @@ TEST_F(GarageTest, AResetThenPlayOpensTheGarageUntilTheMenuStartsAgain) {
     begin();
     menu->KeTiga();
     menu->TombolMap();
-    store->setInt("Currency", 42);
+    Keuangan::currency = 42;  // spent elsewhere in the wallet
+    Keuangan::SaveCurrency();
     frames(1);
     EXPECT_EQ(uang->text, "42");
 

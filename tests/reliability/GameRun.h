@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -24,13 +25,14 @@ namespace ak::test {
 
 namespace fs = std::filesystem;
 
-// A folder under the system's temporary folder, named after the running test, gone at the end.
+// A folder under the system's temporary folder, named after the running test and this process (two
+// checkouts may run the same test at once), gone at the end.
 inline fs::path scratchFolder(const std::string& what) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    return fs::temp_directory_path() / ("ak_bad_" + what + "_" + name);
+    return fs::temp_directory_path() / ("ak_bad_" + what + "_" + name + "_" + std::to_string(::getpid()));
 }
 
 // The entries of one level whose text holds `part`.
