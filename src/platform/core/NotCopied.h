@@ -23,8 +23,9 @@ public:
     // Explicit, so `auto x = member;` does not compile: it would silently read a fresh T.
     // The owner's own copy constructor (defaulted or not) still reaches it.
     explicit NotCopiedValue(const NotCopiedValue&) {}
-    // The target keeps its own: what it registered is still its to release.
-    NotCopiedValue& operator=(const NotCopiedValue&) { return *this; }
+    // Deleted, so `a_ = b_;` between two such members does not compile: a quiet no-op would
+    // drop the value. Write `a_ = b_.get();`.
+    NotCopiedValue& operator=(const NotCopiedValue&) = delete;
     ~NotCopiedValue() = default;
 
     NotCopiedValue& operator=(T v) {
@@ -48,7 +49,7 @@ public:
     static_assert(!std::is_final_v<T>, "NotCopied needs a class it can derive from");
     NotCopiedObject() : T() {}
     explicit NotCopiedObject(const NotCopiedObject&) : T() {}
-    NotCopiedObject& operator=(const NotCopiedObject&) { return *this; }
+    NotCopiedObject& operator=(const NotCopiedObject&) = delete;
     ~NotCopiedObject() = default;
     using T::operator=;
 };
