@@ -16,22 +16,6 @@ CameraController::CameraController() {
     Orbit.maxDistance = 50.0f;
 }
 
-// The modes hold the camera's transform; a copy starts fresh and is initialised when enabled.
-CameraController::CameraController(const CameraController& o)
-    : Component(o),
-      mode(o.mode),
-      target(o.target),
-      followCenterOfMass(o.followCenterOfMass),
-      Orbit(),
-      Spion(o.Spion),
-      CameraLooks(o.CameraLooks),
-      cameraCollisions(o.cameraCollisions),
-      collisionMask(o.collisionMask) {
-    Orbit.distance = o.Orbit.distance;
-    Orbit.minDistance = o.Orbit.minDistance;
-    Orbit.maxDistance = o.Orbit.maxDistance;
-}
-
 CameraMode* CameraController::currentMode() {
     size_t i = static_cast<size_t>(mode);
     return i < m_cameraModes.size() ? m_cameraModes[i] : nullptr;
@@ -45,8 +29,8 @@ void CameraController::onEnable() {
         m->cameraCollisions = cameraCollisions;
         m->collisionMask = collisionMask;
     }
-    if (firstEnable_) {
-        firstEnable_ = false;
+    if (!enabledBefore_) {
+        enabledBefore_ = true;
         target = world().findWithTag("Player");
         Spion = world().findWithTag("Spion");
         if (Spion) Spion->setActive(false);
@@ -147,7 +131,7 @@ void CameraController::lateUpdate() {
     ComputeTargetOffset();
     if (auto* input = world().system<InputSystem>(); input && input->getKeyDown("c")) NextCameraMode();
     if (mode != m_prevMode) {
-        size_t prev = static_cast<size_t>(m_prevMode);
+        size_t prev = static_cast<size_t>(m_prevMode.get());
         if (prev < m_cameraModes.size()) m_cameraModes[prev]->disable();
         if (CameraMode* m = currentMode()) {
             m->enable();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/vehicle/CameraAttachTo.h"
@@ -21,7 +22,6 @@ public:
     enum class Mode { Supir = 0, Follow = 1, Orbit = 2 };
 
     CameraController();
-    CameraController(const CameraController& o);
 
     Mode mode = Mode::Follow;
     Ref<SceneObject> target;
@@ -50,14 +50,15 @@ public:
     CameraMode* currentMode();
 
 private:
-    Transform* m_transform = nullptr;
-    Mode m_prevMode = Mode::Follow;
-    std::vector<CameraMode*> m_cameraModes;
-    Ref<SceneObject> m_prevTarget;
-    Ref<Rigidbody> m_targetRigidbody;
-    Vector3 m_localTargetOffset;
-    Vector3 m_targetOffset;
-    bool firstEnable_ = true;
+    // Taken up when enabled: a copy points its modes at its own camera and finds its own target.
+    NotCopied<Transform*> m_transform;
+    NotCopied<Mode> m_prevMode;
+    NotCopied<std::vector<CameraMode*>> m_cameraModes;
+    NotCopied<Ref<SceneObject>> m_prevTarget;
+    NotCopied<Ref<Rigidbody>> m_targetRigidbody;
+    NotCopied<Vector3> m_localTargetOffset;
+    NotCopied<Vector3> m_targetOffset;
+    NotCopied<bool> enabledBefore_;
     void showMirrors(bool show);
     OrbitInput orbitInput();
 };

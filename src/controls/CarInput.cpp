@@ -8,15 +8,6 @@
 
 namespace ak {
 
-CarInput::CarInput(const CarInput& o)
-    : Component(o),
-      ReverseSprite_D(o.ReverseSprite_D),
-      ReverseSprite_R(o.ReverseSprite_R),
-      ReverseTarget(o.ReverseTarget),
-      ReverseGear(o.ReverseGear),
-      Maju(o.Maju),
-      Mundur(o.Mundur) {}
-
 void CarInput::reflect(TypeBuilder<CarInput>& t) {
     t.field("ReverseSprite_D", &CarInput::ReverseSprite_D)
         .field("ReverseSprite_R", &CarInput::ReverseSprite_R)

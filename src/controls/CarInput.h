@@ -2,6 +2,7 @@
 // screen and shows "D" or "R". The vehicle itself is not touched; the pedals do the driving.
 #pragma once
 
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/ui/Sprite.h"
@@ -23,14 +24,13 @@ public:
     Ref<SceneObject> Mundur;   // the reverse controls
 
     CarInput() = default;
-    CarInput(const CarInput& o);
     static void reflect(TypeBuilder<CarInput>& t);
 
     // Bound to the gear button.
     void ToggleReverse();
 
 private:
-    bool warned_ = false;
+    NotCopied<bool> warned_;
 };
 
 }  // namespace ak

@@ -14,25 +14,6 @@
 
 namespace ak {
 
-Setir::Setir(const Setir& o)
-    : Component(o),
-      setir(o.setir),
-      maxAngle(o.maxAngle),
-      wheelFreeSpeed(o.wheelFreeSpeed),
-      centerDeadZoneRadius(o.centerDeadZoneRadius),
-      defaultAlpha(o.defaultAlpha),
-      activeAlpha(o.activeAlpha),
-      Interactable(o.Interactable),
-      wheelRect(o.wheelRect),
-      canvasGroup(o.canvasGroup),
-      wheelAngle(o.wheelAngle),
-      wheelTempAngle(o.wheelTempAngle),
-      wheelNewAngle(o.wheelNewAngle),
-      isHold(false),
-      wheelCenter(o.wheelCenter),
-      touchPos(o.touchPos),
-      eventTrigger(o.eventTrigger) {}
-
 void Setir::reflect(TypeBuilder<Setir>& t) {
     t.field("setir", &Setir::setir)
         .field("maxAngle", &Setir::maxAngle)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/input/PointerHandlers.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -37,8 +38,6 @@ public:
     Ref<EventTrigger> eventTrigger;  // the picture's event dispatcher
 
     Setir() = default;
-    // Settings and state travel; the listeners are added again by the copy.
-    Setir(const Setir& o);
     static void reflect(TypeBuilder<Setir>& t);
 
     void awake() override;
@@ -61,7 +60,7 @@ public:
 
 private:
     void turnPicture();
-    bool connected_ = false;
+    NotCopied<bool> connected_;  // a copy adds its own listeners
 };
 
 }  // namespace ak

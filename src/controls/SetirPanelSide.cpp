@@ -9,9 +9,6 @@
 
 namespace ak {
 
-SetirPanelSide::SetirPanelSide(const SetirPanelSide& o)
-    : Component(o), parts(o.parts), wheelOnRight(o.wheelOnRight) {}
-
 void SetirPanelSide::reflect(TypeBuilder<SetirPanelSide>& t) {
     t.field("parts", &SetirPanelSide::parts).field("wheelOnRight", &SetirPanelSide::wheelOnRight);
 }

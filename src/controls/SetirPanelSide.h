@@ -21,7 +21,6 @@ public:
     bool wheelOnRight = false;  // how the parts lie now
 
     SetirPanelSide() = default;
-    SetirPanelSide(const SetirPanelSide& o);
     static void reflect(TypeBuilder<SetirPanelSide>& t);
 
     void onEnable() override;

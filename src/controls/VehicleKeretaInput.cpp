@@ -12,9 +12,6 @@
 
 namespace ak {
 
-VehicleKeretaInput::VehicleKeretaInput(const VehicleKeretaInput& o)
-    : Component(o), target(o.target), mainSlider(o.mainSlider), breakSlider(o.breakSlider) {}
-
 void VehicleKeretaInput::reflect(TypeBuilder<VehicleKeretaInput>& t) {
     t.field("target", &VehicleKeretaInput::target)
         .field("mainSlider", &VehicleKeretaInput::mainSlider)

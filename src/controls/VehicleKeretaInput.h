@@ -2,6 +2,7 @@
 // keyboard's own handbrake axis. The train follows its rails, so nothing steers.
 #pragma once
 
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -19,7 +20,6 @@ public:
     Ref<Slider> breakSlider;     // brake
 
     VehicleKeretaInput() = default;
-    VehicleKeretaInput(const VehicleKeretaInput& o);
     static void reflect(TypeBuilder<VehicleKeretaInput>& t);
 
     void onEnable() override;
@@ -27,7 +27,7 @@ public:
 
 private:
     float sliderValue(const Ref<Slider>& s, const char* which);
-    bool warnedSlider_ = false, warnedNoInput_ = false;
+    NotCopied<bool> warnedSlider_, warnedNoInput_;
 };
 
 }  // namespace ak

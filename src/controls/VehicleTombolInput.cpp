@@ -16,13 +16,6 @@
 
 namespace ak {
 
-VehicleTombolInput::VehicleTombolInput(const VehicleTombolInput& o)
-    : Component(o),
-      target(o.target),
-      resetVehicleKey(o.resetVehicleKey),
-      steeringWheelController(o.steeringWheelController),
-      m_doReset(false) {}
-
 void VehicleTombolInput::reflect(TypeBuilder<VehicleTombolInput>& t) {
     t.field("target", &VehicleTombolInput::target)
         .field("resetVehicleKey", &VehicleTombolInput::resetVehicleKey)

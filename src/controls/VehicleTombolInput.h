@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -26,7 +27,6 @@ public:
     bool m_doReset = false;              // a reset was asked for and is not done yet
 
     VehicleTombolInput() = default;
-    VehicleTombolInput(const VehicleTombolInput& o);
     static void reflect(TypeBuilder<VehicleTombolInput>& t);
 
     void onEnable() override;
@@ -48,12 +48,13 @@ private:
     float wheelSteering();
     void applyTilt(bool wanted);
 
-    bool firstEnabled_ = false;
-    Ref<TiltInput> tilt_;
-    bool tiltOurs_ = false;  // the tilt reader is on because this input switched it on
-    mutable bool warnedNoStore_ = false;
-    bool warnedNoWheel_ = false, warnedNoTilt_ = false, warnedNoInput_ = false;
-    std::string warnedStyle_;
+    // A copy looks for its own wheel and tilt reader when first enabled.
+    NotCopied<bool> firstEnabled_;
+    NotCopied<Ref<TiltInput>> tilt_;
+    NotCopied<bool> tiltOurs_;  // the tilt reader is on because this input switched it on
+    mutable NotCopied<bool> warnedNoStore_;
+    NotCopied<bool> warnedNoWheel_, warnedNoTilt_, warnedNoInput_;
+    NotCopied<std::string> warnedStyle_;
 };
 
 }  // namespace ak

@@ -2,6 +2,7 @@
 // animator and the clip player): they join the system while enabled.
 #pragma once
 
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 
 namespace ak {
@@ -11,7 +12,6 @@ class AnimationSystem;
 class AnimatedComponent : public Component {
 public:
     AnimatedComponent() = default;
-    AnimatedComponent(const AnimatedComponent& o) : Component(o) {}
 
     // One animate step of deltaTime seconds (the frame time, unless a caller steps by hand).
     virtual void advance(float deltaTime) = 0;
@@ -22,7 +22,7 @@ public:
 
 private:
     friend class AnimationSystem;
-    bool registered_ = false;
+    NotCopied<bool> registered_;  // a copy joins the system when it is enabled
 };
 
 }  // namespace ak

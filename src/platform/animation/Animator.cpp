@@ -491,7 +491,7 @@ void Animator::fireEvents() {
 void Animator::rebind() {
     bindings_.reset();
     written_.clear();
-    chains_ = {};
+    chains_ = std::array<Chain, 4>{};
 }
 
 void Animator::advance(float dt) {

@@ -17,6 +17,7 @@
 #include "platform/animation/AnimatedComponent.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/PoseBindings.h"
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Handle.h"
 
 namespace ak {
@@ -53,7 +54,6 @@ public:
 
     Animator() = default;
     // Shares the controller and speed; the copy starts in the default states, as if new.
-    Animator(const Animator& o) : AnimatedComponent(o), controller(o.controller), speed(o.speed) {}
     static void reflect(TypeBuilder<Animator>& t);
 
     // Parameters. An unknown name or the wrong kind is logged once per name and ignored;
@@ -158,20 +158,21 @@ private:
     void runIKPass(int layer);
     bool chainFor(int goal, Transform*& upper, Transform*& mid, Transform*& end);
 
-    // Built from the controller on first use, and again whenever the field changes.
-    mutable const AnimatorController* bound_ = nullptr;
-    mutable std::vector<ParamValue> params_;
-    mutable std::vector<LayerRun> layers_;
-    mutable std::unordered_set<std::string> warned_;
-    const AnimatorController* poseFor_ = nullptr;  // the controller the bindings were made for
-    PoseBindings bindings_;
-    PoseBindings::Pose pose_, layerPose_, nextPose_;
-    std::vector<uint8_t> written_;  // what the last pose set, per binding
-    std::vector<const std::string*> pendingEvents_;
-    std::array<Goal, 4> goals_{};
-    std::array<Hint, 4> hints_{};
-    std::array<Chain, 4> chains_{};
-    bool inIKPass_ = false;
+    // Built from the controller on first use, and again whenever the field changes; a copy shares
+    // the controller and builds its own state machine, parameters and bindings.
+    mutable NotCopied<const AnimatorController*> bound_;
+    mutable NotCopied<std::vector<ParamValue>> params_;
+    mutable NotCopied<std::vector<LayerRun>> layers_;
+    mutable NotCopied<std::unordered_set<std::string>> warned_;
+    NotCopied<const AnimatorController*> poseFor_;  // the controller the bindings were made for
+    NotCopied<PoseBindings> bindings_;
+    NotCopied<PoseBindings::Pose> pose_, layerPose_, nextPose_;
+    NotCopied<std::vector<uint8_t>> written_;  // what the last pose set, per binding
+    NotCopied<std::vector<const std::string*>> pendingEvents_;
+    NotCopied<std::array<Goal, 4>> goals_;
+    NotCopied<std::array<Hint, 4>> hints_;
+    NotCopied<std::array<Chain, 4>> chains_;
+    NotCopied<bool> inIKPass_;
 };
 
 }  // namespace ak

@@ -11,6 +11,7 @@
 #include "platform/animation/AnimatedComponent.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/PoseBindings.h"
+#include "platform/core/NotCopied.h"
 
 namespace ak {
 
@@ -32,14 +33,6 @@ public:
     float speed = 1.0f;
 
     ClipPlayer() = default;
-    // Shares the clips; the copy is not playing.
-    ClipPlayer(const ClipPlayer& o)
-        : AnimatedComponent(o),
-          clips(o.clips),
-          clip(o.clip),
-          playAutomatically(o.playAutomatically),
-          wrapMode(o.wrapMode),
-          speed(o.speed) {}
     static void reflect(TypeBuilder<ClipPlayer>& t);
 
     void addClip(ClipPtr c);  // replaces a clip of the same name
@@ -65,15 +58,16 @@ private:
     void stopAll() { stop(); }
     bool loops() const;
 
-    ClipPtr current_;
-    double time_ = 0;
-    bool playing_ = false;
-    bool entered_ = false;
-    bool autoPlayed_ = false;
-    PoseBindings bindings_;
-    PoseBindings::Pose pose_;
-    std::vector<std::string> events_;
-    std::unordered_set<std::string> warned_;
+    // A copy shares the clips and is not playing.
+    NotCopied<ClipPtr> current_;
+    NotCopied<double> time_;
+    NotCopied<bool> playing_;
+    NotCopied<bool> entered_;
+    NotCopied<bool> autoPlayed_;
+    NotCopied<PoseBindings> bindings_;
+    NotCopied<PoseBindings::Pose> pose_;
+    NotCopied<std::vector<std::string>> events_;
+    NotCopied<std::unordered_set<std::string>> warned_;
 };
 
 }  // namespace ak

@@ -2,6 +2,7 @@
 // enabled listener; with none, from the origin looking along +z.
 #pragma once
 
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 
 namespace ak {
@@ -11,7 +12,6 @@ class AudioSystem;
 class AudioListener : public Component {
 public:
     AudioListener() = default;
-    AudioListener(const AudioListener& o) : Component(o) {}
     ~AudioListener() override;
 
     void onEnable() override;
@@ -19,7 +19,7 @@ public:
 
 private:
     friend class AudioSystem;
-    AudioSystem* system_ = nullptr;
+    NotCopied<AudioSystem*> system_;  // the mixer hearing from it; a copy joins on its own
 };
 
 }  // namespace ak

@@ -35,19 +35,6 @@ bool finiteOrWarn(float v, const char* what, const AudioSource& s) {
 
 }  // namespace
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      clip_(o.clip_),
-      playOnAwake_(o.playOnAwake_),
-      loop_(o.loop_),
-      mute_(o.mute_),
-      volume_(o.volume_),
-      pitch_(o.pitch_),
-      spatialBlend_(o.spatialBlend_),
-      minDistance_(o.minDistance_),
-      maxDistance_(o.maxDistance_),
-      rolloff_(o.rolloff_) {}
-
 AudioSource::~AudioSource() {
     if (system_) releaseAll();
 }
@@ -88,9 +75,8 @@ AudioSystem* AudioSource::mixer() {
     if (system_) return system_;
     AudioSystem* s = world().system<AudioSystem>();
     if (!s) {
-        if (!warnedNoMixer_)
-            log::warning("Sound on \"{}\": this world has no AudioSystem; silent", object().name());
-        warnedNoMixer_ = true;
+        warnings_.warning("no mixer", "Sound on \"{}\": this world has no AudioSystem; silent",
+                          object().name());
         return nullptr;
     }
     if (!s->available()) return nullptr;
@@ -100,10 +86,9 @@ AudioSystem* AudioSource::mixer() {
 
 bool AudioSource::mayPlay() {
     if (isActiveAndEnabled()) return true;
-    if (!warnedDisabled_)
-        log::warning("Sound on \"{}\": cannot play while the source is disabled or its object inactive",
-                     object().name());
-    warnedDisabled_ = true;
+    warnings_.warning("disabled",
+                      "Sound on \"{}\": cannot play while the source is disabled or its object inactive",
+                      object().name());
     return false;
 }
 

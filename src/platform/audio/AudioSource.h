@@ -10,6 +10,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioRolloff.h"
+#include "platform/core/LogOnce.h"
+#include "platform/core/NotCopied.h"
 #include "platform/scene/AssetRegistry.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Reflect.h"
@@ -37,8 +39,6 @@ struct FieldCodec<std::shared_ptr<AudioClip>> {
 class AudioSource : public Component {
 public:
     AudioSource() = default;
-    // A copy (template instance) takes the settings and the clip, never what is playing.
-    AudioSource(const AudioSource& o);
     ~AudioSource() override;
 
     void setClip(std::shared_ptr<AudioClip> clip);  // stops the clip that was playing
@@ -111,12 +111,12 @@ private:
     float maxDistance_ = 500.0f;
     AudioRolloff rolloff_ = AudioRolloff::Logarithmic;
 
-    AudioSystem* system_ = nullptr;  // set while attached to the mixer
-    uint32_t voice_ = 0;
-    uint64_t voiceClip_ = 0;  // id of the clip bound to voice_
-    std::vector<OneShot> oneShots_;
-    bool warnedDisabled_ = false;
-    bool warnedNoMixer_ = false;
+    // What is playing: a copy (template instance) takes the settings and the clip, never these.
+    NotCopied<AudioSystem*> system_;  // set while attached to the mixer
+    NotCopied<uint32_t> voice_;
+    NotCopied<uint64_t> voiceClip_;  // id of the clip bound to voice_
+    NotCopied<std::vector<OneShot>> oneShots_;
+    LogOnce warnings_;
 };
 
 }  // namespace ak

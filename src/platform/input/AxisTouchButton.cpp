@@ -8,15 +8,6 @@
 
 namespace ak {
 
-AxisTouchButton::AxisTouchButton(const AxisTouchButton& o)
-    : Component(o),
-      PointerDownHandler(o),
-      PointerUpHandler(o),
-      axisName(o.axisName),
-      axisValue(o.axisValue),
-      keys(o.keys),
-      standardKeys(o.standardKeys) {}
-
 void AxisTouchButton::reflect(TypeBuilder<AxisTouchButton>& t) {
     t.field("axisName", &AxisTouchButton::axisName)
         .field("axisValue", &AxisTouchButton::axisValue)

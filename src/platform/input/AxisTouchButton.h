@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NotCopied.h"
 #include "platform/input/Keys.h"
 #include "platform/input/PointerHandlers.h"
 #include "platform/input/VirtualAxes.h"
@@ -24,7 +25,6 @@ public:
     bool standardKeys = true;       // the axis's own keys for this direction press it too
 
     AxisTouchButton() = default;
-    AxisTouchButton(const AxisTouchButton& o);
     static void reflect(TypeBuilder<AxisTouchButton>& t);
 
     void onEnable() override;
@@ -38,10 +38,11 @@ public:
     const std::vector<KeyCode>& boundKeys() const { return bound_; }
 
 private:
-    InputSystem* input_ = nullptr;
-    AxisDriver driver_;
-    std::vector<KeyCode> bound_;
-    std::vector<int> pointers_;  // fingers holding it
+    // Found and bound when enabled: a copy drives its own axis.
+    NotCopied<InputSystem*> input_;
+    NotCopied<AxisDriver> driver_;
+    NotCopied<std::vector<KeyCode>> bound_;
+    NotCopied<std::vector<int>> pointers_;  // fingers holding it
 };
 
 }  // namespace ak

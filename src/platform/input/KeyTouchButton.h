@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NotCopied.h"
 #include "platform/input/Keys.h"
 #include "platform/input/PointerHandlers.h"
 #include "platform/scene/Reflect.h"
@@ -17,8 +18,6 @@ public:
     std::string key;  // a key name ("t", "space")
 
     KeyTouchButton() = default;
-    KeyTouchButton(const KeyTouchButton& o)
-        : Component(o), PointerDownHandler(o), PointerUpHandler(o), key(o.key) {}
     static void reflect(TypeBuilder<KeyTouchButton>& t);
 
     void onEnable() override;
@@ -28,9 +27,10 @@ public:
     bool isPressed() const { return !pointers_.empty(); }
 
 private:
-    InputSystem* input_ = nullptr;
-    KeyCode code_ = keys::None;
-    std::vector<int> pointers_;
+    // A copy holds no key and no finger until it is enabled and pressed itself.
+    NotCopied<InputSystem*> input_;
+    NotCopied<KeyCode> code_;  // keys::None
+    NotCopied<std::vector<int>> pointers_;
 };
 
 }  // namespace ak

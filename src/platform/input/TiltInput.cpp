@@ -9,13 +9,6 @@
 
 namespace ak {
 
-TiltInput::TiltInput(const TiltInput& o)
-    : Component(o),
-      axisName(o.axisName),
-      fullTiltAngle(o.fullTiltAngle),
-      centreAngleOffset(o.centreAngleOffset),
-      deadZone(o.deadZone) {}
-
 void TiltInput::reflect(TypeBuilder<TiltInput>& t) {
     t.field("axisName", &TiltInput::axisName)
         .field("fullTiltAngle", &TiltInput::fullTiltAngle)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/NotCopied.h"
 #include "platform/input/VirtualAxes.h"
 #include "platform/scene/Reflect.h"
 
@@ -19,7 +20,6 @@ public:
     float deadZone = 0.0f;           // degrees around the centre that read 0
 
     TiltInput() = default;
-    TiltInput(const TiltInput& o);
     static void reflect(TypeBuilder<TiltInput>& t);
 
     void onEnable() override;
@@ -29,8 +29,9 @@ public:
     float value() const;
 
 private:
-    InputSystem* input_ = nullptr;
-    AxisDriver driver_;
+    // Bound when enabled: a copy drives its own axis.
+    NotCopied<InputSystem*> input_;
+    NotCopied<AxisDriver> driver_;
 };
 
 }  // namespace ak

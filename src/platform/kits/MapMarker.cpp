@@ -75,8 +75,8 @@ void MapMarker::applyLook() {
         height = 0.0f;
     }
     auto* r = icon_->getComponent<MeshRenderer>();
-    if (r && r->sharedMaterial() && !(shownColor_ == color)) r->sharedMaterial()->color = color;
-    shownColor_ = color;
+    if (r && r->sharedMaterial() && !(shown_.color == color)) r->sharedMaterial()->color = color;
+    shown_.color = color;
 }
 
 void MapMarker::place() {
@@ -89,8 +89,8 @@ void MapMarker::place() {
     const Vector3 parentScale = transform().lossyScale();
     const Vector3 local{safeDivide(size, parentScale.x), safeDivide(1.0f, parentScale.y),
                         safeDivide(size, parentScale.z)};
-    if (shownSize_ != size || !Vector3::samePosition(t.localScale(), local)) t.setLocalScale(local);
-    shownSize_ = size;
+    if (shown_.size != size || !Vector3::samePosition(t.localScale(), local)) t.setLocalScale(local);
+    shown_.size = size;
 }
 
 // Removing only the marker takes its icon along; a destroyed object takes its children anyway.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -30,9 +31,6 @@ public:
     float height = 25.0f;  // metres above the object, over roofs and tree tops
 
     MapMarker() = default;
-    // Settings only: a copy makes or finds its own icon.
-    MapMarker(const MapMarker& o)
-        : Component(o), active(o.active), color(o.color), size(o.size), height(o.height) {}
     static void reflect(TypeBuilder<MapMarker>& t);
 
     void setActive(bool a);
@@ -48,9 +46,13 @@ public:
 private:
     void place();
     void applyLook();
-    Ref<SceneObject> icon_;
-    Color shownColor_;
-    float shownSize_ = -1.0f;
+    // A copy makes or finds its own icon, and has shown nothing on it yet.
+    struct Shown {
+        Color color;
+        float size = -1.0f;
+    };
+    NotCopied<Ref<SceneObject>> icon_;
+    NotCopied<Shown> shown_;
 };
 
 }  // namespace ak

@@ -39,24 +39,6 @@ float TrafficSpawner::flatDistance(const Vector3& a, const Vector3& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-TrafficSpawner::TrafficSpawner(const TrafficSpawner& o)
-    : Component(o),
-      vehicleAmount(o.vehicleAmount),
-      lanes(o.lanes),
-      spawnMinDistance(o.spawnMinDistance),
-      spawnMaxDistance(o.spawnMaxDistance),
-      despawnDistance(o.despawnDistance),
-      minSpeedKmh(o.minSpeedKmh),
-      maxSpeedKmh(o.maxSpeedKmh),
-      standstillGap(o.standstillGap),
-      timeGap(o.timeGap),
-      acceleration(o.acceleration),
-      comfortBraking(o.comfortBraking),
-      maxBraking(o.maxBraking),
-      seed(o.seed),
-      playerTag(o.playerTag),
-      carLayer(o.carLayer) {}
-
 TrafficSpawner::~TrafficSpawner() = default;
 
 void TrafficSpawner::setLanes(std::vector<TrafficLanePath> newLanes) {
@@ -151,7 +133,7 @@ void TrafficSpawner::rebuildLanes() {
 }
 
 void TrafficSpawner::awake() {
-    rng_.seed(static_cast<uint32_t>(seed));
+    draws_.rng.seed(static_cast<uint32_t>(seed));
     seeded_ = true;
     rebuildLanes();
 }
@@ -201,7 +183,7 @@ TrafficCar* TrafficSpawner::makeCar(int index) {
     TrafficCar* car = o->addComponent<TrafficCar>();
     std::uniform_real_distribution<float> kmh(std::min(minSpeedKmh, maxSpeedKmh),
                                               std::max(minSpeedKmh, maxSpeedKmh));
-    car->cruiseSpeed = std::max(1.0f, kmh(rng_)) * kKmh;
+    car->cruiseSpeed = std::max(1.0f, kmh(draws_.rng)) * kKmh;
     auto* rb = o->addComponent<Rigidbody>();
     rb->setMass(1200.0f);
     rb->setKinematic(true);
@@ -249,7 +231,7 @@ int TrafficSpawner::pickNext(int lane) {
     if (next.empty()) return -1;
     if (next.size() == 1) return next[0];
     std::uniform_int_distribution<size_t> pick(0, next.size() - 1);
-    return next[pick(rng_)];
+    return next[pick(draws_.rng)];
 }
 
 void TrafficSpawner::takeOffRoad(TrafficCar& car) {
@@ -283,7 +265,7 @@ bool TrafficSpawner::place(TrafficCar& car, const Vector3& playerPos, const View
     }
     if (candidates.empty()) return false;
     std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
-    const SpawnSpot& spot = *candidates[pick(rng_)];
+    const SpawnSpot& spot = *candidates[pick(draws_.rng)];
     car.lane_ = spot.lane;
     car.s_ = spot.s;
     car.linkLength_ = 0.0f;
@@ -351,7 +333,7 @@ void TrafficSpawner::fixedUpdate() {
                 if (!cam) cam = world().findObjectOfType<Camera>();
                 // The very first cars go anywhere: the scene opens behind a fade, and nobody has
                 // seen the road empty.
-                if (cam && !firstFill_)
+                if (cam && !draws_.firstFill)
                     view = View{cam->projectionMatrix() * cam->worldToCameraMatrix(),
                                 cam->transform().position()};
             }
@@ -363,7 +345,7 @@ void TrafficSpawner::fixedUpdate() {
                 c->waiting_ = false;
             }
         }
-        firstFill_ = false;
+        draws_.firstFill = false;
         if (roomless && !spots_.empty() && !warnedNoRoom_)
             log::message(
                 "TrafficSpawner on \"{}\": no free place {:.0f}..{:.0f} m from the player out of sight; "

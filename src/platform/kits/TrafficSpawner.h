@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/kits/TrafficCar.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -76,7 +77,6 @@ public:
     int carLayer = 0;
 
     TrafficSpawner() = default;
-    TrafficSpawner(const TrafficSpawner& o);
     ~TrafficSpawner() override;
 
     // Replaces the lanes; cars already driving enter the new network again.
@@ -155,22 +155,27 @@ private:
     bool playerFootprint(SceneObject* player, Footprint& out);
     void buildLook();
 
-    std::vector<Lane> lanes_;
-    size_t lanesSeen_ = 0, pointsSeen_ = 0;  // what `lanes` held when last indexed
-    std::vector<SpawnSpot> spots_;
-    std::vector<Ref<SceneObject>> cars_;
-    std::mt19937 rng_{1};
-    bool seeded_ = false;
-    bool warnedNoPlayer_ = false, warnedNoRoom_ = false, warnedNoLanes_ = false;
-    float retryTimer_ = 0.0f;
-    bool firstFill_ = true;  // the first cars of the scene, placed before anyone has looked
+    // The road network, the cars and their looks are this spawner's own: a copy indexes the
+    // lanes and makes its cars again from the settings.
+    NotCopied<std::vector<Lane>> lanes_;
+    NotCopied<size_t> lanesSeen_, pointsSeen_;  // what `lanes` held when last indexed
+    NotCopied<std::vector<SpawnSpot>> spots_;
+    NotCopied<std::vector<Ref<SceneObject>>> cars_;
+    struct Draws {
+        std::mt19937 rng{1};
+        bool firstFill = true;  // the first cars of the scene, placed before anyone has looked
+    };
+    NotCopied<Draws> draws_;
+    NotCopied<bool> seeded_;
+    NotCopied<bool> warnedNoPlayer_, warnedNoRoom_, warnedNoLanes_;
+    NotCopied<float> retryTimer_;
     // The player's body in its own frame, worked out once per player object.
-    Ref<SceneObject> footprintOf_;
-    Vector3 playerLo_, playerHi_;
+    NotCopied<Ref<SceneObject>> footprintOf_;
+    NotCopied<Vector3> playerLo_, playerHi_;
     // Who yielded to whom in the last step (compared, never followed: either may be gone).
-    std::vector<std::pair<const TrafficCar*, const TrafficCar*>> yielded_;
-    std::vector<MeshPtr> looks_;
-    MaterialPtr paint_;
+    NotCopied<std::vector<std::pair<const TrafficCar*, const TrafficCar*>>> yielded_;
+    NotCopied<std::vector<MeshPtr>> looks_;
+    NotCopied<MaterialPtr> paint_;
 };
 
 void registerTrafficTypes();

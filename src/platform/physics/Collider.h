@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/core/NotCopied.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 
@@ -25,8 +26,6 @@ enum class ColliderKind : uint8_t { Box, Sphere, Capsule, Mesh, Terrain };
 class Collider : public Component {
 public:
     Collider() = default;
-    // Settings only: the copy gets its own shape when it is enabled.
-    Collider(const Collider& o);
     ~Collider() override;
 
     bool isTrigger() const { return isTrigger_; }
@@ -73,7 +72,7 @@ private:
     // Height fields and triangle meshes cannot be the moving part of a dynamic body.
     virtual bool concave() const { return false; }
 
-    phys::ColliderRec* rec_ = nullptr;
+    NotCopied<phys::ColliderRec*> rec_;  // the copy gets its own shape when it is enabled
     bool isTrigger_ = false;
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;

@@ -55,9 +55,6 @@ public:
 
 // ---- the base ----
 
-Collider::Collider(const Collider& o)
-    : Component(o), isTrigger_(o.isTrigger_), friction_(o.friction_), bounciness_(o.bounciness_) {}
-
 Collider::~Collider() = default;
 
 void Collider::onEnable() {

@@ -9,18 +9,6 @@
 
 namespace ak {
 
-HingeJoint::HingeJoint(const HingeJoint& o)
-    : Component(o),
-      connectedBody(o.connectedBody),
-      anchor(o.anchor),
-      axis(o.axis),
-      useLimits(o.useLimits),
-      minAngle(o.minAngle),
-      maxAngle(o.maxAngle),
-      useMotor(o.useMotor),
-      motorTargetVelocity(o.motorTargetVelocity),
-      motorForce(o.motorForce) {}
-
 HingeJoint::~HingeJoint() = default;
 
 void HingeJoint::onEnable() {

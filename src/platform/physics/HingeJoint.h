@@ -3,6 +3,7 @@
 // the component frees the bodies at the next step.
 #pragma once
 
+#include "platform/core/NotCopied.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -20,7 +21,6 @@ class PhysicsWorld;
 class HingeJoint : public Component {
 public:
     HingeJoint() = default;
-    HingeJoint(const HingeJoint& o);
     ~HingeJoint() override;
 
     // Settings. Changing the body, anchor or axis rebuilds the joint at the next step; limits and
@@ -47,7 +47,7 @@ public:
 
 private:
     friend class phys::PhysicsWorld;
-    phys::JointRec* rec_ = nullptr;
+    NotCopied<phys::JointRec*> rec_;  // the copy makes its own joint when enabled
 };
 
 }  // namespace ak

@@ -705,9 +705,9 @@ void PhysicsWorld::syncJoints() {
         JointRec& j = *jp;
         HingeJoint& h = *j.joint;
         Rigidbody* own = h.getComponent<Rigidbody>();
-        BodyRec* a = own ? own->rec_ : nullptr;
+        BodyRec* a = own ? own->rec_.get() : nullptr;
         Rigidbody* other = h.connectedBody.get();
-        BodyRec* b = other ? other->rec_ : nullptr;
+        BodyRec* b = other ? other->rec_.get() : nullptr;
         bool same = j.constraint && j.a == a && j.b == b && j.builtConnected == other &&
                     j.builtWithConnected == bool(other) && j.builtAnchor == h.anchor && j.builtAxis == h.axis;
         if (same) continue;

@@ -18,19 +18,6 @@ struct EnumNames<RigidbodyInterpolation> {
     }
 };
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      mass_(o.mass_),
-      drag_(o.drag_),
-      angularDrag_(o.angularDrag_),
-      useGravity_(o.useGravity_),
-      isKinematic_(o.isKinematic_),
-      interpolation_(o.interpolation_),
-      maxAngularVelocity_(o.maxAngularVelocity_),
-      constraints_(o.constraints_),
-      customCenterOfMass_(o.customCenterOfMass_),
-      centerOfMass_(o.centerOfMass_) {}
-
 Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::onEnable() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/core/NotCopied.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 
@@ -19,8 +20,6 @@ class PhysicsWorld;
 class Rigidbody : public Component {
 public:
     Rigidbody() = default;
-    // Settings only; the copy gets its own body when it is enabled.
-    Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
 
     // kg, above zero.
@@ -90,7 +89,7 @@ private:
     // False (with a log line) for NaN or infinite input.
     bool finiteOrLog(const Vector3& v, const char* what) const;
 
-    phys::BodyRec* rec_ = nullptr;
+    NotCopied<phys::BodyRec*> rec_;  // the copy gets its own body when it is enabled
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
@@ -101,8 +100,9 @@ private:
     uint32_t constraints_ = 0;
     bool customCenterOfMass_ = false;
     Vector3 centerOfMass_;
-    // Kept while the body is out of the world, so that disabling and enabling keeps its motion.
-    Vector3 velocity_, angularVelocity_;
+    // Kept while the body is out of the world, so that disabling and enabling keeps its motion;
+    // a copy starts at rest.
+    NotCopied<Vector3> velocity_, angularVelocity_;
 };
 
 }  // namespace ak

@@ -79,7 +79,7 @@ float WheelCollider::rpm() const {
 
 void WheelCollider::getWorldPose(Vector3& position, Quaternion& rotation) const {
     const Transform& t = transform();
-    position = havePose_ ? poseCenter_
+    position = havePose_ ? Vector3(poseCenter_)
                          : t.transformPoint(center) -
                                t.up() * (suspensionDistance * (1.0f - math::clamp01(targetPosition)));
     rotation = t.rotation() * Quaternion::angleAxis(steerAngle, Vector3::up()) *
@@ -219,7 +219,7 @@ void WheelSolver::step(PhysicsWorld& pw, BodyRec& body, float dt) {
         if (!pw.rayClosest(q, hit, &hitRec)) {
             w->grounded_ = false;
             w->compression_ = 0.0f;
-            w->hit_ = {};
+            w->hit_ = WheelHit{};
             w->poseCenter_ = top - up * travel;
             spinFree(*w, w->angularVelocity_, dt);
             w->spinAngle_ = std::fmod(w->spinAngle_ + w->angularVelocity_ * dt * kRad2Deg, 360.0f);
@@ -366,7 +366,7 @@ void WheelSolver::probe(PhysicsWorld& pw, BodyRec& body) {
         if (!pw.rayClosest(q, hit)) {
             w->grounded_ = false;
             w->compression_ = 0.0f;
-            w->hit_ = {};
+            w->hit_ = WheelHit{};
             w->poseCenter_ = top - up * travel;
             continue;
         }
@@ -374,7 +374,7 @@ void WheelSolver::probe(PhysicsWorld& pw, BodyRec& body) {
         w->grounded_ = true;
         w->compression_ = travel - extension;
         w->poseCenter_ = top - up * extension;
-        w->hit_ = {};
+        w->hit_ = WheelHit{};
         w->hit_.point = hit.point;
         w->hit_.normal = hit.normal;
         w->hit_.collider = hit.collider;

@@ -4,6 +4,7 @@
 // right before the body it carries.
 #pragma once
 
+#include "platform/core/NotCopied.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 
@@ -83,15 +84,16 @@ public:
 private:
     friend class phys::PhysicsWorld;
     friend struct phys::WheelSolver;
-    bool registered_ = false;
-    bool grounded_ = false;
-    float compression_ = 0.0f;
-    float sprungMass_ = 0.0f;
-    float angularVelocity_ = 0.0f;  // rad/s
-    float spinAngle_ = 0.0f;        // degrees, for the visual pose
-    WheelHit hit_;
-    Vector3 poseCenter_;  // wheel centre after the last step
-    bool havePose_ = false;
+    // The wheel's registration and motion: a copy starts unregistered and at rest.
+    NotCopied<bool> registered_;
+    NotCopied<bool> grounded_;
+    NotCopied<float> compression_;
+    NotCopied<float> sprungMass_;
+    NotCopied<float> angularVelocity_;  // rad/s
+    NotCopied<float> spinAngle_;        // degrees, for the visual pose
+    NotCopied<WheelHit> hit_;
+    NotCopied<Vector3> poseCenter_;  // wheel centre after the last step
+    NotCopied<bool> havePose_;
 };
 
 }  // namespace ak

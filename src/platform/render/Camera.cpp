@@ -18,20 +18,6 @@ void setCurrentCamera(Camera* c) {
     g_current = c;
 }
 
-Camera::Camera(const Camera& o)
-    : Component(o),
-      fieldOfView(o.fieldOfView),
-      nearClipPlane(o.nearClipPlane),
-      farClipPlane(o.farClipPlane),
-      orthographic(o.orthographic),
-      orthographicSize(o.orthographicSize),
-      clearFlags(o.clearFlags),
-      backgroundColor(o.backgroundColor),
-      cullingMask(o.cullingMask),
-      targetTexture(o.targetTexture),
-      depth(o.depth),
-      rect(o.rect) {}
-
 Camera::~Camera() {
     if (registeredWith_) registeredWith_->removeCamera(this);
     if (g_current == this) g_current = nullptr;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Component.h"
 
@@ -21,8 +22,6 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 class Camera : public Component {
 public:
     Camera() = default;
-    // Settings only: the overrides and the registration belong to the original.
-    Camera(const Camera& o);
     ~Camera() override;
 
     float fieldOfView = 60.0f;   // vertical, degrees
@@ -84,10 +83,11 @@ private:
     friend class RenderSystem;
     RenderSystem* system() const;
     Vector3 ndcOf(const Vector3& world, float& viewDepth) const;
-    std::optional<float> aspect_;
-    std::optional<Matrix4x4> view_;
-    std::optional<Matrix4x4> proj_;
-    RenderSystem* registeredWith_ = nullptr;
+    // The overrides and the registration belong to the original; a copy follows its own pose.
+    NotCopied<std::optional<float>> aspect_;
+    NotCopied<std::optional<Matrix4x4>> view_;
+    NotCopied<std::optional<Matrix4x4>> proj_;
+    NotCopied<RenderSystem*> registeredWith_;
 };
 
 }  // namespace ak

@@ -8,18 +8,6 @@
 
 namespace ak {
 
-Light::Light(const Light& o)
-    : Component(o),
-      type(o.type),
-      color(o.color),
-      intensity(o.intensity),
-      range(o.range),
-      spotAngle(o.spotAngle),
-      shadows(o.shadows),
-      shadowStrength(o.shadowStrength),
-      renderMode(o.renderMode),
-      cullingMask(o.cullingMask) {}
-
 Light::~Light() {
     if (registeredWith_) registeredWith_->removeLight(this);
 }

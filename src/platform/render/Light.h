@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 
 namespace ak {
@@ -21,7 +22,6 @@ enum class LightRenderMode { Auto, ForcePixel, ForceVertex };
 class Light : public Component {
 public:
     Light() = default;
-    Light(const Light& o);
     ~Light() override;
 
     LightType type = LightType::Point;
@@ -41,7 +41,7 @@ public:
 
 private:
     friend class RenderSystem;
-    RenderSystem* registeredWith_ = nullptr;
+    NotCopied<RenderSystem*> registeredWith_;
 };
 
 }  // namespace ak

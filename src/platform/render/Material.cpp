@@ -46,26 +46,14 @@ bool Shader::hasProperty(std::string_view property) const {
     return false;
 }
 
-Material::Material(ShaderPtr s, std::string n)
-    : name(std::move(n)), shader(s ? std::move(s) : Shader::find("Lit")), id_(g_nextMaterialId.fetch_add(1)) {
-    if (shader->kind() == ShaderKind::Particle) blend = BlendMode::Additive;
+uint64_t Material::Id::next() {
+    return g_nextMaterialId.fetch_add(1);
 }
 
-Material::Material(const Material& o)
-    : name(o.name),
-      shader(o.shader),
-      color(o.color),
-      mainTexture(o.mainTexture),
-      mainTextureOffset(o.mainTextureOffset),
-      mainTextureScale(o.mainTextureScale),
-      emissionColor(o.emissionColor),
-      blend(o.blend),
-      doubleSided(o.doubleSided),
-      renderQueue(o.renderQueue),
-      textures_(o.textures_),
-      colors_(o.colors_),
-      floats_(o.floats_),
-      id_(g_nextMaterialId.fetch_add(1)) {}
+Material::Material(ShaderPtr s, std::string n)
+    : name(std::move(n)), shader(s ? std::move(s) : Shader::find("Lit")) {
+    if (shader->kind() == ShaderKind::Particle) blend = BlendMode::Additive;
+}
 
 std::shared_ptr<Material> Material::create(std::string_view shaderName, const Color& c, std::string n) {
     auto m = std::make_shared<Material>(Shader::find(shaderName), std::move(n));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
 
@@ -21,7 +22,7 @@ class Material {
 public:
     explicit Material(ShaderPtr shader = Shader::find("Lit"), std::string name = {});
     // A copy with every property; a new id, so it batches apart from the original.
-    Material(const Material& o);
+    Material(const Material& o) = default;
     Material& operator=(const Material&) = delete;
     static std::shared_ptr<Material> create(std::string_view shader, const Color& color = Color::white(),
                                             std::string name = {});
@@ -52,7 +53,7 @@ public:
     // Whether the shader reads this property (the way mirrors find "_ReflectionTex").
     bool hasProperty(std::string_view property) const;
 
-    uint64_t id() const { return id_; }
+    uint64_t id() const { return id_.value; }
 
 private:
     struct TexProp {
@@ -65,7 +66,11 @@ private:
     std::vector<TexProp> textures_;
     std::vector<std::pair<std::string, Color>> colors_;
     std::vector<std::pair<std::string, float>> floats_;
-    uint64_t id_;
+    struct Id {
+        uint64_t value = next();  // from 1, in the order materials are made
+        static uint64_t next();
+    };
+    NotCopied<Id> id_;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

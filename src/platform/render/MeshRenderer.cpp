@@ -12,13 +12,6 @@ MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr mat) : mesh(std::move(m)) {
     if (mat) sharedMaterials.push_back(std::move(mat));
 }
 
-MeshRenderer::MeshRenderer(const MeshRenderer& o)
-    : Component(o),
-      mesh(o.mesh),
-      sharedMaterials(o.sharedMaterials),
-      castShadows(o.castShadows),
-      receiveShadows(o.receiveShadows) {}
-
 MeshRenderer::~MeshRenderer() {
     if (registeredWith_) registeredWith_->removeRenderer(this, slot_);
 }

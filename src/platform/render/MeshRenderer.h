@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
@@ -20,8 +21,6 @@ class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
     MeshRenderer(MeshPtr mesh, MaterialPtr material);
-    // Settings only (mesh, materials, flags); instances made by material() stay with the original.
-    MeshRenderer(const MeshRenderer& o);
     ~MeshRenderer() override;
 
     MeshPtr mesh;
@@ -52,11 +51,13 @@ public:
 
 private:
     friend class RenderSystem;
-    std::vector<bool> ownsInstance_;
-    RenderSystem* registeredWith_ = nullptr;
-    uint32_t slot_ = 0;
-    uint64_t visibleFrame_ = 0;
-    uint64_t currentFrame_ = 0;
+    // A copy shares the materials it was given: instances made by material() stay the
+    // original's own, and the copy makes its own when asked.
+    NotCopied<std::vector<bool>> ownsInstance_;
+    NotCopied<RenderSystem*> registeredWith_;
+    NotCopied<uint32_t> slot_;
+    NotCopied<uint64_t> visibleFrame_;
+    NotCopied<uint64_t> currentFrame_;
 };
 
 }  // namespace ak

@@ -10,41 +10,14 @@
 
 namespace ak {
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o),
-      duration(o.duration),
-      looping(o.looping),
-      playOnAwake(o.playOnAwake),
-      startLifetimeMin(o.startLifetimeMin),
-      startLifetimeMax(o.startLifetimeMax),
-      startSpeedMin(o.startSpeedMin),
-      startSpeedMax(o.startSpeedMax),
-      startSizeMin(o.startSizeMin),
-      startSizeMax(o.startSizeMax),
-      startColor(o.startColor),
-      gravityModifier(o.gravityModifier),
-      maxParticles(o.maxParticles),
-      emissionEnabled(o.emissionEnabled),
-      rateOverTime(o.rateOverTime),
-      coneAngle(o.coneAngle),
-      shapeRadius(o.shapeRadius),
-      simulationSpace(o.simulationSpace),
-      sizeOverLifetime(o.sizeOverLifetime),
-      sizeAtStart(o.sizeAtStart),
-      sizeAtEnd(o.sizeAtEnd),
-      colorOverLifetime(o.colorOverLifetime),
-      colorAtStart(o.colorAtStart),
-      colorAtEnd(o.colorAtEnd),
-      material(o.material) {}
-
 ParticleSystem::~ParticleSystem() {
     if (registeredWith_) registeredWith_->removeParticles(this);
 }
 
 void ParticleSystem::awake() {
     // Seeded by the object's place in the scene, so replays spray the same sparks.
-    rng_ = 0x9E3779B9u ^ static_cast<uint32_t>(object().creationOrder() * 2654435761u);
-    if (rng_ == 0) rng_ = 1;
+    sim_.rng = 0x9E3779B9u ^ static_cast<uint32_t>(object().creationOrder() * 2654435761u);
+    if (sim_.rng == 0) sim_.rng = 1;
     if (playOnAwake) play();
 }
 
@@ -65,29 +38,29 @@ void ParticleSystem::update() {
 }
 
 void ParticleSystem::play() {
-    if (!playing_) {
-        time_ = 0.0f;
-        emitDebt_ = 0.0;
+    if (!sim_.playing) {
+        sim_.time = 0.0f;
+        sim_.emitDebt = 0.0;
     }
-    playing_ = true;
+    sim_.playing = true;
 }
 
 void ParticleSystem::stop(bool clearParticles) {
-    playing_ = false;
-    emitDebt_ = 0.0;
-    if (clearParticles) particles_.clear();
+    sim_.playing = false;
+    sim_.emitDebt = 0.0;
+    if (clearParticles) sim_.particles.clear();
 }
 
 float ParticleSystem::random01() {
     // xorshift32: cheap, and the same on every machine.
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+    sim_.rng ^= sim_.rng << 13;
+    sim_.rng ^= sim_.rng >> 17;
+    sim_.rng ^= sim_.rng << 5;
+    return static_cast<float>(sim_.rng >> 8) / static_cast<float>(1u << 24);
 }
 
 void ParticleSystem::spawnOne() {
-    if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
+    if (static_cast<int>(sim_.particles.size()) >= std::max(0, maxParticles)) return;
     Particle p;
     const float theta = random01() * coneAngle * kDeg2Rad, phi = random01() * 2 * kPi;
     const Vector3 dir{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
@@ -104,7 +77,7 @@ void ParticleSystem::spawnOne() {
     p.lifetime = std::max(1e-3f, startLifetimeMin + (startLifetimeMax - startLifetimeMin) * random01());
     p.size = startSizeMin + (startSizeMax - startSizeMin) * random01();
     p.color = startColor;
-    particles_.push_back(p);
+    sim_.particles.push_back(p);
 }
 
 void ParticleSystem::emit(int count) {
@@ -113,28 +86,28 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::simulate(float dt) {
     if (dt <= 0) return;
-    if (playing_) {
-        time_ += dt;
+    if (sim_.playing) {
+        sim_.time += dt;
         if (emissionEnabled && rateOverTime > 0) {
             // In double, with a hair of slack, so 20 a second for 25 frames of 0.02 s is 10.
-            emitDebt_ += static_cast<double>(rateOverTime) * dt;
-            while (emitDebt_ >= 1.0 - 1e-4) {
+            sim_.emitDebt += static_cast<double>(rateOverTime) * dt;
+            while (sim_.emitDebt >= 1.0 - 1e-4) {
                 spawnOne();
-                emitDebt_ -= 1.0;
+                sim_.emitDebt -= 1.0;
             }
         }
-        if (!looping && time_ >= duration) playing_ = false;
+        if (!looping && sim_.time >= duration) sim_.playing = false;
     }
     Vector3 g = Vector3(0, -9.81f, 0) * gravityModifier;
     if (simulationSpace == SimulationSpace::Local) g = transform().inverseTransformDirection(g);
-    for (Particle& p : particles_) {
+    for (Particle& p : sim_.particles) {
         p.age += dt;
         p.velocity += g * dt;
         p.position += p.velocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    sim_.particles.erase(std::remove_if(sim_.particles.begin(), sim_.particles.end(),
+                                        [](const Particle& p) { return p.age >= p.lifetime; }),
+                         sim_.particles.end());
 }
 
 float ParticleSystem::sizeOf(const Particle& p) const {

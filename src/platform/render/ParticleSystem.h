@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 
@@ -29,8 +30,6 @@ public:
     };
 
     ParticleSystem() = default;
-    // Settings only; the copy starts with no particles.
-    ParticleSystem(const ParticleSystem& o);
     ~ParticleSystem() override;
 
     float duration = 5.0f;  // seconds of one emission cycle
@@ -56,14 +55,14 @@ public:
     void play();
     // Stops emitting; live particles finish their lives unless clear is true.
     void stop(bool clear = false);
-    void clear() { particles_.clear(); }
+    void clear() { sim_.particles.clear(); }
     void emit(int count);
-    bool isPlaying() const { return playing_; }
-    bool isEmitting() const { return playing_ && emissionEnabled; }
-    bool isAlive() const { return playing_ || !particles_.empty(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
-    float time() const { return time_; }
+    bool isPlaying() const { return sim_.playing; }
+    bool isEmitting() const { return sim_.playing && emissionEnabled; }
+    bool isAlive() const { return sim_.playing || !sim_.particles.empty(); }
+    int particleCount() const { return static_cast<int>(sim_.particles.size()); }
+    const std::vector<Particle>& particles() const { return sim_.particles; }
+    float time() const { return sim_.time; }
     // Advances by dt seconds; update() calls it with the frame time.
     void simulate(float dt);
     // Particle size and colour now (after the over-lifetime changes).
@@ -83,12 +82,16 @@ private:
     friend class RenderSystem;
     float random01();
     void spawnOne();
-    std::vector<Particle> particles_;
-    bool playing_ = false;
-    float time_ = 0.0f;
-    double emitDebt_ = 0.0;
-    uint32_t rng_ = 0x9E3779B9u;
-    RenderSystem* registeredWith_ = nullptr;
+    // What the system is doing now: a copy starts with no particles, not playing.
+    struct Simulation {
+        std::vector<Particle> particles;
+        bool playing = false;
+        float time = 0.0f;
+        double emitDebt = 0.0;
+        uint32_t rng = 0x9E3779B9u;
+    };
+    NotCopied<Simulation> sim_;
+    NotCopied<RenderSystem*> registeredWith_;
 };
 
 }  // namespace ak

@@ -25,6 +25,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 class GlRenderer;
+struct ViewParams;
 
 struct RenderStats {
     int cameras = 0;
@@ -106,7 +107,12 @@ private:
     void refreshEntry(RendererEntry& e);
     void prepareFrameLighting();
     void renderShadows(Camera* reference);
-    void buildView(Camera& camera, ViewBuild& out);
+    // The passes of renderCamera, in order.
+    void cullView(Camera& camera, ViewBuild& vb);
+    ViewParams viewParams(Camera& camera, const ViewBuild& vb) const;
+    void gatherLights(ViewBuild& vb) const;
+    void buildDrawItems(ViewBuild& vb);
+    void buildParticles(const Camera& camera, ViewBuild& vb) const;
     bool ensureGL();
 
     World& world_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Handle.h"
 #include "platform/time/Sequence.h"
 
@@ -23,7 +24,7 @@ class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
     // Copies carry the enabled flag and the subclass's fields, never the engine's bookkeeping.
-    Component(const Component& o) : std::enable_shared_from_this<Component>(), enabled_(o.enabled_) {}
+    Component(const Component& o) = default;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -93,16 +94,17 @@ public:
 private:
     friend class World;
     friend class SceneObject;
-    SceneObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    uint32_t tickFlags_ = 0;
-    uint64_t order_ = 0;  // object creation order, then place on the object
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledCalled_ = false;  // onEnable ran and onDisable has not
-    bool destroyed_ = false;
-    bool queuedStart_ = false;
+    // The engine's bookkeeping: a copy belongs to no object until the world adds it.
+    NotCopied<SceneObject*> object_;
+    NotCopied<const TypeInfo*> type_;
+    NotCopied<uint32_t> tickFlags_;
+    NotCopied<uint64_t> order_;  // object creation order, then place on the object
+    NotCopied<bool> awoken_;
+    NotCopied<bool> started_;
+    NotCopied<bool> enabledCalled_;  // onEnable ran and onDisable has not
+    NotCopied<bool> destroyed_;
+    NotCopied<bool> queuedStart_;
 };
 
 }  // namespace ak

@@ -365,7 +365,7 @@ void World::processDestroys() {
 void World::finishDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
-    auto dead = [](Component* c) { return c->destroyed_; };
+    auto dead = [](Component* c) { return c->isDestroyed(); };
     for (auto* list : {&updateList_, &fixedList_, &lateList_, &startQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     // Release objects and components last, so no list still points at them.
@@ -375,7 +375,8 @@ void World::finishDestroyed() {
             auto& cs = o->components_;
             for (auto& c : cs)
                 if (c->destroyed_) graveyardComponents_.push_back(c);
-            cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->destroyed_; }), cs.end());
+            cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->isDestroyed(); }),
+                     cs.end());
         }
         for (auto& o : s->objects_)
             if (o->destroyed_) graveyardObjects_.push_back(o);

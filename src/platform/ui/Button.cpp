@@ -8,16 +8,6 @@
 
 namespace ak {
 
-Button::Button(const Button& o)
-    : Component(o),
-      PointerDownHandler(o),
-      PointerUpHandler(o),
-      PointerClickHandler(o),
-      interactable(o.interactable),
-      onClick(o.onClick),
-      pressedTint(o.pressedTint),
-      disabledTint(o.disabledTint) {}
-
 void Button::reflect(TypeBuilder<Button>& t) {
     t.field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/NotCopied.h"
 #include "platform/input/PointerHandlers.h"
 #include "platform/ui/OperationBinding.h"
 
@@ -21,7 +22,6 @@ public:
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
     Button() = default;
-    Button(const Button& o);
     static void reflect(TypeBuilder<Button>& t);
 
     // Code that wants the click too; owner (when given) ends the listener when it is destroyed.
@@ -44,8 +44,9 @@ private:
         Ref<Component> owner;
         bool owned;
     };
-    std::vector<Listener> listeners_;
-    std::vector<int> pointers_;
+    // Code's listeners and the fingers holding it belong to this button, never to a copy.
+    NotCopied<std::vector<Listener>> listeners_;
+    NotCopied<std::vector<int>> pointers_;
 };
 
 }  // namespace ak

@@ -7,21 +7,6 @@
 
 namespace ak {
 
-EventTrigger::EventTrigger(const EventTrigger& o)
-    : Component(o),
-      PointerDownHandler(o),
-      PointerUpHandler(o),
-      PointerClickHandler(o),
-      BeginDragHandler(o),
-      DragHandler(o),
-      EndDragHandler(o),
-      pointerDown(o.pointerDown),
-      pointerUp(o.pointerUp),
-      pointerClick(o.pointerClick),
-      beginDrag(o.beginDrag),
-      drag(o.drag),
-      endDrag(o.endDrag) {}
-
 void EventTrigger::reflect(TypeBuilder<EventTrigger>& t) {
     t.field("pointerDown", &EventTrigger::pointerDown)
         .field("pointerUp", &EventTrigger::pointerUp)

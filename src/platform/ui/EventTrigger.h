@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/NotCopied.h"
 #include "platform/input/PointerHandlers.h"
 #include "platform/ui/OperationBinding.h"
 
@@ -23,7 +24,6 @@ public:
     std::vector<OperationBinding> pointerDown, pointerUp, pointerClick, beginDrag, drag, endDrag;
 
     EventTrigger() = default;
-    EventTrigger(const EventTrigger& o);
     static void reflect(TypeBuilder<EventTrigger>& t);
 
     // owner (when given) ends the listener when it is destroyed, so a listener never outlives
@@ -47,7 +47,7 @@ private:
         Ref<Component> owner;
         bool owned;
     };
-    std::vector<Listener> listeners_;
+    NotCopied<std::vector<Listener>> listeners_;  // code's own, never a copy's
 };
 
 }  // namespace ak

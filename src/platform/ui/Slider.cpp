@@ -10,21 +10,6 @@
 
 namespace ak {
 
-Slider::Slider(const Slider& o)
-    : Component(o),
-      PointerDownHandler(o),
-      DragHandler(o),
-      minValue(o.minValue),
-      maxValue(o.maxValue),
-      value(o.value),
-      wholeNumbers(o.wholeNumbers),
-      direction(o.direction),
-      interactable(o.interactable),
-      fillRect(o.fillRect),
-      handleRect(o.handleRect),
-      axisName(o.axisName),
-      onValueChanged(o.onValueChanged) {}
-
 void Slider::reflect(TypeBuilder<Slider>& t) {
     t.field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)

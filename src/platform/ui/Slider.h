@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NotCopied.h"
 #include "platform/input/PointerHandlers.h"
 #include "platform/input/VirtualAxes.h"
 #include "platform/ui/OperationBinding.h"
@@ -29,7 +30,6 @@ public:
     std::vector<OperationBinding> onValueChanged;  // called with the new value
 
     Slider() = default;
-    Slider(const Slider& o);
     static void reflect(TypeBuilder<Slider>& t);
 
     void setValue(float v);
@@ -47,7 +47,7 @@ private:
     float clampValue(float v) const;
     void setFromPointer(const PointerEvent& e);
     void updateVisuals();
-    AxisDriver driver_;
+    NotCopied<AxisDriver> driver_;  // the copy drives its own
 };
 
 template <>

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/vehicle/CameraViewConfig.h"
 
@@ -26,8 +27,8 @@ public:
     // added to the target's position to give the point the camera aims at.
     virtual void update(Transform& camera, Transform* target, const Vector3& targetOffset) = 0;
 
-    bool isEnabled() const { return enabled_; }
-    const CameraViewConfig& viewConfig() const { return config_; }
+    bool isEnabled() const { return run_.enabled; }
+    const CameraViewConfig& viewConfig() const { return run_.config; }
 
     // Obstacle avoidance, as the controller offers it: keep the camera in front of colliders on
     // these layers between it and the target.
@@ -43,10 +44,14 @@ protected:
     // Seconds since the last frame, from the camera's world.
     static float frameTime(Transform& camera);
 
-    Transform* camera_ = nullptr;
-    CameraViewConfig config_;
-    bool enabled_ = false;
-    bool snap_ = true;
+    // Handed to the mode by its controller: a copy is given its own camera and view record.
+    struct Run {
+        Transform* camera = nullptr;
+        CameraViewConfig config;
+        bool enabled = false;
+        bool snap = true;
+    };
+    NotCopied<Run> run_;
 };
 
 }  // namespace ak

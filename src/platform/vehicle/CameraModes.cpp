@@ -28,25 +28,25 @@ float headingOf(const Transform& t) {
 }  // namespace
 
 void CameraMode::initialize(Transform& camera) {
-    camera_ = &camera;
-    snap_ = true;
+    run_.camera = &camera;
+    run_.snap = true;
 }
 
 void CameraMode::setViewConfig(const CameraViewConfig& config) {
-    config_ = config;
+    run_.config = config;
 }
 
 void CameraMode::enable() {
-    enabled_ = true;
-    snap_ = true;
+    run_.enabled = true;
+    run_.snap = true;
 }
 
 void CameraMode::disable() {
-    enabled_ = false;
+    run_.enabled = false;
 }
 
 void CameraMode::reset() {
-    snap_ = true;
+    run_.snap = true;
 }
 
 float CameraMode::frameTime(Transform& camera) {
@@ -74,11 +74,11 @@ Vector3 CameraMode::avoidObstacles(Transform& camera, const Vector3& from, const
 // ---- attach-to ----
 
 void CameraAttachTo::update(Transform& camera, Transform* target, const Vector3&) {
-    SceneObject* anchorObject = config_.driverView.get();
+    SceneObject* anchorObject = run_.config.driverView.get();
     Transform* anchor = anchorObject ? &anchorObject->transform() : target;
     if (!anchor) return;
     camera.setPositionAndRotation(anchor->position(), anchor->rotation());
-    snap_ = false;
+    run_.snap = false;
 }
 
 // ---- chase ----
@@ -88,18 +88,18 @@ void CameraSmoothFollow::update(Transform& camera, Transform* target, const Vect
     const float dt = frameTime(camera);
     const Vector3 aim = target->position() + targetOffset;
     const float wantedHeading = headingOf(*target);
-    if (snap_)
+    if (run_.snap)
         heading_ = wantedHeading;
     else
         heading_ = math::lerpAngle(heading_, wantedHeading, easing(headingEasing, dt));
     const float h = heading_ * kDeg2Rad;
     const Vector3 back{-std::sin(h), 0.0f, -std::cos(h)};
-    const Vector3 wanted = aim + back * config_.viewDistance + Vector3::up() * config_.viewHeight;
-    if (snap_)
+    const Vector3 wanted = aim + back * run_.config.viewDistance + Vector3::up() * run_.config.viewHeight;
+    if (run_.snap)
         position_ = wanted;
     else
         position_ = Vector3::lerp(position_, wanted, easing(positionEasing, dt));
-    snap_ = false;
+    run_.snap = false;
     const Vector3 look = aim + Vector3::up() * lookHeight;
     const Vector3 shown = avoidObstacles(camera, look, position_, target);
     camera.setPosition(shown);
@@ -115,29 +115,29 @@ void CameraOrbit::setViewConfig(const CameraViewConfig& config) {
 
 void CameraOrbit::update(Transform& camera, Transform* target, const Vector3& targetOffset) {
     OrbitInput input = pending_;
-    pending_ = {};
+    pending_ = OrbitInput{};
     update(camera, target, targetOffset, input);
 }
 
 void CameraOrbit::update(Transform& camera, Transform* target, const Vector3& targetOffset,
                          const OrbitInput& input) {
     if (!target) return;
-    if (snap_) {
-        yaw_ = headingOf(*target);
-        pitch_ = startPitch;
-        distance = math::clamp(config_.viewDistance, minDistance, maxDistance);
-        snap_ = false;
+    if (run_.snap) {
+        view_.yaw = headingOf(*target);
+        view_.pitch = startPitch;
+        distance = math::clamp(run_.config.viewDistance, minDistance, maxDistance);
+        run_.snap = false;
     }
     const bool finite =
         std::isfinite(input.drag.x) && std::isfinite(input.drag.y) && std::isfinite(input.zoom);
     if (finite) {
-        yaw_ = std::fmod(yaw_ + input.drag.x * degreesPerPixel, 360.0f);
-        pitch_ = math::clamp(pitch_ - input.drag.y * degreesPerPixel, minPitch, maxPitch);
+        view_.yaw = std::fmod(view_.yaw + input.drag.x * degreesPerPixel, 360.0f);
+        view_.pitch = math::clamp(view_.pitch - input.drag.y * degreesPerPixel, minPitch, maxPitch);
         distance = math::clamp(distance * std::pow(1.0f - math::clamp(zoomStep, 0.0f, 0.9f), input.zoom),
                                minDistance, maxDistance);
     }
     const Vector3 aim = target->position() + targetOffset;
-    const Quaternion around = Quaternion::euler(pitch_, yaw_, 0.0f);
+    const Quaternion around = Quaternion::euler(view_.pitch, view_.yaw, 0.0f);
     const Vector3 wanted = aim + around * Vector3{0.0f, 0.0f, -distance};
     const Vector3 shown = avoidObstacles(camera, aim, wanted, target);
     camera.setPosition(shown);

@@ -30,13 +30,17 @@ public:
     // Input for the next update that comes without its own.
     void setInput(const OrbitInput& input) { pending_ = input; }
 
-    float yaw() const { return yaw_; }
-    float pitch() const { return pitch_; }
+    float yaw() const { return view_.yaw; }
+    float pitch() const { return view_.pitch; }
 
 private:
-    OrbitInput pending_;
-    float yaw_ = 0.0f;
-    float pitch_ = 20.0f;
+    // Where the player has turned the view to; a copy starts from its own first snap.
+    struct View {
+        float yaw = 0.0f;
+        float pitch = 20.0f;
+    };
+    NotCopied<OrbitInput> pending_;
+    NotCopied<View> view_;
 };
 
 }  // namespace ak

@@ -15,8 +15,9 @@ public:
     void update(Transform& camera, Transform* target, const Vector3& targetOffset) override;
 
 private:
-    float heading_ = 0.0f;  // degrees
-    Vector3 position_;
+    // Where the easing has got to; a copy starts from its own first snap.
+    NotCopied<float> heading_;  // degrees
+    NotCopied<Vector3> position_;
 };
 
 }  // namespace ak

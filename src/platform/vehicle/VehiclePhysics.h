@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -22,8 +23,6 @@ class TypeBuilder;
 class VehiclePhysics : public Component {
 public:
     VehiclePhysics();
-    // Settings only; the copy finds its own wheels and body when enabled.
-    VehiclePhysics(const VehiclePhysics& o);
 
     // Driver input, written every physics step by the vehicle's input; out-of-range values are
     // clamped, values that are not numbers read as 0 (and are logged once).
@@ -31,24 +30,24 @@ public:
     void setThrottle(float t);   // -1 .. 1; negative drives backwards
     void setBrake(float b);      // 0 .. 1 service brake
     void setHandbrake(float h);  // 0 .. 1
-    float steering() const { return steering_; }
-    float throttle() const { return throttle_; }
-    float brake() const { return brake_; }
-    float handbrake() const { return handbrake_; }
+    float steering() const { return state_.steering; }
+    float throttle() const { return state_.throttle; }
+    float brake() const { return state_.brake; }
+    float handbrake() const { return state_.handbrake; }
 
     // m/s along the vehicle's forward axis, negative when rolling backwards.
     float currentSpeed() const;
     // Degrees of the steered wheels (their middle), positive to the right.
-    float currentSteerAngle() const { return steerAngle_; }
+    float currentSteerAngle() const { return state_.steerAngle; }
     // Upright with the heading kept, motion stopped, lifted clear of the ground if it lay in it.
     // A second call in the same physics step does nothing.
     void resetVehicle();
 
     // For the engine sound and the dashboard.
-    float engineRpm() const { return engineRpm_; }
-    float engineLoad() const { return load_; }  // 0 .. 1
-    int gear() const { return gear_; }          // -1 reverse, 0 neutral, 1.. forward
-    bool shifting() const { return shiftTimer_ > 0.0f; }
+    float engineRpm() const { return state_.engineRpm; }
+    float engineLoad() const { return state_.load; }  // 0 .. 1
+    int gear() const { return state_.gear; }          // -1 reverse, 0 neutral, 1.. forward
+    bool shifting() const { return state_.shiftTimer > 0.0f; }
     float governedRpm() const;
 
     // Settings.
@@ -89,24 +88,31 @@ private:
     float torqueAt(float rpm) const;
     float sanitize(float v, float lo, float hi, const char* what);
 
-    float steering_ = 0.0f, throttle_ = 0.0f, brake_ = 0.0f, handbrake_ = 0.0f;
-    float steerAngle_ = 0.0f;
-    float engineRpm_ = 0.0f;
-    float pedal_ = 0.0f;  // what the engine gives, following the throttle
-    float load_ = 0.0f;
-    int gear_ = 1;
-    int nextGear_ = 1;
-    float shiftTimer_ = 0.0f;
-    uint64_t resetStep_ = ~uint64_t(0);
-    int callback_ = 0;
-    bool warnedInput_ = false;
-
-    Rigidbody* body_ = nullptr;
-    std::vector<WheelCollider*> all_, steer_, drive_, hand_;
-    Ref<Rigidbody> bodyRef_;
-    std::vector<Ref<WheelCollider>> wheelRefs_;
-    float rearLine_ = 0.0f;    // z of the axle line the steering turns about, vehicle frame
-    float restHeight_ = 0.0f;  // origin above the ground at rest
+    // What the vehicle is doing: a copy starts at rest in first gear, with no input.
+    struct State {
+        float steering = 0.0f, throttle = 0.0f, brake = 0.0f, handbrake = 0.0f;
+        float steerAngle = 0.0f;
+        float engineRpm = 0.0f;
+        float pedal = 0.0f;  // what the engine gives, following the throttle
+        float load = 0.0f;
+        int gear = 1;
+        int nextGear = 1;
+        float shiftTimer = 0.0f;
+        uint64_t resetStep = ~uint64_t(0);
+        int callback = 0;
+        bool warnedInput = false;
+    };
+    // What it drives: a copy finds its own wheels and body when enabled.
+    struct Parts {
+        Rigidbody* body = nullptr;
+        std::vector<WheelCollider*> all, steer, drive, hand;
+        Ref<Rigidbody> bodyRef;
+        std::vector<Ref<WheelCollider>> wheelRefs;
+        float rearLine = 0.0f;    // z of the axle line the steering turns about, vehicle frame
+        float restHeight = 0.0f;  // origin above the ground at rest
+    };
+    NotCopied<State> state_;
+    NotCopied<Parts> parts_;
 };
 
 // Registers the vehicle components for scene files.

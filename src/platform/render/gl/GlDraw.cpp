@@ -55,182 +55,217 @@ void GlRenderer::Impl::applyViewUniforms(Prog& p, const ViewParams& v, const Lig
     }
 }
 
-void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent, const ViewParams& v,
-                                 const LightingParams& l, const std::vector<GpuLight>& lights,
-                                 const Matrix4x4& viewProj) {
-    if (items.empty()) return;
-    auto variantOf = [&](const DrawItem& it) {
-        const Program pr = programFor(*it.material);
-        const int textured = it.material->mainTexture ? glsl::kVariantTextured : 0;
-        if (!glsl::isLitProgram(pr)) return textured;
-        return textured | (l.shadows && it.receiveShadows ? glsl::kVariantShadows : 0) |
-               (l.shadows && l.movingShadows && it.receiveShadows && it.receiveMovingShadows
-                    ? glsl::kVariantMovingShadows
-                    : 0) |
-               (it.pixelLights > 0 ? glsl::kVariantPixelLights : 0) |
-               (it.material->getFloat("_Glossiness", 0.0f) > 0.0f ? glsl::kVariantSpecular : 0) |
-               (it.vertexLights > 0 ? glsl::kVariantVertexLights : 0);
-    };
-    auto sameLights = [](const DrawItem& a, const DrawItem& b) {
-        return a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights &&
-               std::memcmp(a.lights, b.lights, a.pixelLights + a.vertexLights) == 0;
-    };
-    auto batchable = [&](const DrawItem& a, const DrawItem& b) {
-        return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
-               a.receiveShadows == b.receiveShadows && a.receiveMovingShadows == b.receiveMovingShadows &&
-               sameLights(a, b);
-    };
-    struct Run {
-        size_t first, count;
-        float distance;
-        int queue;
-    };
+namespace {
+
+bool sameLights(const DrawItem& a, const DrawItem& b) {
+    return a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights &&
+           std::memcmp(a.lights, b.lights, a.pixelLights + a.vertexLights) == 0;
+}
+
+bool batchable(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
+           a.receiveShadows == b.receiveShadows && a.receiveMovingShadows == b.receiveMovingShadows &&
+           sameLights(a, b);
+}
+
+// Items [first, first + count) of a sorted list, drawn as one instanced draw.
+struct Run {
+    size_t first, count;
+    float distance;
+    int queue;
+};
+
+std::vector<Run> runsOf(const std::vector<DrawItem>& items) {
     std::vector<Run> runs;
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i + 1;
+        while (j < items.size() && batchable(items[i], items[j])) ++j;
+        runs.push_back({i, j - i, items[i].distance, items[i].material->renderQueue});
+        i = j;
+    }
+    return runs;
+}
+
+// Transparent items back to front within their queue. Opaque ones grouped by what can share one
+// instanced draw, then the groups nearest first so the depth test throws away hidden pixels
+// before they are shaded.
+std::vector<Run> sortIntoRuns(std::vector<DrawItem>& items, bool transparent) {
     if (transparent) {
         std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.material->renderQueue != b.material->renderQueue)
                 return a.material->renderQueue < b.material->renderQueue;
             return a.distance > b.distance;
         });
-        for (size_t i = 0; i < items.size();) {
-            size_t j = i + 1;
-            while (j < items.size() && batchable(items[i], items[j])) ++j;
-            runs.push_back({i, j - i, items[i].distance, items[i].material->renderQueue});
-            i = j;
-        }
-    } else {
-        // Group what can share one instanced draw, then draw the groups nearest first so the
-        // depth test throws away hidden pixels before they are shaded.
-        for (DrawItem& it : items) {
-            uint64_t lightHash = it.pixelLights * 31u + it.vertexLights;
-            for (int k = 0; k < it.pixelLights + it.vertexLights; ++k)
-                lightHash = lightHash * 131u + it.lights[k];
-            it.sortKey = ((it.material->id() & 0xFFFFFF) << 40) | ((it.mesh->id() & 0xFFFFFF) << 16) |
-                         (static_cast<uint64_t>(it.subMesh & 0xF) << 12) | (it.receiveShadows ? 0x800u : 0u) |
-                         (it.receiveMovingShadows ? 0x400u : 0u) | (lightHash & 0x3FF);
-        }
-        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
-            return a.distance < b.distance;
-        });
-        for (size_t i = 0; i < items.size();) {
-            size_t j = i + 1;
-            while (j < items.size() && batchable(items[i], items[j])) ++j;
-            runs.push_back({i, j - i, items[i].distance, items[i].material->renderQueue});
-            i = j;
-        }
-        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-            return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
-        });
+        return runsOf(items);
     }
-    uploadInstances(items);
-    const Material* lastMat = nullptr;
-    const Prog* lastProg = nullptr;
-    auto issue = [&](const Run& run, int variant) {
-        const DrawItem& it = items[run.first];
-        const Material& m = *it.material;
-        GpuMesh* g = mesh(*it.mesh);
-        if (!g) return;
-        Prog& p = prog(programFor(m), variant);
-        if (&p != lastProg) {
-            glUseProgram(p.id);
-            applyViewUniforms(p, v, l, viewProj);
-            lastProg = &p;
-            lastMat = nullptr;
-        }
-        if (&m != lastMat) {
-            lastMat = &m;
-            bindTexture(kUnitMain, m.mainTexture.get());
-            if (p.loc[uMainST] >= 0)
-                glUniform4f(p.loc[uMainST], m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                            m.mainTextureOffset.y);
-            setRgba(p.loc[uColor], m.color);
-            setRgb(p.loc[uEmission], m.emissionColor);
-            // Lamps and unlit surfaces have no highlight; lit ones only when asked for.
-            setFloat(p.loc[uGloss], m.getFloat("_Glossiness", 0.0f));
-            if (p.loc[uReflectionTex] >= 0) {
-                TexturePtr refl = m.getTexture("_ReflectionTex");
-                bindTexture(kUnitReflection, refl.get());
-                setInt(p.loc[uHasReflection], refl ? 1 : 0);
-            }
-            if (m.doubleSided)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-            if (transparent) {
-                glEnable(GL_BLEND);
-                if (m.blend == BlendMode::Additive)
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-        }
-        if (p.loc[uPixelLightCount] >= 0 || p.loc[uVertexLightCount] >= 0) {
-            float pos[glsl::kMaxPixelLights * 4], col[glsl::kMaxPixelLights * 4],
-                dir[glsl::kMaxPixelLights * 4], inner[glsl::kMaxPixelLights];
-            // Pixel lights get their numbers ready-divided; vertex lights take them plain.
-            auto pack = [&](int k, const GpuLight& L, bool perPixel) {
-                const float w = perPixel ? 1.0f / std::max(L.range * L.range, 1e-6f) : L.range;
-                const float pv[4] = {L.position.x, L.position.y, L.position.z, w};
-                const float cv[4] = {L.color.r, L.color.g, L.color.b, 1};
-                const float dv[4] = {L.direction.x, L.direction.y, L.direction.z, L.cosOuter};
-                std::memcpy(pos + k * 4, pv, 16);
-                std::memcpy(col + k * 4, cv, 16);
-                std::memcpy(dir + k * 4, dv, 16);
-                inner[k] = 1.0f / std::max(L.cosInner - L.cosOuter, 1e-4f);
-            };
-            const int n = it.pixelLights;
-            if (p.loc[uPixelLightCount] >= 0) {
-                for (int k = 0; k < n; ++k) pack(k, lights[it.lights[k]], true);
-                glUniform1i(p.loc[uPixelLightCount], n);
-                if (n > 0) {
-                    glUniform4fv(p.loc[uLightPos], n, pos);
-                    glUniform4fv(p.loc[uLightColor], n, col);
-                    glUniform4fv(p.loc[uLightDir], n, dir);
-                    glUniform1fv(p.loc[uLightInner], n, inner);
-                }
-            }
-            const int nv = it.vertexLights;
-            for (int k = 0; k < nv; ++k) pack(k, lights[it.lights[n + k]], false);
-            setInt(p.loc[uVertexLightCount], nv);
-            if (nv > 0) {
-                glUniform4fv(p.loc[uVLightPos], nv, pos);
-                glUniform4fv(p.loc[uVLightColor], nv, col);
-                glUniform4fv(p.loc[uVLightDir], nv, dir);
-            }
-        }
-        const Mesh::SubMesh sm = it.mesh->subMesh(it.subMesh);
-        if (sm.indexCount > 0) {
-            glBindVertexArray(g->vao);
-            setInstanceAttribs(run.first);
-            glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
-                                    static_cast<GLsizei>(run.count));
-            ++stats->drawCalls;
-            stats->triangles += static_cast<int64_t>(sm.indexCount / 3) * static_cast<int64_t>(run.count);
-        }
+    for (DrawItem& it : items) {
+        uint64_t lightHash = it.pixelLights * 31u + it.vertexLights;
+        for (int k = 0; k < it.pixelLights + it.vertexLights; ++k)
+            lightHash = lightHash * 131u + it.lights[k];
+        it.sortKey = ((it.material->id() & 0xFFFFFF) << 40) | ((it.mesh->id() & 0xFFFFFF) << 16) |
+                     (static_cast<uint64_t>(it.subMesh & 0xF) << 12) | (it.receiveShadows ? 0x800u : 0u) |
+                     (it.receiveMovingShadows ? 0x400u : 0u) | (lightHash & 0x3FF);
+    }
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
+        return a.distance < b.distance;
+    });
+    std::vector<Run> runs = runsOf(items);
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+    });
+    return runs;
+}
+
+void scissor(const Rect& r) {
+    glScissor(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+              static_cast<int>(r.height));
+}
+
+}  // namespace
+
+// What one drawItems call keeps between its draws: the view, and the program and material
+// bound last, so a run that shares them sets nothing again.
+struct GlRenderer::Impl::ItemPass {
+    const std::vector<DrawItem>& items;
+    bool transparent;
+    const ViewParams& view;
+    const LightingParams& lighting;
+    const std::vector<GpuLight>& lights;
+    const Matrix4x4& viewProj;
+    const Material* lastMaterial = nullptr;
+    const Prog* lastProgram = nullptr;
+};
+
+int GlRenderer::Impl::variantOf(const DrawItem& it, const LightingParams& l) {
+    const Program pr = programFor(*it.material);
+    const int textured = it.material->mainTexture ? glsl::kVariantTextured : 0;
+    if (!glsl::isLitProgram(pr)) return textured;
+    return textured | (l.shadows && it.receiveShadows ? glsl::kVariantShadows : 0) |
+           (l.shadows && l.movingShadows && it.receiveShadows && it.receiveMovingShadows
+                ? glsl::kVariantMovingShadows
+                : 0) |
+           (it.pixelLights > 0 ? glsl::kVariantPixelLights : 0) |
+           (it.material->getFloat("_Glossiness", 0.0f) > 0.0f ? glsl::kVariantSpecular : 0) |
+           (it.vertexLights > 0 ? glsl::kVariantVertexLights : 0);
+}
+
+void GlRenderer::Impl::bindMaterial(const Prog& p, const Material& m, bool transparent) {
+    bindTexture(kUnitMain, m.mainTexture.get());
+    if (p.loc[uMainST] >= 0)
+        glUniform4f(p.loc[uMainST], m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                    m.mainTextureOffset.y);
+    setRgba(p.loc[uColor], m.color);
+    setRgb(p.loc[uEmission], m.emissionColor);
+    // Lamps and unlit surfaces have no highlight; lit ones only when asked for.
+    setFloat(p.loc[uGloss], m.getFloat("_Glossiness", 0.0f));
+    if (p.loc[uReflectionTex] >= 0) {
+        TexturePtr refl = m.getTexture("_ReflectionTex");
+        bindTexture(kUnitReflection, refl.get());
+        setInt(p.loc[uHasReflection], refl ? 1 : 0);
+    }
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        if (m.blend == BlendMode::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void GlRenderer::Impl::setItemLights(const Prog& p, const DrawItem& it, const std::vector<GpuLight>& lights) {
+    if (p.loc[uPixelLightCount] < 0 && p.loc[uVertexLightCount] < 0) return;
+    float pos[glsl::kMaxPixelLights * 4], col[glsl::kMaxPixelLights * 4], dir[glsl::kMaxPixelLights * 4],
+        inner[glsl::kMaxPixelLights];
+    // Pixel lights get their numbers ready-divided; vertex lights take them plain.
+    auto pack = [&](int k, const GpuLight& L, bool perPixel) {
+        const float w = perPixel ? 1.0f / std::max(L.range * L.range, 1e-6f) : L.range;
+        const float pv[4] = {L.position.x, L.position.y, L.position.z, w};
+        const float cv[4] = {L.color.r, L.color.g, L.color.b, 1};
+        const float dv[4] = {L.direction.x, L.direction.y, L.direction.z, L.cosOuter};
+        std::memcpy(pos + k * 4, pv, 16);
+        std::memcpy(col + k * 4, cv, 16);
+        std::memcpy(dir + k * 4, dv, 16);
+        inner[k] = 1.0f / std::max(L.cosInner - L.cosOuter, 1e-4f);
     };
+    const int n = it.pixelLights;
+    if (p.loc[uPixelLightCount] >= 0) {
+        for (int k = 0; k < n; ++k) pack(k, lights[it.lights[k]], true);
+        glUniform1i(p.loc[uPixelLightCount], n);
+        if (n > 0) {
+            glUniform4fv(p.loc[uLightPos], n, pos);
+            glUniform4fv(p.loc[uLightColor], n, col);
+            glUniform4fv(p.loc[uLightDir], n, dir);
+            glUniform1fv(p.loc[uLightInner], n, inner);
+        }
+    }
+    const int nv = it.vertexLights;
+    for (int k = 0; k < nv; ++k) pack(k, lights[it.lights[n + k]], false);
+    setInt(p.loc[uVertexLightCount], nv);
+    if (nv > 0) {
+        glUniform4fv(p.loc[uVLightPos], nv, pos);
+        glUniform4fv(p.loc[uVLightColor], nv, col);
+        glUniform4fv(p.loc[uVLightDir], nv, dir);
+    }
+}
+
+void GlRenderer::Impl::issueRun(ItemPass& pass, size_t first, size_t count, int variant) {
+    const DrawItem& it = pass.items[first];
+    const Material& m = *it.material;
+    GpuMesh* g = mesh(*it.mesh);
+    if (!g) return;
+    Prog& p = prog(programFor(m), variant);
+    if (&p != pass.lastProgram) {
+        glUseProgram(p.id);
+        applyViewUniforms(p, pass.view, pass.lighting, pass.viewProj);
+        pass.lastProgram = &p;
+        pass.lastMaterial = nullptr;
+    }
+    if (&m != pass.lastMaterial) {
+        pass.lastMaterial = &m;
+        bindMaterial(p, m, pass.transparent);
+    }
+    setItemLights(p, it, pass.lights);
+    const Mesh::SubMesh sm = it.mesh->subMesh(it.subMesh);
+    if (sm.indexCount > 0) {
+        glBindVertexArray(g->vao);
+        setInstanceAttribs(first);
+        glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * 4),
+                                static_cast<GLsizei>(count));
+        ++stats->drawCalls;
+        stats->triangles += static_cast<int64_t>(sm.indexCount / 3) * static_cast<int64_t>(count);
+    }
+}
+
+void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent, const ViewParams& v,
+                                 const LightingParams& l, const std::vector<GpuLight>& lights,
+                                 const Matrix4x4& viewProj) {
+    if (items.empty()) return;
+    const std::vector<Run> runs = sortIntoRuns(items, transparent);
+    uploadInstances(items);
+    ItemPass pass{items, transparent, v, l, lights, viewProj};
     // Receivers under the moving casters' map look it up only inside the area their shadows
     // can reach; the rest of such a receiver is drawn around it, in up to four pieces.
     const Rect& vpr = v.viewport;
     const Rect area = intersect(v.movingShadowArea, vpr);
-    auto scissor = [](const Rect& r) {
-        glScissor(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                  static_cast<int>(r.height));
-    };
     // Two passes: first everything that does not read the moving casters' map (this frame's,
     // drawn just before), then the parts that do. By the time the second pass starts, the
     // software rasteriser has long finished that map, so binning never waits for it.
     const bool haveArea = area.width > 0 && area.height > 0;
     for (const Run& run : runs) {
-        const int variant = variantOf(items[run.first]);
+        const int variant = variantOf(items[run.first], l);
         if (!(variant & glsl::kVariantMovingShadows)) {
-            issue(run, variant);
+            issueRun(pass, run.first, run.count, variant);
             continue;
         }
         const int plain = variant & ~glsl::kVariantMovingShadows;
         if (!haveArea) {
-            issue(run, plain);
+            issueRun(pass, run.first, run.count, plain);
             continue;
         }
         const Rect around[4] = {{vpr.x, area.yMax(), vpr.width, vpr.yMax() - area.yMax()},
@@ -240,15 +275,15 @@ void GlRenderer::Impl::drawItems(std::vector<DrawItem>& items, bool transparent,
         for (const Rect& r : around) {
             if (r.width <= 0 || r.height <= 0) continue;
             scissor(r);
-            issue(run, plain);
+            issueRun(pass, run.first, run.count, plain);
         }
         scissor(vpr);
     }
     if (haveArea) {
         scissor(area);
         for (const Run& run : runs) {
-            const int variant = variantOf(items[run.first]);
-            if (variant & glsl::kVariantMovingShadows) issue(run, variant);
+            const int variant = variantOf(items[run.first], l);
+            if (variant & glsl::kVariantMovingShadows) issueRun(pass, run.first, run.count, variant);
         }
         scissor(vpr);
     }

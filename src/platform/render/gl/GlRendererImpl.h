@@ -288,6 +288,12 @@ struct GlRenderer::Impl {
     void applyViewUniforms(Prog& p, const ViewParams& v, const LightingParams& l, const Matrix4x4& viewProj);
     void drawItems(std::vector<DrawItem>& items, bool transparent, const ViewParams& v,
                    const LightingParams& l, const std::vector<GpuLight>& lights, const Matrix4x4& viewProj);
+    // The parts of drawItems: a run's program variant, its material, its lights, its draw.
+    struct ItemPass;
+    static int variantOf(const DrawItem& it, const LightingParams& l);
+    void bindMaterial(const Prog& p, const Material& m, bool transparent);
+    static void setItemLights(const Prog& p, const DrawItem& it, const std::vector<GpuLight>& lights);
+    void issueRun(ItemPass& pass, size_t first, size_t count, int variant);
     void drawSky(const ViewParams& v, const LightingParams& l);
     void drawParticles(const std::vector<ParticleBatch>& batches, const LightingParams& l,
                        const ViewParams& v, const Matrix4x4& viewProj);
