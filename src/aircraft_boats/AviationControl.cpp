@@ -20,26 +20,6 @@ namespace {
 constexpr float kSoundSpeed = 120.0f;
 }  // namespace
 
-AviationControl::AviationControl(const AviationControl& o)
-    : Component(o),
-      mainSlider(o.mainSlider),
-      engineSound(o.engineSound),
-      a(o.a),
-      rpmPitch(o.rpmPitch),
-      motor(o.motor),
-      steer(o.steer),
-      pitchUpKey(o.pitchUpKey),
-      pitchDownKey(o.pitchDownKey),
-      altSpeed(o.altSpeed),
-      yawSpeed(o.yawSpeed),
-      acceleration(o.acceleration),
-      liftOffSpeed(o.liftOffSpeed),
-      maxSpeed(o.maxSpeed),
-      liftForce(o.liftForce),
-      mass(o.mass),
-      thrust(o.thrust),
-      trueSpeed(o.trueSpeed) {}
-
 void AviationControl::reflect(TypeBuilder<AviationControl>& t) {
     t.field("mainSlider", &AviationControl::mainSlider)
         .field("engineSound", &AviationControl::engineSound)

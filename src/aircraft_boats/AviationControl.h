@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/LogOnce.h"
+#include "platform/core/NotCopied.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -50,7 +51,6 @@ public:
     static constexpr float kLiftFrameRate = 60.0f;
 
     AviationControl() = default;
-    AviationControl(const AviationControl& o);
     static void reflect(TypeBuilder<AviationControl>& t);
 
     void onEnable() override;
@@ -62,7 +62,7 @@ private:
     void setUpSound();
     void playSound(float dt);
 
-    bool soundReady_ = false;
+    NotCopied<bool> soundReady_;  // a copy sets up its own source
     LogOnce once_;
 };
 
