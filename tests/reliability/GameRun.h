@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -24,13 +25,14 @@ namespace ak::test {
 
 namespace fs = std::filesystem;
 
-// A folder under the system's temporary folder, named after the running test, gone at the end.
+// A folder under the system's temporary folder, named after the running test and the process (other
+// checkouts on the machine run the same tests at the same time), gone at the end.
 inline fs::path scratchFolder(const std::string& what) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    return fs::temp_directory_path() / ("ak_bad_" + what + "_" + name);
+    return fs::temp_directory_path() / ("ak_bad_" + what + "_" + name + "_" + std::to_string(::getpid()));
 }
 
 // The entries of one level whose text holds `part`.
@@ -44,6 +46,22 @@ inline std::string logText(const log::Capture& cap) {
     std::string all;
     for (const auto& e : cap.entries()) all += "  " + e.text + "\n";
     return all.empty() ? "  (nothing logged)\n" : all;
+}
+
+// A game some way in: money earned, a second bus bought and on show, a route and options chosen.
+inline void playedGame(SettingsStore& s) {
+    s.setInt("Currency", 1500000);
+    s.setInt("FirstRun", 3);
+    s.setInt("Car0", 3);
+    s.setInt("Car2", 3);
+    s.setInt("CarID", 2);
+    s.setString("Kota", "tiga");
+    s.setString("Tujuan", "Kota Tiga");
+    s.setInt("Tiket", 300000);
+    s.setString("Setir", "Kiri");
+    s.setString("Graphic", "High");
+    s.setString("Traffic", "Low");
+    s.setString("pertama", "Ya");
 }
 
 struct GameRun {
