@@ -91,19 +91,6 @@ const BadController kRows[] = {
      Figure::Animated},
 };
 
-struct Assets : GameRun {
-    fs::path folder = scratchFolder("assets");
-    Assets() {
-        fs::remove_all(folder);
-        fs::copy(AK_ASSET_DIR, folder, fs::copy_options::recursive);
-        assets = folder;
-    }
-    ~Assets() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-};
-
 bool finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

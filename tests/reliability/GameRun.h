@@ -138,4 +138,18 @@ struct GameRun {
     }
 };
 
+// The game over a copy of the assets folder, to break one file of it.
+struct Assets : GameRun {
+    fs::path folder = scratchFolder("assets");
+    Assets() {
+        fs::remove_all(folder);
+        fs::copy(AK_ASSET_DIR, folder, fs::copy_options::recursive);
+        assets = folder;
+    }
+    ~Assets() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
 }  // namespace ak::test
