@@ -316,8 +316,15 @@ fs::path SettingsStore::defaultDataDir() {
     return fs::path(home) / ".local" / "share" / "antarkota";
 }
 
-bool SettingsStore::open(const fs::path& dataDir) {
+bool SettingsStore::open(const fs::path& givenDir) {
     close();
+    // "X/a/../b" names X/b, and created as it stands it would also leave an empty X/a behind. The
+    // part that exists is resolved as the system would (a symbolic link's ".." is its target's
+    // parent), the rest by its names.
+    std::error_code normalEc;
+    fs::path dataDir =
+        givenDir.empty() ? givenDir : fs::weakly_canonical(fs::absolute(givenDir, normalEc), normalEc);
+    if (normalEc) dataDir = givenDir.lexically_normal();
     values_.clear();
     unsaved_.clear();
     unsavedWipe_ = false;
