@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test bench test-asan fuzz fuzz-ci ci clean format format-check
+.PHONY: deps build run test bench test-asan fuzz fuzz-ci ci clean format format-check killtest
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +18,14 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The game's saves killed with SIGKILL at random moments (drives, purchases, options, resets):
+# KILL_ROUNDS rounds, then the count line "killtest: N rounds, M lost ...".
+KILL_ROUNDS ?= 1000
+killtest: build
+	@AK_KILL_ROUNDS=$(KILL_ROUNDS) $(BUILD_DIR)/tests/career/test_career --gtest_filter='SaveKill.*' \
+	  >$(BUILD_DIR)/killtest.log 2>&1; rc=$$?; grep -E '^killtest:|Failure' $(BUILD_DIR)/killtest.log; \
+	  [ $$rc -eq 0 ] || echo "killtest: FAILED (log: $(BUILD_DIR)/killtest.log)"; exit $$rc
 
 bench: build
 	@scripts/run-bench.sh $(BUILD_DIR)

@@ -1,6 +1,8 @@
 // Writes the binary seeds of the fuzz corpora: tiny pictures made here (PNG, JPEG, WebP, and a
 // BMP the loader must refuse), with and without an orientation tag, and settings databases made
-// by the store itself. Usage: fuzz_make_seeds <corpus folder>
+// by the store itself and one by another program. Usage: fuzz_make_seeds <corpus folder>
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -55,6 +57,20 @@ void database(const fs::path& dir, const std::string& name, void (*fill)(Setting
     fs::remove_all(scratch, ec);
 }
 
+// Another program's sound database where the store's file belongs: it must be moved aside whole.
+void foreignDatabase(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "CREATE TABLE orders (id INTEGER PRIMARY KEY, item TEXT);"
+                     "INSERT INTO orders (item) VALUES ('kopi'), ('teh');",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), sqlite3_errmsg(db));
+    sqlite3_close(db);
+}
+
 void databases(const fs::path& dir) {
     fs::create_directories(dir);
     database(dir, "empty", [](SettingsStore&) {});
@@ -64,6 +80,7 @@ void databases(const fs::path& dir) {
         s.setInt("bus", 3);
         s.setString("route", "Terminal Kota > Pasar");
     });
+    foreignDatabase(dir / "foreign.db");
 }
 
 }  // namespace

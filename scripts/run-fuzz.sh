@@ -5,21 +5,21 @@
 #                                             leaks, times out or dies
 #   scripts/run-fuzz.sh [target...]           1 000 000 inputs per target, one target at a time on
 #                                             FUZZ_WORKERS processes (default 4) sharing its corpus
-# Targets: scenefile controller picture settings (default: all). FUZZ_RUNS and FUZZ_SECONDS
+# Targets: scenefile controller picture settings font (default: all). FUZZ_RUNS and FUZZ_SECONDS
 # change the bounds. New inputs go to build/fuzz/corpus/<target>, crash reproducers to
 # build/fuzz/artifacts, logs to build/fuzz/logs; nothing is written into the source tree.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build/fuzz
-ALL=(scenefile controller picture settings)
+ALL=(scenefile controller picture settings font)
 
 short=0
 targets=()
 for arg in "$@"; do
   case $arg in
     --short) short=1 ;;
-    scenefile|controller|picture|settings) targets+=("$arg") ;;
+    scenefile|controller|picture|settings|font) targets+=("$arg") ;;
     *) echo "run-fuzz: unknown argument '$arg' (use --short and target names: ${ALL[*]})" >&2; exit 2 ;;
   esac
 done
@@ -27,7 +27,9 @@ done
 
 RUNS=${FUZZ_RUNS:-1000000}
 # The short run's inputs per target, about 30 s each here (the settings store syncs every write).
-declare -A SHORT_RUNS=([scenefile]=100000 [controller]=100000 [picture]=100000 [settings]=6000)
+declare -A SHORT_RUNS=([scenefile]=100000 [controller]=100000 [picture]=100000 [settings]=6000 [font]=20000)
+# Inputs as long as the files that once broke a loader: 400 KB of nesting, a whole font.
+declare -A MAX_LEN=([scenefile]=524288 [controller]=524288 [picture]=262144 [settings]=131072 [font]=1048576)
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
 WORKERS=${FUZZ_WORKERS:-4}
 (( WORKERS >= 1 && WORKERS <= 4 )) || { echo "run-fuzz: FUZZ_WORKERS must be 1 to 4" >&2; exit 2; }
@@ -47,9 +49,12 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=dummy
 fuzz() {
   local t=$1 logfile=$2; shift 2
   mkdir -p "$BUILD/corpus/$t"
+  local seeds=("$ROOT/fuzz/corpus/$t")
+  # The font's seed is the game's own font, copied into the assets by the build.
+  [ "$t" = font ] && seeds=("$ROOT/assets/fonts")
   "$BUILD/fuzz/fuzz_$t" -dict="$ROOT/fuzz/dict/$t.dict" -artifact_prefix="$BUILD/artifacts/$t-" \
-    -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 "$@" \
-    "$BUILD/corpus/$t" "$ROOT/fuzz/corpus/$t" >"$logfile" 2>&1
+    -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 -max_len="${MAX_LEN[$t]}" "$@" \
+    "$BUILD/corpus/$t" "${seeds[@]}" >"$logfile" 2>&1
 }
 
 # Inputs run, coverage and the outcome, from a libFuzzer log.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "app/MemoryRelease.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioSystem.h"
@@ -111,6 +112,7 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     world.provide(std::make_shared<Screen>(Screen{engine.display->width(), engine.display->height(), 96.0f}));
     registerAudioAssets(world);
     registerAnimationAssets(world);
+    world.addSystem(std::make_unique<app::FreedMemoryRelease>());
     return engine;
 }
 

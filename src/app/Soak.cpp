@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
+#include "app/MemoryRelease.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
@@ -61,6 +62,11 @@ size_t residentBytes() {
 namespace {
 
 constexpr double kMB = 1024.0 * 1024.0;
+#ifdef AK_SOAK_ASAN
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr size_t kMaxLogLines = 500;  // beyond this only the counts go on
 
 SoakSample takeSample(World& world, double time) {
@@ -297,6 +303,7 @@ private:
         world_.frame(o_.dt);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         t_ += o_.dt;
+        if (world_.activeSceneName() != scene_) sceneLoaded();
         ++r_.frames;
         windowMs_ += ms, ++windowFrames_;
         ring_[ringNext_] = ms;
@@ -322,6 +329,20 @@ private:
         for (size_t i = 0; i < ringFill_; ++i)
             sum += ring_[(ringNext_ + ring_.size() - 1 - i) % ring_.size()];
         return sum / ringFill_;
+    }
+
+    // Each scene load measured: what the two scenes left in use, and what the release gave back.
+    void sceneLoaded() {
+        scene_ = world_.activeSceneName();
+        ++r_.sceneLoads;
+        const auto* release = world_.system<FreedMemoryRelease>();
+        say(fmt::format("soak: scene {} loaded at {:.0f} s: heap {:.1f} MB rss {:.1f} MB{}", scene_, t_,
+                        liveHeapBytes() / kMB, residentBytes() / kMB,
+                        release ? fmt::format(" ({:.1f} MB of free pages returned)",
+                                              (static_cast<double>(release->residentBefore()) -
+                                               static_cast<double>(release->residentAfter())) /
+                                                  kMB)
+                                : ""));
     }
 
     void settle() {
@@ -378,15 +399,18 @@ private:
 
     void summarise() {
         r_.heapGrowth = static_cast<long long>(r_.end.heap) - static_cast<long long>(r_.warmUp.heap);
+        r_.rssGrowth = static_cast<long long>(r_.end.rss) - static_cast<long long>(r_.warmUp.rss);
         r_.firstMinuteMs = firstFrames_ ? firstMs_ / firstFrames_ : 0;
         r_.lastMinuteMs = lastMinuteMs_;
         r_.frameRatio = r_.firstMinuteMs > 0 ? r_.lastMinuteMs / r_.firstMinuteMs : 0;
 
         say(formatSample("warm-up", r_.warmUp));
         say(formatSample("end", r_.end));
-        say(fmt::format("soak: heap growth after warm-up {:+.2f} MB (goal under {:.1f} MB), rss {:+.1f} MB",
-                        r_.heapGrowth / kMB, o_.heapGrowthLimit / kMB,
-                        (static_cast<double>(r_.end.rss) - static_cast<double>(r_.warmUp.rss)) / kMB));
+        say(
+            fmt::format("soak: growth after warm-up: heap {:+.2f} MB, rss {:+.2f} MB (goals under {:.1f} and "
+                        "{:.1f} MB), {} scene loads",
+                        r_.heapGrowth / kMB, r_.rssGrowth / kMB, o_.heapGrowthLimit / kMB,
+                        o_.rssGrowthLimit / kMB, r_.sceneLoads));
         say(fmt::format(
             "soak: frame time first minute after warm-up {:.3f} ms, last minute {:.3f} ms, ratio {:.2f}",
             r_.firstMinuteMs, r_.lastMinuteMs, r_.frameRatio));
@@ -397,6 +421,10 @@ private:
 
         if (r_.heapGrowth >= static_cast<long long>(o_.heapGrowthLimit))
             r_.problems.push_back(fmt::format("the heap grew {:.2f} MB after warm-up", r_.heapGrowth / kMB));
+        // Under AddressSanitizer the resident size is mostly its shadow and quarantine, not the game's.
+        if (!kSanitized && r_.rssGrowth >= static_cast<long long>(o_.rssGrowthLimit))
+            r_.problems.push_back(
+                fmt::format("the resident size grew {:.2f} MB after warm-up", r_.rssGrowth / kMB));
         if (r_.errors > 0) r_.problems.push_back(fmt::format("{} error line(s)", r_.errors));
         for (const auto& f : r_.driveFailures) r_.problems.push_back("drive " + f);
         std::vector<const SoakSample*> menus;
@@ -420,6 +448,7 @@ private:
     World& world_;
     const SoakOptions& o_;
     SoakReport r_;
+    std::string scene_ = world_.activeSceneName();
     log::Capture capture_;
     double t_ = 0;
     int nextMinute_ = 1;

@@ -52,6 +52,7 @@ struct SoakOptions {
     double dt = 1.0 / 60.0;
     double settleSeconds = 3;           // quiet menu frames before a between-drives sample
     size_t heapGrowthLimit = 5u << 20;  // bytes after warm-up
+    size_t rssGrowthLimit = 5u << 20;   // resident bytes after warm-up
     // Each line of the report as it happens (minute lines, drives, the summary); null: quiet.
     std::function<void(const std::string&)> print;
 };
@@ -66,7 +67,9 @@ struct SoakReport {
     std::vector<std::string> driveFailures;  // empty when every drive reached the paid finish
     std::vector<SoakLogLine> log;            // every warning and error line
     int errors = 0, warnings = 0;
-    long long heapGrowth = 0;                                    // end.heap - warmUp.heap
+    long long heapGrowth = 0;  // end.heap - warmUp.heap
+    long long rssGrowth = 0;   // end.rss - warmUp.rss
+    int sceneLoads = 0;
     double firstMinuteMs = 0, lastMinuteMs = 0, frameRatio = 0;  // after warm-up; last / first
     uint64_t frames = 0;
     double randomSeconds = 0, randomDrivingSeconds = 0;  // of the random input, in the driving scene

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -119,6 +120,20 @@ Action menuStart(State& m) {
 // One action picked from what the player could do in state m.
 Action nextAction(const State& m, std::mt19937& rng) {
     const unsigned pick = rng() % 100;
+    if (pick < 8) {  // a whole drive: the fares stop by stop, the fuel, the route bonus at the finish
+        std::vector<int> amounts;
+        for (int stop = 0, stops = 2 + static_cast<int>(rng() % 5); stop < stops; ++stop)
+            amounts.push_back(1000 * static_cast<int>(50 + rng() % 300));
+        amounts.push_back(-1000 * static_cast<int>(20 + rng() % 200));
+        amounts.push_back(kFares[rng() % std::size(kFares)]);
+        Action a{"drive",
+                 [amounts] {
+                     for (int v : amounts) v >= 0 ? Keuangan::AddCurrency(v) : Keuangan::DeductCurrency(-v);
+                 },
+                 {}};
+        for (int v : amounts) a.writes.push_back(credit(v));
+        return a;
+    }
     if (pick < 30) {  // a fare, the route bonus (OngkosManager::Ongkos, GameManager::TotalTerima)
         const int amount = 1000 * static_cast<int>(50 + rng() % 700);
         return {"credit", [amount] { Keuangan::AddCurrency(amount); }, {credit(amount)}};
@@ -234,9 +249,12 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
     ScratchDir dir;
     std::mt19937 rng(20261230);
     State model;  // what the file holds, as verified after the last kill
-    constexpr int kRounds = 1000;
+    // `make killtest` runs a thousand rounds; the suite a short form.
+    const char* asked = std::getenv("AK_KILL_ROUNDS");
+    const int kRounds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 100;
     constexpr int kActions = 3000;  // more than a child gets through before it is killed
-    int partial = 0, freeBus = 0, ranOut = 0, totalReported = 0, resets = 0, purchases = 0;
+    int partial = 0, freeBus = 0, ranOut = 0, totalReported = 0, resets = 0, purchases = 0, drives = 0,
+        lost = 0;
     const auto started = std::chrono::steady_clock::now();
 
     for (int round = 0; round < kRounds; ++round) {
@@ -300,12 +318,16 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
                 }
             }
         }
-        ASSERT_TRUE(matched) << "lost or foreign changes after " << done << " reported actions (next: "
-                             << (done < kActions ? actions[static_cast<size_t>(done)].name : "none")
-                             << ")\nstored:   " << describe(stored) << "\nexpected: " << describe(expected);
+        if (!matched) {
+            ++lost;
+            ADD_FAILURE() << "lost or foreign changes after " << done << " reported actions (next: "
+                          << (done < kActions ? actions[static_cast<size_t>(done)].name : "none")
+                          << ")\nstored:   " << describe(stored) << "\nexpected: " << describe(expected);
+        }
         for (int i = 0; i < done; ++i) {
             resets += actions[static_cast<size_t>(i)].name == "reset";
             purchases += actions[static_cast<size_t>(i)].name.rfind("buy", 0) == 0;
+            drives += actions[static_cast<size_t>(i)].name == "drive";
         }
         model = stored;
     }
@@ -314,7 +336,9 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
     // round waited for a report; how many more a child gets through depends on the machine's load.
     EXPECT_GE(totalReported, kRounds / 2);
     EXPECT_GT(purchases, 0);
+    EXPECT_GT(drives, 0);
     EXPECT_GT(resets, 0);
+    EXPECT_EQ(lost, 0);
     EXPECT_EQ(filesStartingWith(dir.data(), "settings.db.corrupt").size(), 0u);
     RecordProperty("reportedActions", totalReported);
     RecordProperty("partialInFlight", partial);
@@ -322,9 +346,9 @@ TEST(SaveKill, TheGamesSavesSurviveSigkillWithTheWalletExact) {
     RecordProperty("childRanOut", ranOut);
     RecordProperty("milliseconds", static_cast<int>(seconds * 1000));
     std::printf(
-        "[ saves    ] %d rounds in %.1f s, %d actions reported, %d purchases, %d resets; "
+        "killtest: %d rounds, %d lost, in %.1f s: %d actions reported (%d drives, %d purchases, %d resets); "
         "%d kills inside an action (%d between a bus and its payment), %d children ran out\n",
-        kRounds, seconds, totalReported, purchases, resets, partial, freeBus, ranOut);
+        kRounds, lost, seconds, totalReported, drives, purchases, resets, partial, freeBus, ranOut);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "GameRun.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/animation/AssetReader.h"
 #include "platform/input/InputSystem.h"
 #include "player/DriveVehicle.h"
 
@@ -74,19 +75,20 @@ const BadController kRows[] = {
      "character.json: parameters[1].default: 1e+39 is outside -1e+30 .. 1e+30; using 0", Figure::Animated},
     {"PastADouble", write([] { return replacedFirst(original(), "\"default\": 1", "\"default\": 1e999"); }),
      "character.json: not valid JSON", Figure::BuiltIn},
-};
-
-struct Assets : GameRun {
-    fs::path folder = scratchFolder("assets");
-    Assets() {
-        fs::remove_all(folder);
-        fs::copy(AK_ASSET_DIR, folder, fs::copy_options::recursive);
-        assets = folder;
-    }
-    ~Assets() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+    // 400 KB of brackets where a number belongs: the warning showing the bad value once recursed
+    // through every level and overflowed the stack.
+    {"NestedDeep", write([] {
+         return replacedFirst(original(), "\"default\": 1",
+                              "\"default\": " + std::string(200000, '[') + std::string(200000, ']'));
+     }),
+     "character.json: values nested deeper than 64 levels; not read", Figure::BuiltIn},
+    {"NestedToTheLimit", write([] {
+         return replacedFirst(original(), "\"default\": 1",
+                              "\"default\": " + std::string(60, '[') + std::string(60, ']'));
+     }),
+     "character.json: parameters[1].default: expected a number, got "
+     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[...",
+     Figure::Animated},
 };
 
 bool finite(const Vector3& v) {
@@ -142,6 +144,30 @@ TEST_P(BadControllers, TheWalkerStandsAndWalksAndTheLogSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadControllers, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A bad value is shown by its first characters, whatever its depth or size.
+TEST(BadValueShown, OnlyItsFirstCharactersAreWritten) {
+    nlohmann::json deep;
+    nlohmann::json* at = &deep;
+    for (int i = 0; i < 200000; ++i) {
+        *at = nlohmann::json::array({nullptr});
+        at = &(*at)[0];
+    }
+    const nlohmann::json wide = nlohmann::json::array({std::string(1 << 20, 'x'), 1, 2});
+    const nlohmann::json many(std::vector<int>(1 << 20, 7));
+    std::string sevens = "[";  // "[7,7,7" to 45 characters
+    while (sevens.size() < 45) sevens += sevens.size() % 2 ? "7" : ",";
+    const struct {
+        const nlohmann::json& value;
+        std::string shown;
+    } rows[] = {
+        {deep, std::string(45, '[') + "..."},
+        {wide, "[\"" + std::string(43, 'x') + "..."},
+        {many, sevens + "..."},
+        {nlohmann::json::parse(R"({"a":[1,2.5,"b"],"c":null})"), R"({"a":[1,2.5,"b"],"c":null})"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(AssetReader::describe(row.value), row.shown);
+}
 
 }  // namespace
 }  // namespace ak::test

@@ -31,22 +31,6 @@ void PrintTo(const BadSetting& row, std::ostream* os) {
     *os << row.name;
 }
 
-// A game some way in: money earned, a second bus bought and on show, a route and options chosen.
-void playedGame(SettingsStore& s) {
-    s.setInt("Currency", 1500000);
-    s.setInt("FirstRun", 3);
-    s.setInt("Car0", 3);
-    s.setInt("Car2", 3);
-    s.setInt("CarID", 2);
-    s.setString("Kota", "tiga");
-    s.setString("Tujuan", "Kota Tiga");
-    s.setInt("Tiket", 300000);
-    s.setString("Setir", "Kiri");
-    s.setString("Graphic", "High");
-    s.setString("Traffic", "Low");
-    s.setString("pertama", "Ya");
-}
-
 MenuManager& menu(GameRun& g) {
     auto* m = g.world->findObjectOfType<MenuManager>();
     if (!m) throw std::runtime_error("no menu");

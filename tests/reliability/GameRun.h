@@ -48,6 +48,22 @@ inline std::string logText(const log::Capture& cap) {
     return all.empty() ? "  (nothing logged)\n" : all;
 }
 
+// A game some way in: money earned, a second bus bought and on show, a route and options chosen.
+inline void playedGame(SettingsStore& s) {
+    s.setInt("Currency", 1500000);
+    s.setInt("FirstRun", 3);
+    s.setInt("Car0", 3);
+    s.setInt("Car2", 3);
+    s.setInt("CarID", 2);
+    s.setString("Kota", "tiga");
+    s.setString("Tujuan", "Kota Tiga");
+    s.setInt("Tiket", 300000);
+    s.setString("Setir", "Kiri");
+    s.setString("Graphic", "High");
+    s.setString("Traffic", "Low");
+    s.setString("pertama", "Ya");
+}
+
 struct GameRun {
     fs::path data;
     fs::path assets = AK_ASSET_DIR;
@@ -119,6 +135,20 @@ struct GameRun {
         sqlite3_finalize(st);
         sqlite3_close(db);
         return out;
+    }
+};
+
+// The game over a copy of the assets folder, to break one file of it.
+struct Assets : GameRun {
+    fs::path folder = scratchFolder("assets");
+    Assets() {
+        fs::remove_all(folder);
+        fs::copy(AK_ASSET_DIR, folder, fs::copy_options::recursive);
+        assets = folder;
+    }
+    ~Assets() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
     }
 };
 

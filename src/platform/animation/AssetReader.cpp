@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/scene/Reflect.h"
 
 namespace ak {
 
@@ -26,9 +27,7 @@ std::string AssetReader::element(std::string_view path, size_t index) {
 }
 
 std::string AssetReader::describe(const nlohmann::json& j) {
-    std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (s.size() > 48) s = s.substr(0, 45) + "...";
-    return s;
+    return detail::describe(j, 48);
 }
 
 float AssetReader::number(const nlohmann::json& obj, const char* key, std::string_view path, float fallback,
@@ -131,8 +130,19 @@ bool AssetReader::vector(const nlohmann::json& j, std::string_view path, float* 
 }
 
 std::optional<nlohmann::json> parseJsonText(std::string_view text, AssetReader& reader) {
+    // The parser keeps its own stack, but what reads the value afterwards recurses: deeper values
+    // are dropped while parsing and the file refused.
+    bool tooDeep = false;
+    auto keep = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxAssetJsonDepth) tooDeep = true;
+        return !tooDeep;
+    };
     try {
-        return nlohmann::json::parse(text.begin(), text.end());
+        nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), keep);
+        if (!tooDeep) return j;
+        reader.fault("", fmt::format("values nested deeper than {} levels; not read", kMaxAssetJsonDepth));
     } catch (const nlohmann::json::exception& e) {
         reader.fault("", fmt::format("not valid JSON ({})", e.what()));
     }

@@ -51,8 +51,11 @@ private:
     std::vector<std::string> faults_;
 };
 
+// Animation files nest a few levels; a file nested deeper than this is refused as a whole.
+inline constexpr int kMaxAssetJsonDepth = 64;
+
 // Reads a whole file for an asset loader; nullopt (after reporting) when it cannot be read or is
-// not JSON. Files above maxBytes are refused rather than read.
+// not JSON or nested too deep. Files above maxBytes are refused rather than read.
 std::optional<nlohmann::json> readJsonFile(const std::string& path, AssetReader& reader,
                                            size_t maxBytes = 8u << 20);
 std::optional<nlohmann::json> parseJsonText(std::string_view text, AssetReader& reader);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -122,6 +123,10 @@ std::unique_ptr<AudioDevice> openLoopback(int rate, std::string& why) {
 }  // namespace
 
 AudioSystem::AudioSystem(AudioOptions options) {
+    // OpenAL Soft probes every backend at its first call, the sound server's client among them,
+    // which makes that client's folders in the home and temporary folders. A headless run mixes
+    // on the loopback device only: its only backend is the silent one.
+    if (options.output == AudioOptions::Output::Headless) ::setenv("ALSOFT_DRIVERS", "null", 1);
     if (options.output == AudioOptions::Output::Device) {
         dev_ = openSoundCard(options.deviceName);
         if (!dev_) {

@@ -228,8 +228,10 @@ struct Quaternion {
     static Quaternion slerp(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion slerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion rotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
-    // The game's rotation equality: dot above 0.999999.
-    static bool sameRotation(const Quaternion& a, const Quaternion& b) { return dot(a, b) > 0.999999f; }
+    // The game's rotation equality: |dot| above 0.999999 (q and -q are one rotation).
+    static bool sameRotation(const Quaternion& a, const Quaternion& b) {
+        return std::fabs(dot(a, b)) > 0.999999f;
+    }
 };
 
 // Column vectors, column-major storage: m[col * 4 + row].

@@ -216,12 +216,16 @@ InputScript InputScript::parse(std::string_view text, std::string_view sourceNam
         } else if (w.size() < 2) {
             why = "has a frame but no event";
         } else if (parseEvent(w, e, why)) {
-            script.add(static_cast<int>(frame), e);
+            script.events_.push_back({static_cast<int>(frame), e});
             continue;
         }
         ++script.errors_;
         log::error("{} line {}: {}; line skipped", sourceName, lineNo, why);
     }
+    // One sort for the whole file: inserting each line at its frame is quadratic for a file
+    // written backwards. Stable, so a frame's events keep the order of their lines.
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     return script;
 }
 

@@ -3,9 +3,40 @@
 namespace ak {
 
 namespace detail {
-std::string describe(const nlohmann::json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+namespace {
+using json = nlohmann::json;
+
+std::string quoted(const std::string& s, size_t limit) {
+    return json(s.size() > limit ? s.substr(0, limit) : s)
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Writes j's compact text until `out` is past `limit`. Each level of nesting writes a bracket
+// first, so the recursion goes no deeper than the limit.
+void describeInto(const json& j, std::string& out, size_t limit) {
+    if (out.size() > limit) return;
+    if (j.is_object() || j.is_array()) {
+        out += j.is_object() ? '{' : '[';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object()) out += quoted(it.key(), limit) + ':';
+            describeInto(*it, out, limit);
+        }
+        out += j.is_object() ? '}' : ']';
+    } else if (j.is_string()) {
+        out += quoted(j.get_ref<const std::string&>(), limit);
+    } else {
+        out += j.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+}  // namespace
+
+std::string describe(const json& j, size_t maxChars) {
+    std::string s;
+    describeInto(j, s, maxChars);
+    if (s.size() > maxChars) s = s.substr(0, maxChars > 3 ? maxChars - 3 : 0) + "...";
     return s;
 }
 }  // namespace detail

@@ -42,7 +42,9 @@ inline bool readFloats(const nlohmann::json& j, float* out, size_t n) {
     }
     return true;
 }
-std::string describe(const nlohmann::json& j);
+// A value as JSON text of at most maxChars characters ("..." ending one cut short); costs only what
+// it shows, whatever the value's size or depth.
+std::string describe(const nlohmann::json& j, size_t maxChars = 60);
 }  // namespace detail
 
 template <>

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <map>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -86,6 +88,16 @@ int tableKind(sqlite3* db, const char* name, std::string& kind) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+int schemaEntries(sqlite3* db, int& count) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    count = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 constexpr const char* kUpsertSql =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
     "excluded.value";
@@ -116,6 +128,19 @@ std::string timestamp() {
 bool present(const fs::path& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Anything but a regular file where a store file belongs (a pipe, a socket, a device, a folder):
+// opening a pipe to read waits for a writer forever, so such a path is never handed to SQLite.
+bool presentButNotAFile(const fs::path& p) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(p, ec).type();
+    return !ec && type != fs::file_type::not_found && type != fs::file_type::regular;
+}
+
+bool emptyFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && fs::file_size(p, ec) == 0 && !ec;
 }
 
 void removeQuietly(const fs::path& p) {
@@ -205,6 +230,73 @@ int copyDatabase(sqlite3* from, const fs::path& to, std::string& why) {
     return rc;
 }
 
+uint32_t bigEndian32(const unsigned char* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// The page size a -wal's header gives, 0 when the header is not one or no whole frame follows it.
+uint32_t walPageSize(const fs::path& wal) {
+    constexpr size_t kHeaderBytes = 32, kFrameHeaderBytes = 24;
+    unsigned char header[kHeaderBytes];
+    std::ifstream in(wal, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes)) return 0;
+    const uint32_t magic = bigEndian32(header);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return 0;
+    uint32_t pageSize = bigEndian32(header + 8);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return 0;
+    std::error_code ec;
+    const auto size = fs::file_size(wal, ec);
+    return !ec && size >= kHeaderBytes + kFrameHeaderBytes + pageSize ? pageSize : 0;
+}
+
+// Rebuilds the store a -wal holds when the main file beside it came back empty (a file system
+// that lost its blocks). SQLite deletes the -wal of an empty main file on opening, taking it for a
+// new database, so the -wal is replayed onto a copy instead: one blank page in front of it is
+// enough for SQLite to read the -wal, whose frames bring every page back when they hold the whole
+// store. Checked whole, then written to `into` standing alone.
+bool recoverFromWal(const fs::path& file, const fs::path& into, std::string& why) {
+    const fs::path wal = withSuffix(file, "-wal");
+    const uint32_t pageSize = walPageSize(wal);
+    if (pageSize == 0) {
+        why = "its -wal holds no changes";
+        return false;
+    }
+    const fs::path work = withSuffix(file, ".recover");
+    auto clean = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) removeQuietly(withSuffix(work, suffix));
+    };
+    clean();
+    std::error_code ec;
+    {
+        std::ofstream blank(work, std::ios::binary | std::ios::trunc);
+        blank << std::string(pageSize, '\0');
+        if (!blank) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::copy_file(wal, withSuffix(work, "-wal"), ec);
+    if (ec) {
+        why = "cannot copy its -wal: " + ec.message();
+        clean();
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(work.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = checkIntegrity(db, why);
+    std::string kind;
+    if (rc == SQLITE_OK) rc = tableKind(db, "settings", kind);
+    std::map<std::string, std::variant<int, std::string>> rows;
+    if (rc == SQLITE_OK && kind != "table") {
+        why = "its -wal does not hold the whole store";
+        rc = SQLITE_CORRUPT;
+    }
+    if (rc == SQLITE_OK) rc = loadRows(db, rows, file);
+    if (rc == SQLITE_OK) rc = copyDatabase(db, into, why);
+    if (rc != SQLITE_OK && why.empty()) why = messageOf(db, rc);
+    sqlite3_close(db);
+    clean();
+    return rc == SQLITE_OK;
+}
+
 }  // namespace
 
 SettingsStore::~SettingsStore() {
@@ -224,8 +316,15 @@ fs::path SettingsStore::defaultDataDir() {
     return fs::path(home) / ".local" / "share" / "antarkota";
 }
 
-bool SettingsStore::open(const fs::path& dataDir) {
+bool SettingsStore::open(const fs::path& givenDir) {
     close();
+    // "X/a/../b" names X/b, and created as it stands it would also leave an empty X/a behind. The
+    // part that exists is resolved as the system would (a symbolic link's ".." is its target's
+    // parent), the rest by its names.
+    std::error_code normalEc;
+    fs::path dataDir =
+        givenDir.empty() ? givenDir : fs::weakly_canonical(fs::absolute(givenDir, normalEc), normalEc);
+    if (normalEc) dataDir = givenDir.lexically_normal();
     values_.clear();
     unsaved_.clear();
     unsavedWipe_ = false;
@@ -245,13 +344,30 @@ bool SettingsStore::open(const fs::path& dataDir) {
     }
 
     const fs::path bak = withSuffix(path_, ".bak");
-    // SQLite takes an empty file for a new database. Beside a backup it is a file cut short (a
-    // file system that lost its blocks, a copy that ran out of room), and opening it would soon
-    // replace the backup with nothing. A -wal beside it may hold the whole store: leave that be.
-    std::error_code sizeEc;
-    if (fs::is_regular_file(path_, sizeEc) && fs::file_size(path_, sizeEc) == 0 && !sizeEc &&
-        !present(withSuffix(path_, "-wal")) && present(bak)) {
-        if (!moveAside(path_, "empty file") || present(path_)) return keepBackupInMemory("it is empty");
+    const fs::path wal = withSuffix(path_, "-wal");
+    if (presentButNotAFile(path_)) return keepBackupInMemory("it is not a regular file");
+    if (presentButNotAFile(wal)) return keepBackupInMemory("its -wal is not a regular file");
+    if (emptyFile(path_)) {
+        // SQLite takes an empty file for a new database and drops the -wal beside it. Beside a
+        // backup or a -wal it is a file cut short (a file system that lost its blocks, a copy that
+        // ran out of room), and opening it would soon replace the backup with nothing.
+        const bool journal = present(wal);
+        const fs::path recovered = withSuffix(path_, ".recovered");
+        std::string why;
+        if (journal && recoverFromWal(path_, recovered, why)) {
+            std::error_code ec;
+            const bool aside = moveAside(path_, "empty file beside its -wal") && !present(path_);
+            if (aside) fs::rename(recovered, path_, ec);
+            if (!aside || ec) {
+                removeQuietly(recovered);
+                return keepBackupInMemory("it is empty");
+            }
+            syncFolder(dir_);
+            log::warning("Settings: {} was empty; the changes in its -wal were recovered", path_.string());
+        } else if (journal || present(bak)) {
+            if (!moveAside(path_, journal ? "empty file; " + why : "empty file") || present(path_))
+                return keepBackupInMemory("it is empty");
+        }
     } else if (!present(path_) && present(bak)) {
         // A missing file next to a backup means a restore was cut short (or the file was lost).
         log::warning("Settings: {} is missing; using the backup", path_.string());
@@ -279,7 +395,9 @@ bool SettingsStore::open(const fs::path& dataDir) {
 
     switch (result) {
         case OpenResult::Writable:
-            refreshBackup();
+            // A store that opened empty is a reset or a loss; either way the backup keeps the last
+            // game that had anything in it.
+            if (!values_.empty() || !backupHoldsData()) refreshBackup();
             return true;
         case OpenResult::ReadOnly:
             log::error("Settings: {} is read-only; changes are kept in memory only", path_.string());
@@ -319,10 +437,20 @@ bool SettingsStore::keepBackupInMemory(std::string_view why) {
     return false;
 }
 
+bool SettingsStore::backupHoldsData() {
+    Map rows;
+    std::string why;
+    return readBackup(rows, why) && !rows.empty();
+}
+
 bool SettingsStore::readBackup(Map& loaded, std::string& why) {
     const fs::path bak = withSuffix(path_, ".bak");
     if (!present(bak)) {
         why = "there is none";
+        return false;
+    }
+    if (presentButNotAFile(bak)) {
+        why = "it is not a regular file";
         return false;
     }
     sqlite3* db = nullptr;
@@ -380,6 +508,15 @@ SettingsStore::OpenResult SettingsStore::openFile(Map& loaded, std::string& why)
         return OpenResult::Damaged;
     }
     const bool hasTable = !kind.empty();
+    // A sound database without our table is another program's file in our place, not a new store:
+    // writing our table into it would start a new game over the player's backup.
+    int entries = 0;
+    if (!hasTable && (rc = schemaEntries(db, entries)) != SQLITE_OK) return failRead(rc);
+    if (!hasTable && entries > 0) {
+        why = fmt::format("unexpected layout: {} schema entries and no settings table", entries);
+        sqlite3_close(db);
+        return OpenResult::Damaged;
+    }
     // A table of ours takes the store's writes; checked before anything is written.
     sqlite3_stmt* probe = nullptr;
     if (hasTable && (rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &probe, nullptr)) != SQLITE_OK) {
@@ -530,6 +667,11 @@ void SettingsStore::refreshBackup() {
 SettingsStore::Restore SettingsStore::restoreBackup() {
     const fs::path bak = withSuffix(path_, ".bak");
     if (!present(bak)) return Restore::Nothing;
+    if (presentButNotAFile(bak)) {
+        log::error("Settings: the backup {} is not a regular file; starting from empty settings",
+                   bak.string());
+        return Restore::Nothing;
+    }
     sqlite3* src = nullptr;
     const std::string uri = fileUri(bak, "mode=ro");
     int rc = sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);

@@ -97,6 +97,7 @@ private:
     void refreshBackup();
     Restore restoreBackup();
     bool readBackup(Map& loaded, std::string& why);
+    bool backupHoldsData();
     bool keepBackupInMemory(std::string_view why);
     bool moveAside(const std::filesystem::path& file, std::string_view why);
 

@@ -21,6 +21,8 @@ public:
     // Null after a log line when the file is missing or is not a font.
     static std::shared_ptr<Font> load(const std::string& path, std::string name);
     static std::shared_ptr<Font> fromBytes(std::vector<uint8_t> bytes, std::string name);
+    // The interface's font built into the executable (null in a build made without it).
+    static std::shared_ptr<Font> builtIn();
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -107,7 +109,7 @@ TextLayout layoutText(const Font* font, std::string_view utf8, const TextSetting
 std::vector<uint32_t> decodeUtf8(std::string_view s);
 
 // Fonts by name from a folder ("DejaVuSans" reads DejaVuSans.ttf), each read once. A font that
-// cannot be read is logged once and stays null.
+// cannot be read is logged once and replaced by the built-in font.
 class FontLibrary {
 public:
     explicit FontLibrary(std::string folder = {}) : folder_(std::move(folder)) {}

@@ -192,16 +192,17 @@ TEST_F(TextTest, TextDrawsAGlyphPerVisibleCharacter) {
     EXPECT_GT(opaque, 20);
 }
 
-TEST_F(TextTest, AMissingFontIsLoggedAndDrawsNothing) {
+TEST_F(TextTest, AMissingFontIsLoggedOnceAndDrawnWithTheBuiltInFont) {
     log::Capture cap;
     Text* t = label("Tiket", 20);
     t->font = "NoSuchFont";
     UiBatch batch;
     ui.draw(batch);
     ui.draw(batch);
-    EXPECT_EQ(batch.size(), 0u);
-    EXPECT_EQ(t->preferredWidth(), 0.0f);
+    EXPECT_GT(batch.size(), 0u);
+    EXPECT_GT(t->preferredWidth(), 0.0f);
     EXPECT_EQ(cap.countContaining("Font 'NoSuchFont' cannot be read"), 1);
+    EXPECT_EQ(cap.countContaining("Font 'NoSuchFont': using the font built into the game"), 1);
 
     auto notAFont = Font::fromBytes(std::vector<uint8_t>(40, 0xAB), "Garbage");
     EXPECT_EQ(notAFont, nullptr);
