@@ -117,7 +117,7 @@ void buildAirfield(World& w, const app::AirfieldSite& site) {
 }
 
 Slider* throttleSlider(World& w, SceneObject* parent) {
-    SceneObject* track = panel(w, parent, "Gas", Anchor::BottomRight, {-30, 30}, {90, 300});
+    SceneObject* track = panel(w, parent, "Gas", Anchor::BottomRight, {-30, 52}, {90, 300});
     SceneObject* fill = rect(w, track, "GasFill", Anchor::Bottom, {0, 0}, {0, 0});
     auto* fr = fill->getComponent<RectTransform>();
     fr->anchorMin = {0, 0};
@@ -130,7 +130,7 @@ Slider* throttleSlider(World& w, SceneObject* parent) {
     auto* hr = handle->getComponent<RectTransform>();
     hr->anchorMin = hr->anchorMax = {0.5f, 0.5f};
     label(w, track, "GasCaption", Anchor::Top, {0, 34}, {160, 26}, "GAS", 18, Style{}.accent, 4);
-    label(w, track, "RemCaption", Anchor::Bottom, {0, -30}, {220, 26}, "bawah 0: rem", 15, Color::white(), 4);
+    label(w, track, "RemCaption", Anchor::Bottom, {0, -24}, {220, 26}, "bawah 0: rem", 15, Color::white(), 4);
     auto* s = track->addComponent<Slider>();
     s->setEnabled(false);
     s->minValue = -1.0f;

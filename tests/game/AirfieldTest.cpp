@@ -108,7 +108,7 @@ TEST(Airfield, TheOnScreenControlsDriveTheThrottleTheSteeringAndThePitchKeys) {
         const char* script;
         std::function<bool()> holds;
     } const cases[] = {
-        {"throttle dragged to the top", "0 touch down 1 1205 200\n1 touch move 1 1205 340\n",
+        {"throttle dragged to the top", "0 touch down 1 1205 200\n1 touch move 1 1205 380\n",
          [&] { return plane->mainSlider->value == 1.0f; }},
         {"throttle dragged to the bottom", "0 touch down 1 1205 200\n1 touch move 1 1205 10\n",
          [&] { return plane->mainSlider->value == -1.0f; }},
