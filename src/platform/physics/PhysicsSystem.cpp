@@ -136,6 +136,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto& r : colliders) {
         removeObject(*r);
+        r->collider->transform().setWatcher(nullptr);
         r->collider->rec_ = nullptr;
     }
     for (WheelCollider* w : wheels) w->registered_ = false;

@@ -328,9 +328,10 @@ void UiSystem::draw(UiBatch& batch) {
     for (const Element& el : elements_) {
         SceneObject* o = lockObject(el.object);
         if (!o) continue;
-        std::vector<std::shared_ptr<Component>> list = o->components();
-        for (const auto& c : list) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+        // By place, not by a copy: a widget that adds a component while drawing only grows the
+        // list (components are removed at the end of the frame).
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            auto* g = dynamic_cast<Graphic*>(o->components()[i].get());
             if (!g || !liveComponent(*g)) continue;
             UiDrawContext ctx{batch, el.toScreen, el.rect, el.alpha, el.scale, this};
             world_.guard(g, Phase::Callback, [&] { g->draw(ctx); });
