@@ -47,9 +47,19 @@ const Bounds& DistanceLod::rendererBounds(const MeshRenderer& r) {
     return bounds_;
 }
 
+MeshRenderer* DistanceLod::renderer() {
+    // A copy carries its original's pointer: only one on this object counts.
+    if (renderer_ && !rendererAlive_.expired() && !renderer_->isDestroyed() &&
+        &renderer_->object() == &object())
+        return renderer_;
+    renderer_ = getComponent<MeshRenderer>();
+    rendererAlive_ = renderer_ ? renderer_->weak_from_this() : std::weak_ptr<Component>();
+    return renderer_;
+}
+
 void DistanceLod::onWillRenderObject() {
     Camera* cam = Camera::current();
-    auto* r = getComponent<MeshRenderer>();
+    MeshRenderer* r = renderer();
     if (!cam || !r || levels.empty()) return;
     const float d = distanceToBox(cam->viewPosition(), rendererBounds(*r));
     const int want = levelFor(d, current_ < 0 ? 0 : current_);

@@ -2,6 +2,7 @@
 // further out. Terrain chunks and trees use it; everything else is low-poly enough as it is.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/render/Material.h"
@@ -39,6 +40,10 @@ private:
     // The renderer's world box, kept while its transform and mesh stay as they were (most of
     // what carries a level never moves).
     const Bounds& rendererBounds(const MeshRenderer& r);
+    // The object's renderer, found once and kept while it lives on this object.
+    MeshRenderer* renderer();
+    MeshRenderer* renderer_ = nullptr;
+    std::weak_ptr<Component> rendererAlive_;
     int current_ = -1;
     bool warned_ = false;
     const Transform* boundsOf_ = nullptr;

@@ -45,4 +45,11 @@ TEST(DistanceLod, FollowsMovesOfTheRendererTheEyeAndACopy) {
     render.renderCamera(*cam);
     EXPECT_EQ(copy->getComponent<DistanceLod>()->currentLevel(), 0);
     EXPECT_EQ(lod->currentLevel(), 1);
+
+    // The renderer replaced: the level goes to the new one.
+    world.destroy(tree->getComponent<MeshRenderer>());
+    world.frame(1.0 / 60.0);
+    auto* again = tree->addComponent<MeshRenderer>(MeshBuilder::box(), Material::create("Lit"));
+    render.renderCamera(*cam);
+    EXPECT_EQ(again->mesh, lod->levels[1].mesh);
 }
