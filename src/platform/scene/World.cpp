@@ -106,6 +106,7 @@ SceneObject* World::createTemplateChild(SceneObject& parent, std::string name) {
 }
 
 void World::attachComponent(SceneObject& o, Component& c) {
+    ++componentsVersion_;
     indexComponent(c);
     if (!o.scene_ || !o.scene_->live_) return;
     if (batchDepth_ > 0) {
@@ -155,6 +156,7 @@ void World::disableCall(Component& c) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+    ++componentsVersion_;
     if (!c.object_->activeInHierarchy_ || !c.awoken_) return;
     if (c.enabled_)
         enableCall(c);
@@ -321,6 +323,7 @@ void World::dontDestroyOnLoad(SceneObject* obj) {
 
 void World::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
+    ++componentsVersion_;
     disableCall(c);
     c.destroyed_ = true;
     if (c.awoken_) guard(&c, Phase::OnDestroy, [&] { c.onDestroy(); });
@@ -330,6 +333,7 @@ void World::destroyComponentNow(Component& c) {
 
 void World::destroyNow(SceneObject& root) {
     if (root.destroyed_) return;
+    ++componentsVersion_;
     // Children first see their parent go inactive, then everything is torn down top-down.
     std::vector<SceneObject*> tree;
     auto collectTree = [&](auto& self, SceneObject& o) -> void {

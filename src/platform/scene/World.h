@@ -145,6 +145,9 @@ public:
     T* findObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // Bumped whenever a component is added, enabled, disabled or destroyed, or an object is
+    // destroyed: while it stands, pointers to components kept from an earlier look still hold.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     // Every live object in creation order (for systems; copies nothing).
     void forEachLiveObject(const std::function<void(SceneObject&)>& fn) const;
 
@@ -275,6 +278,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> graveyardObjects_;
     std::vector<std::shared_ptr<Component>> graveyardComponents_;
     bool anyDestroyed_ = false;
+    uint64_t componentsVersion_ = 0;
 
     std::unordered_map<std::string, std::shared_ptr<SceneSource>> sceneSources_;
     std::string requestedScene_;
