@@ -82,10 +82,17 @@ Vector2 mapPixelToWorld(float px, float py, int size) {
     return {px * s - kWorldHalfSize, py * s - kWorldHalfSize};
 }
 
-TexturePtr routeMapPicture(const WorldLayout& w, std::string_view code, int size) {
+namespace {
+
+// The land and roads every route map starts from.
+Canvas routeMapGround(const WorldLayout& w, int size) {
     Canvas c = groundPicture(w, size, 0x6d6170u);
+    drawRoads(c, w, size, 2.6f * (size / 512.0f));
+    return c;
+}
+
+TexturePtr routeMapOn(Canvas c, const WorldLayout& w, std::string_view code, int size) {
     const float scale = size / 512.0f;
-    drawRoads(c, w, size, 2.6f * scale);
     const Route* route = w.route(code);
     if (route) {
         std::vector<Vector3> line;
@@ -105,10 +112,19 @@ TexturePtr routeMapPicture(const WorldLayout& w, std::string_view code, int size
     return c.toTexture("gps/" + std::string(route ? code : ""));
 }
 
+}  // namespace
+
+TexturePtr routeMapPicture(const WorldLayout& w, std::string_view code, int size) {
+    return routeMapOn(routeMapGround(w, size), w, code, size);
+}
+
 std::vector<std::pair<std::string, TexturePtr>> routeMapPictures(const WorldLayout& w) {
+    // The same ground under every map: painted once.
+    const Canvas ground = routeMapGround(w, kRouteMapSize);
     std::vector<std::pair<std::string, TexturePtr>> out;
-    for (const std::string& code : routeCodes()) out.push_back({"gps/" + code, routeMapPicture(w, code)});
-    out.push_back({"gps/", routeMapPicture(w, "")});
+    for (const std::string& code : routeCodes())
+        out.push_back({"gps/" + code, routeMapOn(ground, w, code, kRouteMapSize)});
+    out.push_back({"gps/", routeMapOn(ground, w, "", kRouteMapSize)});
     return out;
 }
 
