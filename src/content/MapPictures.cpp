@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "content/Canvas.h"
 #include "content/Noise.h"
+#include "content/Parallel.h"
 
 namespace ak::content {
 
@@ -121,10 +123,14 @@ TexturePtr routeMapPicture(const WorldLayout& w, std::string_view code, int size
 std::vector<std::pair<std::string, TexturePtr>> routeMapPictures(const WorldLayout& w) {
     // The same ground under every map: painted once.
     const Canvas ground = routeMapGround(w, kRouteMapSize);
+    std::vector<std::string> codes = routeCodes();
+    codes.push_back("");
+    std::vector<std::function<TexturePtr()>> jobs;
+    for (const std::string& code : codes)
+        jobs.push_back([&, code] { return routeMapOn(ground, w, code, kRouteMapSize); });
+    std::vector<TexturePtr> maps = runInParallel(jobs);
     std::vector<std::pair<std::string, TexturePtr>> out;
-    for (const std::string& code : routeCodes())
-        out.push_back({"gps/" + code, routeMapOn(ground, w, code, kRouteMapSize)});
-    out.push_back({"gps/", routeMapOn(ground, w, "", kRouteMapSize)});
+    for (size_t i = 0; i < codes.size(); ++i) out.push_back({"gps/" + codes[i], maps[i]});
     return out;
 }
 
