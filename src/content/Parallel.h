@@ -2,6 +2,7 @@
 // results come back in the order the jobs were given, so nothing depends on which ends first.
 #pragma once
 
+#include <malloc.h>
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -26,11 +27,14 @@ std::vector<T> runInParallel(const std::vector<std::function<T()>>& jobs) {
         }
     };
     const size_t threads =
-        std::min<size_t>(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
+        std::min<size_t>(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 2));
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
+    // The workers' own heaps keep what their pictures were painted in: give it back at once,
+    // or it stays on top of everything the game needs later.
+    if (threads > 1) malloc_trim(0);
     // The first fault in job order, as running them one by one would have met it.
     for (const std::exception_ptr& f : faults)
         if (f) std::rethrow_exception(f);
