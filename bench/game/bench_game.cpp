@@ -1,23 +1,35 @@
-// The whole game headless: start to the first menu frame, play pressed to the first driving
-// frame, one driving-scene frame (bus, traffic, walkers) at 60 fps with 50 Hz physics against the
-// physics step alone in the same run, and the process's peak memory.
+// The whole game headless, as a player meets it: start to the first menu frame, the play button
+// to the first driving frame, and driving frames along route satu (the autoplay at the wheel)
+// beside a bare Bullet step of the same world, taken in the same run between the frames.
+// Each figure gives its min and median; the driving frame also its ratio over the bare step.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
-#include "platform/settings/SettingsStore.h"
 
 using namespace ak;
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+
+double since(SteadyClock::time_point t0) {
+    return std::chrono::duration<double>(SteadyClock::now() - t0).count();
+}
+
 std::filesystem::path dataDir() {
     auto d = std::filesystem::temp_directory_path() / "ak_bench_game";
     std::filesystem::remove_all(d);
@@ -41,58 +53,126 @@ double peakMegabytes() {
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
+
+struct Samples {
+    std::vector<double> s;
+    void add(double seconds) { s.push_back(seconds); }
+    double min() const { return s.empty() ? 0 : *std::min_element(s.begin(), s.end()); }
+    double median() const {
+        if (s.empty()) return 0;
+        std::vector<double> c = s;
+        std::nth_element(c.begin(), c.begin() + c.size() / 2, c.end());
+        return c[c.size() / 2];
+    }
+    void report(benchmark::State& state, const std::string& name, double unit) const {
+        state.counters[name + "_min"] = min() * unit;
+        state.counters[name + "_median"] = median() * unit;
+    }
+};
+
+bool printed(const app::Autoplay& a, const std::string& what) {
+    for (const std::string& l : a.lines())
+        if (l.find(what) != std::string::npos) return true;
+    return false;
+}
+
+// Steps the autoplay until it has printed `what`, before that step's frame; false (and the
+// benchmark skipped) if it fails or ends first.
+bool playUntil(benchmark::State& state, World& world, app::Autoplay& a, const std::string& what) {
+    for (;;) {
+        if (a.step(kFrame) != app::Autoplay::State::Running) {
+            state.SkipWithError(("autoplay stopped before \"" + what + "\": " + a.failure()).c_str());
+            return false;
+        }
+        if (printed(a, what)) return true;
+        world.frame(kFrame);
+    }
+}
+
 }  // namespace
 
 static void BM_StartToFirstMenuFrame(benchmark::State& state) {
+    Samples took;
+    for (auto _ : state) {
+        const auto t0 = SteadyClock::now();
+        Game g;
+        g.world.loadSceneNow("GameMenu");
+        g.world.frame(kFrame);
+        took.add(since(t0));
+        state.SetIterationTime(took.s.back());
+    }
+    took.report(state, "s", 1.0);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// From the frame after the play button is pressed to the end of the first frame of the driving
+// scene. A frame counts at least 1/60 s, as it would on screen: a wait in game time is a wait.
+static void BM_PlayToFirstDrivingFrame(benchmark::State& state) {
+    Samples took, work;
     for (auto _ : state) {
         Game g;
         g.world.loadSceneNow("GameMenu");
-        g.world.frame(1.0 / 60.0);
+        app::Autoplay a(g.world, "satu");
+        a.print = false;
+        if (!playUntil(state, g.world, a, "pressed play")) return;
+        double shown = 0, busy = 0;
+        for (bool driving = false;;) {
+            const auto t0 = SteadyClock::now();
+            g.world.frame(kFrame);
+            const double s = since(t0);
+            busy += s;
+            shown += std::max(s, kFrame);
+            if (driving) break;
+            driving = g.world.activeSceneName() == "GamePlay";
+            if (a.step(kFrame) != app::Autoplay::State::Running) {
+                state.SkipWithError("autoplay stopped while loading the drive");
+                return;
+            }
+        }
+        took.add(shown);
+        work.add(busy);
+        state.SetIterationTime(shown);
     }
+    took.report(state, "s", 1.0);
+    work.report(state, "busy_s", 1.0);
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlayToFirstDrivingFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-static void BM_PlayToFirstDrivingFrame(benchmark::State& state) {
-    Game g;
-    g.world.loadSceneNow("GameMenu");
-    g.world.frame(1.0 / 60.0);
-    for (auto _ : state) {
-        auto op = g.world.loadSceneAsync("GamePlay");
-        while (!op->isDone) g.world.frame(1.0 / 60.0);
-        g.world.frame(1.0 / 60.0);
-        state.PauseTiming();
-        g.world.loadSceneNow("GameMenu");
-        state.ResumeTiming();
-    }
-    state.counters["peak_MB"] = peakMegabytes();
-}
-BENCHMARK(BM_PlayToFirstDrivingFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// A driving-scene frame, and in the same run the physics step alone: one extra step after each
-// timed frame, timed on its own (the scene stands at the depot, so the extra steps change little).
+// Route satu from the moment the driver sits down: one iteration a 1/60 s frame, each followed
+// by a bare Bullet step of the same world (the bodies are put back afterwards, so the drive
+// goes on as it would).
 static void BM_DrivingFrame(benchmark::State& state) {
     Game g;
-    g.world.service<SettingsStore>()->setString("Traffic", "High");
-    g.world.loadSceneNow("GamePlay");
-    g.world.runFrames(120, 1.0 / 60.0);
+    g.world.loadSceneNow("GameMenu");
+    app::Autoplay a(g.world, "satu");
+    a.print = false;
+    if (!playUntil(state, g.world, a, "boarded the bus")) return;
+    g.world.frame(kFrame);
     PhysicsSystem& physics = physicsOf(g.world);
-    double physicsSeconds = 0;
-    int frames = 0;
+    const float step = g.world.clock().fixedDeltaTime();
+    Samples frame, bullet;
     for (auto _ : state) {
-        g.world.frame(1.0 / 60.0);
-        ++frames;
-        state.PauseTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        physics.fixedStep(g.world);
-        physicsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.ResumeTiming();
+        if (a.step(kFrame) != app::Autoplay::State::Running) {
+            state.SkipWithError("the drive ended inside the benchmark");
+            return;
+        }
+        const auto t0 = SteadyClock::now();
+        g.world.frame(kFrame);
+        frame.add(since(t0));
+        state.SetIterationTime(frame.s.back());
+        bullet.add(physics.timeBareStep(step));
     }
-    // Each 1/60 s frame takes 5/6 of a 50 Hz step on average.
-    const double bareStep = physicsSeconds / frames * (50.0 / 60.0);
-    state.counters["physics_alone_us"] = bareStep * 1e6;
+    frame.report(state, "frame_ms", 1e3);
+    bullet.report(state, "bullet_step_ms", 1e3);
+    // A 1/60 s frame holds 5/6 of a 50 Hz step on average: the bare physics a frame costs.
+    const double steps = kFrame / step;
+    state.counters["over_bullet_min"] = frame.min() / (bullet.min() * steps);
+    state.counters["over_bullet_median"] = frame.median() / (bullet.median() * steps);
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+// 30 s of driving: the depot, the first streets and the road out to the first stop.
+BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1800);
 
 BENCHMARK_MAIN();

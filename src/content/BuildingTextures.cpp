@@ -1,8 +1,10 @@
 // Painters for facades, roofs, bus liveries, the shelter and road signs, and the list of every
 // world texture by name.
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include "content/Parallel.h"
 #include "content/TexturePaint.h"
 #include "content/Textures.h"
 
@@ -284,26 +286,29 @@ Color shopSignLettering(int index) {
 }
 
 std::vector<NamedTexture> worldTextures(uint32_t seed) {
-    std::vector<NamedTexture> out;
-    auto add = [&](TexturePtr t) { out.push_back({t->name(), t}); };
-    add(asphaltTexture(true, seed));
-    add(asphaltTexture(false, seed));
-    add(grassTexture(seed));
-    add(rockTexture(seed));
-    add(sandTexture(seed));
-    add(dirtTexture(seed));
-    add(waterTexture(seed));
+    // Each picture depends on its own arguments only: painted side by side, kept in this order.
+    std::vector<std::function<TexturePtr()>> jobs;
+    auto add = [&](std::function<TexturePtr()> job) { jobs.push_back(std::move(job)); };
+    add([=] { return asphaltTexture(true, seed); });
+    add([=] { return asphaltTexture(false, seed); });
+    add([=] { return grassTexture(seed); });
+    add([=] { return rockTexture(seed); });
+    add([=] { return sandTexture(seed); });
+    add([=] { return dirtTexture(seed); });
+    add([=] { return waterTexture(seed); });
     for (int i = 0; i < kFacadeSchemes; ++i) {
-        add(facadeTexture(i, false, seed));
-        add(facadeTexture(i, true, seed));
+        add([=] { return facadeTexture(i, false, seed); });
+        add([=] { return facadeTexture(i, true, seed); });
     }
-    for (int i = 0; i < kRoofSchemes; ++i) add(roofTexture(i, seed));
-    for (int i = 0; i < kLiverySchemes; ++i) add(busLiveryTexture(i, seed));
-    add(busGlassTexture(seed));
-    add(treeAtlasTexture(seed));
-    add(shelterTexture(seed));
-    add(crateTexture(seed));
-    add(roadSignTexture(seed));
+    for (int i = 0; i < kRoofSchemes; ++i) add([=] { return roofTexture(i, seed); });
+    for (int i = 0; i < kLiverySchemes; ++i) add([=] { return busLiveryTexture(i, seed); });
+    add([=] { return busGlassTexture(seed); });
+    add([=] { return treeAtlasTexture(seed); });
+    add([=] { return shelterTexture(seed); });
+    add([=] { return crateTexture(seed); });
+    add([=] { return roadSignTexture(seed); });
+    std::vector<NamedTexture> out;
+    for (TexturePtr& t : runInParallel(jobs)) out.push_back({t->name(), std::move(t)});
     return out;
 }
 

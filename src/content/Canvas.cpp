@@ -6,16 +6,6 @@
 
 namespace ak::content {
 
-Color mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-Color shade(const Color& c, float f) {
-    return {c.r * f, c.g * f, c.b * f, c.a};
-}
-Color fromHex(uint32_t rgb, float alpha) {
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha};
-}
-
 Canvas::Canvas(int width, int height, Color fill)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
@@ -31,11 +21,6 @@ Color Canvas::getWrapped(int x, int y) const {
     x = ((x % width_) + width_) % width_;
     y = ((y % height_) + height_) % height_;
     return px_[static_cast<size_t>(y) * width_ + x];
-}
-
-void Canvas::set(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    px_[static_cast<size_t>(y) * width_ + x] = c;
 }
 
 void Canvas::blend(int x, int y, const Color& c, float coverage) {

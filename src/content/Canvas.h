@@ -19,7 +19,10 @@ public:
     Color get(int x, int y) const;
     // Wraps around: textures tile, so painting across an edge continues on the other side.
     Color getWrapped(int x, int y) const;
-    void set(int x, int y, const Color& c);
+    void set(int x, int y, const Color& c) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        px_[static_cast<size_t>(y) * width_ + x] = c;
+    }
     // Mixes c over the pixel by coverage * c.a; out-of-range pixels are ignored.
     void blend(int x, int y, const Color& c, float coverage = 1.0f);
     void blendWrapped(int x, int y, const Color& c, float coverage = 1.0f);
@@ -39,8 +42,16 @@ private:
 };
 
 // Small colour helpers for painting.
-Color mix(const Color& a, const Color& b, float t);
-Color shade(const Color& c, float factor);  // scales rgb, keeps alpha
-Color fromHex(uint32_t rgb, float alpha = 1.0f);
+// In the header: painters call these per pixel.
+inline Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+// Scales rgb, keeps alpha.
+inline Color shade(const Color& c, float factor) {
+    return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
+inline Color fromHex(uint32_t rgb, float alpha = 1.0f) {
+    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha};
+}
 
 }  // namespace ak::content

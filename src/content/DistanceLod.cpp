@@ -33,11 +33,35 @@ int DistanceLod::levelFor(float distance, int from) const {
     return n - 1;
 }
 
+const Bounds& DistanceLod::rendererBounds(const MeshRenderer& r) {
+    const Transform& t = r.transform();
+    const uint64_t mesh = r.mesh ? r.mesh->id() : 0, meshVersion = r.mesh ? r.mesh->version() : 0;
+    if (boundsOf_ != &t || boundsVersion_ != t.version() || boundsMesh_ != mesh ||
+        boundsMeshVersion_ != meshVersion) {
+        bounds_ = r.bounds();
+        boundsOf_ = &t;
+        boundsVersion_ = t.version();
+        boundsMesh_ = mesh;
+        boundsMeshVersion_ = meshVersion;
+    }
+    return bounds_;
+}
+
+MeshRenderer* DistanceLod::renderer() {
+    // A copy carries its original's pointer: only one on this object counts.
+    if (renderer_ && !rendererAlive_.expired() && !renderer_->isDestroyed() &&
+        &renderer_->object() == &object())
+        return renderer_;
+    renderer_ = getComponent<MeshRenderer>();
+    rendererAlive_ = renderer_ ? renderer_->weak_from_this() : std::weak_ptr<Component>();
+    return renderer_;
+}
+
 void DistanceLod::onWillRenderObject() {
     Camera* cam = Camera::current();
-    auto* r = getComponent<MeshRenderer>();
+    MeshRenderer* r = renderer();
     if (!cam || !r || levels.empty()) return;
-    const float d = distanceToBox(cam->viewPosition(), r->bounds());
+    const float d = distanceToBox(cam->viewPosition(), rendererBounds(*r));
     const int want = levelFor(d, current_ < 0 ? 0 : current_);
     if (want == current_ && r->mesh == levels[want].mesh) return;
     const Level& l = levels[want];

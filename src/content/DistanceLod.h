@@ -2,6 +2,7 @@
 // further out. Terrain chunks and trees use it; everything else is low-poly enough as it is.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/render/Material.h"
@@ -9,9 +10,10 @@
 #include "platform/scene/Component.h"
 
 namespace ak {
+class MeshRenderer;
 template <typename T>
 class TypeBuilder;
-}
+}  // namespace ak
 
 namespace ak::content {
 
@@ -35,8 +37,18 @@ public:
     static void reflect(TypeBuilder<DistanceLod>& t);
 
 private:
+    // The renderer's world box, kept while its transform and mesh stay as they were (most of
+    // what carries a level never moves).
+    const Bounds& rendererBounds(const MeshRenderer& r);
+    // The object's renderer, found once and kept while it lives on this object.
+    MeshRenderer* renderer();
+    MeshRenderer* renderer_ = nullptr;
+    std::weak_ptr<Component> rendererAlive_;
     int current_ = -1;
     bool warned_ = false;
+    const Transform* boundsOf_ = nullptr;
+    uint64_t boundsVersion_ = 0, boundsMesh_ = 0, boundsMeshVersion_ = 0;
+    Bounds bounds_;
 };
 
 }  // namespace ak::content

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "content/Canvas.h"
 #include "content/Noise.h"
+#include "content/Parallel.h"
 
 namespace ak::content {
 
@@ -82,10 +84,17 @@ Vector2 mapPixelToWorld(float px, float py, int size) {
     return {px * s - kWorldHalfSize, py * s - kWorldHalfSize};
 }
 
-TexturePtr routeMapPicture(const WorldLayout& w, std::string_view code, int size) {
+namespace {
+
+// The land and roads every route map starts from.
+Canvas routeMapGround(const WorldLayout& w, int size) {
     Canvas c = groundPicture(w, size, 0x6d6170u);
+    drawRoads(c, w, size, 2.6f * (size / 512.0f));
+    return c;
+}
+
+TexturePtr routeMapOn(Canvas c, const WorldLayout& w, std::string_view code, int size) {
     const float scale = size / 512.0f;
-    drawRoads(c, w, size, 2.6f * scale);
     const Route* route = w.route(code);
     if (route) {
         std::vector<Vector3> line;
@@ -105,10 +114,23 @@ TexturePtr routeMapPicture(const WorldLayout& w, std::string_view code, int size
     return c.toTexture("gps/" + std::string(route ? code : ""));
 }
 
+}  // namespace
+
+TexturePtr routeMapPicture(const WorldLayout& w, std::string_view code, int size) {
+    return routeMapOn(routeMapGround(w, size), w, code, size);
+}
+
 std::vector<std::pair<std::string, TexturePtr>> routeMapPictures(const WorldLayout& w) {
+    // The same ground under every map: painted once.
+    const Canvas ground = routeMapGround(w, kRouteMapSize);
+    std::vector<std::string> codes = routeCodes();
+    codes.push_back("");
+    std::vector<std::function<TexturePtr()>> jobs;
+    for (const std::string& code : codes)
+        jobs.push_back([&, code] { return routeMapOn(ground, w, code, kRouteMapSize); });
+    std::vector<TexturePtr> maps = runInParallel(jobs);
     std::vector<std::pair<std::string, TexturePtr>> out;
-    for (const std::string& code : routeCodes()) out.push_back({"gps/" + code, routeMapPicture(w, code)});
-    out.push_back({"gps/", routeMapPicture(w, "")});
+    for (size_t i = 0; i < codes.size(); ++i) out.push_back({"gps/" + codes[i], maps[i]});
     return out;
 }
 

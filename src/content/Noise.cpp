@@ -44,11 +44,17 @@ float noiseAt(float x, float y, uint32_t seed, int period) {
     int32_t x0 = static_cast<int32_t>(fx), y0 = static_cast<int32_t>(fy);
     int32_t x1 = x0 + 1, y1 = y0 + 1;
     if (period > 0) {
-        auto wrap = [period](int32_t v) { return ((v % period) + period) % period; };
+        // Most points already lie inside the period (no division then); the upper corner is the
+        // lower one's next, wrapped.
+        auto wrap = [period](int32_t v) {
+            return static_cast<uint32_t>(v) < static_cast<uint32_t>(period)
+                       ? v
+                       : ((v % period) + period) % period;
+        };
         x0 = wrap(x0);
-        x1 = wrap(x1);
+        x1 = x0 + 1 == period ? 0 : x0 + 1;
         y0 = wrap(y0);
-        y1 = wrap(y1);
+        y1 = y0 + 1 == period ? 0 : y0 + 1;
     }
     const float tx = fade(x - fx), ty = fade(y - fy);
     const float a = lattice(x0, y0, seed), b = lattice(x1, y0, seed);

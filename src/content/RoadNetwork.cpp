@@ -75,7 +75,12 @@ void SegmentIndex::build(const std::vector<RoadEdge>& edges, float halfSize, flo
         const auto& pts = edges[e].points;
         for (int i = 0; i + 1 < static_cast<int>(pts.size()); ++i) {
             const int id = static_cast<int>(segments_.size());
-            segments_.push_back({{pts[i].x, pts[i].z}, {pts[i + 1].x, pts[i + 1].z}, e, i});
+            segments_.push_back({{pts[i].x, pts[i].z},
+                                 {pts[i + 1].x, pts[i + 1].z},
+                                 e,
+                                 i,
+                                 {std::min(pts[i].x, pts[i + 1].x), std::min(pts[i].z, pts[i + 1].z)},
+                                 {std::max(pts[i].x, pts[i + 1].x), std::max(pts[i].z, pts[i + 1].z)}});
             const int x0 = cellOf(std::min(pts[i].x, pts[i + 1].x)),
                       x1 = cellOf(std::max(pts[i].x, pts[i + 1].x));
             const int z0 = cellOf(std::min(pts[i].z, pts[i + 1].z)),
@@ -92,6 +97,13 @@ SegmentIndex::Hit SegmentIndex::nearest(float x, float z, float maxDistance, int
     if (segments_.empty()) return hit;
     const Vector2 p(x, z);
     float best = maxDistance * maxDistance;
+    // A segment whose box lies this much further than the best so far cannot win: a centimetre
+    // beyond it, far more than the rounding of the exact test, so the answer is the same.
+    auto farEnough = [](float best2) {
+        const float r = std::sqrt(best2) + 0.01f;
+        return r * r;
+    };
+    float skipBeyond = farEnough(best);
     // Grow the searched ring of cells until no closer segment can be outside it.
     const int cx = cellOf(x), cz = cellOf(z);
     const int maxRing = std::min(cellsPerSide_, static_cast<int>(std::ceil(maxDistance / cell_)) + 1);
@@ -104,12 +116,16 @@ SegmentIndex::Hit SegmentIndex::nearest(float x, float z, float maxDistance, int
                 for (int id : cells_[static_cast<size_t>(gz) * cellsPerSide_ + gx]) {
                     const Segment& s = segments_[id];
                     if (s.edge == skipEdge) continue;
+                    const float ox = std::max({s.lo.x - x, 0.0f, x - s.hi.x});
+                    const float oz = std::max({s.lo.y - z, 0.0f, z - s.hi.y});
+                    if (ox * ox + oz * oz > skipBeyond) continue;
                     const Vector2 ab = s.b - s.a;
                     const float len2 = ab.sqrMagnitude();
                     const float t = len2 > 0 ? math::clamp01(Vector2::dot(p - s.a, ab) / len2) : 0.0f;
                     const float d2 = (s.a + ab * t - p).sqrMagnitude();
                     if (d2 < best) {
                         best = d2;
+                        skipBeyond = farEnough(best);
                         hit = {0, s.edge, s.index, t};
                     }
                 }

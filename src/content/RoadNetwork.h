@@ -60,6 +60,7 @@ private:
     struct Segment {
         Vector2 a, b;
         int edge, index;
+        Vector2 lo, hi;  // its box, to pass over the ones that cannot be nearer
     };
     int cellOf(float v) const;
     std::vector<Segment> segments_;

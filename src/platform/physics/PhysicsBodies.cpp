@@ -55,8 +55,20 @@ void PhysicsWorld::addCollider(Collider& c) {
     r->layer = c.object().layer();
     r->trigger = c.isTrigger();
     c.rec_ = r.get();
+    watched[&c.transform()].push_back(r.get());
+    c.transform().setWatcher(this);
     colliders.push_back(std::move(r));
     structureDirty = true;
+}
+
+void PhysicsWorld::transformChanged(Transform& t) {
+    auto it = watched.find(&t);
+    if (it == watched.end()) return;
+    for (ColliderRec* r : it->second)
+        if (!r->queued) {
+            r->queued = true;
+            movedColliders.push_back(r);
+        }
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -66,6 +78,14 @@ void PhysicsWorld::removeCollider(Collider& c) {
     detach(*r);
     removeObject(*r);
     c.rec_ = nullptr;
+    if (auto it = watched.find(&c.transform()); it != watched.end()) {
+        std::erase(it->second, r);
+        if (it->second.empty()) {
+            c.transform().setWatcher(nullptr);
+            watched.erase(it);
+        }
+    }
+    if (r->queued) std::erase(movedColliders, r);
     colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == r; }));
     structureDirty = true;
 }
@@ -317,8 +337,10 @@ void PhysicsWorld::placeObject(ColliderRec& r) {
     o.setFriction(r.collider->friction());
     o.setRestitution(r.collider->bounciness());
     o.setUserPointer(&r.info);
+    // Static objects sleep: Bullet then leaves their boxes alone each step (we update them when
+    // they are moved); a moving body still meets them.
+    o.forceActivationState(r.satellite ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (r.satellite) {
-        o.setActivationState(DISABLE_DEACTIVATION);
         r.localInBody = poseInBody(r, *r.body);
         btTransform bodyPose =
             r.body->bt && r.body->inWorld ? r.body->bt->getWorldTransform() : bodyPoseFromTransform(*r.body);
@@ -571,8 +593,14 @@ void PhysicsWorld::syncFromScene() {
         uint64_t ver = b.rb->transform().version();
         if (ver != b.seenVersion) teleportBody(b);
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRec& r = *colliders[i];
+    // In the order they were enabled, as a look at every collider would go.
+    std::vector<ColliderRec*> moved;
+    moved.swap(movedColliders);
+    std::sort(moved.begin(), moved.end(),
+              [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+    for (ColliderRec* rp : moved) {
+        ColliderRec& r = *rp;
+        r.queued = false;
         int layer = r.collider->object().layer();
         if (layer != r.layer) {
             r.layer = layer;

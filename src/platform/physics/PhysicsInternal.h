@@ -75,6 +75,7 @@ struct ColliderRec {
     bool shapeDirty = true;
     bool attachDirty = true;
     uint64_t seenVersion = 0;
+    bool queued = false;  // in movedColliders
     int layer = 0;
     bool trigger = false;
     float volume = 0.0f;
@@ -168,10 +169,12 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public TransformWatcher {
 public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     World& world;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
@@ -249,6 +252,13 @@ public:
     bool jointsDirty = false;
     uint64_t syncedFrame = ~uint64_t(0);
     bool inStep = false;
+
+    // Colliders whose transform or layer changed since the last sync: told by their transforms
+    // (ours move too, and are let through by their versions), so a step never looks at the
+    // thousands that stand still.
+    void transformChanged(Transform& t) override;
+    std::unordered_map<const Transform*, std::vector<ColliderRec*>> watched;
+    std::vector<ColliderRec*> movedColliders;
 
     std::unordered_map<uint64_t, PairState> pairs;
     std::vector<PendingExit> pendingExits;

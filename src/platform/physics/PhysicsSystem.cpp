@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -135,6 +136,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto& r : colliders) {
         removeObject(*r);
+        r->collider->transform().setWatcher(nullptr);
         r->collider->rec_ = nullptr;
     }
     for (WheelCollider* w : wheels) w->registered_ = false;
@@ -347,6 +349,36 @@ size_t PhysicsSystem::colliderCount() const {
 
 void PhysicsSystem::fixedStep(World& world) {
     impl_->step(world.clock().fixedDeltaTime());
+}
+
+double PhysicsSystem::timeBareStep(float dt) {
+    btDiscreteDynamicsWorld& dw = *impl_->dynamics;
+    struct Saved {
+        btRigidBody* body;
+        btTransform pose, interpolated;
+        btVector3 v, w;
+        int activation;
+        btScalar sleepTime;
+    };
+    std::vector<Saved> saved;
+    for (int i = 0; i < dw.getNumCollisionObjects(); ++i)
+        if (btRigidBody* b = btRigidBody::upcast(dw.getCollisionObjectArray()[i]); b && !b->isStaticObject())
+            saved.push_back({b, b->getWorldTransform(), b->getInterpolationWorldTransform(),
+                             b->getLinearVelocity(), b->getAngularVelocity(), b->getActivationState(),
+                             b->getDeactivationTime()});
+    const auto t0 = std::chrono::steady_clock::now();
+    dw.stepSimulation(dt, 0, dt);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (const Saved& s : saved) {
+        s.body->setWorldTransform(s.pose);
+        s.body->setInterpolationWorldTransform(s.interpolated);
+        s.body->setLinearVelocity(s.v);
+        s.body->setAngularVelocity(s.w);
+        s.body->forceActivationState(s.activation);
+        s.body->setDeactivationTime(s.sleepTime);
+        dw.updateSingleAabb(s.body);
+    }
+    return seconds;
 }
 
 void PhysicsSystem::sampleInput(World&) {

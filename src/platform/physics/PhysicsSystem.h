@@ -78,6 +78,10 @@ public:
     size_t colliderCount() const;
 
     void fixedStep(World& world) override;
+    // One step of Bullet alone on this world (none of our work around it), every body put back
+    // as it was afterwards, so the game goes on unchanged. Returns the step's seconds: the
+    // reference benchmarks set the game's frame beside.
+    double timeBareStep(float dt);
     // Interpolated bodies show their in-between pose once the frame's fixed steps are done.
     void sampleInput(World& world) override;
 

@@ -111,7 +111,9 @@ void Camera::render() {
 }
 
 Vector3 Camera::viewPosition() const {
-    return worldToCameraMatrix().inverse().multiplyPoint3x4(Vector3::zero());
+    // The camera's own pose, unless a view matrix was set (mirrors): only then is one inverted.
+    if (!view_) return transform().position();
+    return view_->inverse().multiplyPoint3x4(Vector3::zero());
 }
 
 Ray Camera::viewportPointToRay(const Vector3& vp) const {

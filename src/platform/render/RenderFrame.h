@@ -9,6 +9,7 @@
 
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace ak {
 
@@ -79,10 +80,17 @@ inline float smoothstep(float a, float b, float x) {
 
 template <typename F>
 void callComponents(World& world, SceneObject& o, F&& fn) {
-    // Copied: a callback may add components (a mirror adding its camera's helpers).
-    std::vector<std::shared_ptr<Component>> list = o.components();
-    for (const auto& c : list)
-        if (!c->isDestroyed() && c->enabled()) world.guard(c.get(), Phase::Callback, [&] { fn(*c); });
+    // Those there when the call began, by place: a callback may add components (a mirror adding
+    // its camera's helpers), which only grows the list until the end of the frame. Types that
+    // answer none of the renderer's calls are passed over.
+    const auto& list = o.components();
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i].get();
+        const TypeInfo* type = c->typeInfo();
+        if (type && !(type->tickFlags & kTickRenderCalls)) continue;
+        if (!c->isDestroyed() && c->enabled()) world.guard(c, Phase::Callback, [&] { fn(*c); });
+    }
 }
 
 }  // namespace renderdetail

@@ -17,7 +17,10 @@ void SceneObject::setTag(std::string_view tag) {
 }
 
 void SceneObject::setLayer(int layer) {
+    const int was = layer_;
     layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (layer_ != was)
+        if (TransformWatcher* w = transform_.watcher()) w->transformChanged(transform_);
 }
 
 void SceneObject::setActive(bool active) {

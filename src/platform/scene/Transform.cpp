@@ -11,6 +11,7 @@ namespace ak {
 void Transform::markDirty() {
     dirty_ = true;
     ++version_;
+    if (watcher_) watcher_->transformChanged(*this);
     for (Transform* c : children_) c->markDirty();
 }
 

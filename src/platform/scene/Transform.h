@@ -13,6 +13,18 @@ class SceneObject;
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Told when a watched transform's world pose changes (also through a parent) or its object
+// changes layer: how physics learns that game code moved a collider without looking at each.
+class TransformWatcher {
+public:
+    virtual void transformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -79,6 +91,9 @@ public:
     // Bumped on every change of this transform's world pose (also through a parent), so
     // physics and rendering can tell when game code moved something.
     uint64_t version() const { return version_; }
+    // One watcher at a time; null stops it.
+    void setWatcher(TransformWatcher* w) { watcher_ = w; }
+    TransformWatcher* watcher() const { return watcher_; }
 
 private:
     friend class World;
@@ -97,6 +112,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_{1, 1, 1};
     uint64_t version_ = 1;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace ak

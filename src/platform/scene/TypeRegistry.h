@@ -24,6 +24,7 @@ enum TickFlag : uint32_t {
     kTickUpdate = 1u << 0,
     kTickFixedUpdate = 1u << 1,
     kTickLateUpdate = 1u << 2,
+    kTickRenderCalls = 1u << 3,  // answers one of the renderer's calls (onPreCull ... onPostRender)
 };
 
 template <typename T>
@@ -32,6 +33,11 @@ constexpr uint32_t tickFlagsOf() {
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) f |= kTickUpdate;
     if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) f |= kTickFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) f |= kTickLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onPreCull), void (Component::*)()> ||
+                  !std::is_same_v<decltype(&T::onWillRenderObject), void (Component::*)()> ||
+                  !std::is_same_v<decltype(&T::onPreRender), void (Component::*)()> ||
+                  !std::is_same_v<decltype(&T::onPostRender), void (Component::*)()>)
+        f |= kTickRenderCalls;
     return f;
 }
 

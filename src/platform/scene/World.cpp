@@ -106,6 +106,8 @@ SceneObject* World::createTemplateChild(SceneObject& parent, std::string name) {
 }
 
 void World::attachComponent(SceneObject& o, Component& c) {
+    ++componentsVersion_;
+    indexComponent(c);
     if (!o.scene_ || !o.scene_->live_) return;
     if (batchDepth_ > 0) {
         // Objects of the batch wake as a whole when it ends; a component added in a batch to an
@@ -154,6 +156,7 @@ void World::disableCall(Component& c) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+    ++componentsVersion_;
     if (!c.object_->activeInHierarchy_ || !c.awoken_) return;
     if (c.enabled_)
         enableCall(c);
@@ -248,6 +251,7 @@ SceneObject* World::cloneTree(const SceneObject& src, Scene& into, Transform* pa
         raw->tickFlags_ = type ? type->tickFlags : 0;
         raw->order_ = (o->order_ << 16) | (o->components_.size() & 0xffff);
         o->components_.push_back(std::move(copy));
+        indexComponent(*raw);
     }
     for (Transform* child : src.transform_.children_)
         cloneTree(child->object(), into, &o->transform_, table, made);
@@ -319,6 +323,7 @@ void World::dontDestroyOnLoad(SceneObject* obj) {
 
 void World::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
+    ++componentsVersion_;
     disableCall(c);
     c.destroyed_ = true;
     if (c.awoken_) guard(&c, Phase::OnDestroy, [&] { c.onDestroy(); });
@@ -328,6 +333,7 @@ void World::destroyComponentNow(Component& c) {
 
 void World::destroyNow(SceneObject& root) {
     if (root.destroyed_) return;
+    ++componentsVersion_;
     // Children first see their parent go inactive, then everything is torn down top-down.
     std::vector<SceneObject*> tree;
     auto collectTree = [&](auto& self, SceneObject& o) -> void {
@@ -368,6 +374,8 @@ void World::finishDestroyed() {
     auto dead = [](Component* c) { return c->isDestroyed(); };
     for (auto* list : {&updateList_, &fixedList_, &lateList_, &startQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    for (auto& [type, index] : typeIndex_)
+        std::erase_if(index.members, [](const Indexed& m) { return m.component->destroyed_; });
     // Release objects and components last, so no list still points at them.
     for (Scene* s : {&active_, &persistent_, &staging_, &templates_}) {
         for (auto& o : s->objects_) {
@@ -394,6 +402,35 @@ void World::finishDestroyed() {
 }
 
 // ---- look-ups ----
+
+void World::fillIndex(TypeIndex& index) const {
+    for (const Scene* s : {&active_, &persistent_, &staging_})
+        for (const auto& o : s->objects_)
+            for (const auto& c : o->components_)
+                if (void* t = c->destroyed_ ? nullptr : index.cast(c.get()))
+                    index.members.push_back({c.get(), t});
+    std::sort(index.members.begin(), index.members.end(),
+              [](const Indexed& a, const Indexed& b) { return a.component->order_ < b.component->order_; });
+}
+
+void World::indexComponent(Component& c) {
+    if (c.object_->scene_ == &templates_) return;
+    for (auto& [type, index] : typeIndex_) {
+        void* t = index.cast(&c);
+        if (!t) continue;
+        auto& v = index.members;
+        auto pos = std::upper_bound(v.begin(), v.end(), c.order_, [](uint64_t order, const Indexed& m) {
+            return order < m.component->order_;
+        });
+        v.insert(pos, {&c, t});
+    }
+}
+
+bool World::lookupSees(const Component& c, bool includeInactive) const {
+    const SceneObject& o = *c.object_;
+    return !c.destroyed_ && !o.destroyed_ && o.scene_ && o.scene_->live_ &&
+           (includeInactive || o.activeInHierarchy_);
+}
 
 void World::indexTag(SceneObject& o) {
     auto& v = tagIndex_[o.tag_];

@@ -136,7 +136,8 @@ public:
     void destroy(Component* c, float delay = 0.0f);
     void dontDestroyOnLoad(SceneObject* obj);
 
-    // Look-ups among live objects.
+    // Look-ups among live objects. By type: the active scene's first, then the kept objects',
+    // each in creation order (components on one object in their order).
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     SceneObject* find(std::string_view name) const;
@@ -144,6 +145,9 @@ public:
     T* findObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // Bumped whenever a component is added, enabled, disabled or destroyed, or an object is
+    // destroyed: while it stands, pointers to components kept from an earlier look still hold.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     // Every live object in creation order (for systems; copies nothing).
     void forEachLiveObject(const std::function<void(SceneObject&)>& fn) const;
 
@@ -225,6 +229,24 @@ private:
     SceneObject* cloneTree(const SceneObject& src, Scene& into, Transform* parent, RemapTable& table,
                            std::vector<SceneObject*>& made);
 
+    // Components by type, for the look-ups by type: made at a type's first look-up, then kept up
+    // to date as components are added and freed, in creation order. Templates are left out
+    // (never found); a scene being built is in, as it goes live without adding anything.
+    struct Indexed {
+        Component* component;
+        void* cast;  // the component as the indexed type
+    };
+    struct TypeIndex {
+        void* (*cast)(Component*) = nullptr;
+        std::vector<Indexed> members;
+    };
+    template <typename T>
+    const std::vector<Indexed>& indexOf() const;
+    void fillIndex(TypeIndex& index) const;
+    void indexComponent(Component& c);
+    bool lookupSees(const Component& c, bool includeInactive) const;
+    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
+
     Clock clock_;
     Scheduler scheduler_;
     std::unordered_map<std::type_index, void*> systems_;
@@ -256,6 +278,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> graveyardObjects_;
     std::vector<std::shared_ptr<Component>> graveyardComponents_;
     bool anyDestroyed_ = false;
+    uint64_t componentsVersion_ = 0;
 
     std::unordered_map<std::string, std::shared_ptr<SceneSource>> sceneSources_;
     std::string requestedScene_;
@@ -270,33 +293,31 @@ private:
 };
 
 template <typename T>
-T* World::findObjectOfType(bool includeInactive) const {
-    T* found = nullptr;
-    for (const Scene* s : {&active_, &persistent_}) {
-        for (const auto& o : s->objects_) {
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (const auto& c : o->components()) {
-                if (c->isDestroyed()) continue;
-                if (T* t = dynamic_cast<T*>(c.get())) {
-                    if (!found || o->creationOrder() < found->object().creationOrder()) found = t;
-                    break;
-                }
-            }
-            if (found) break;
-        }
+const std::vector<World::Indexed>& World::indexOf() const {
+    auto [it, made] = typeIndex_.try_emplace(typeid(T));
+    if (made) {
+        it->second.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        fillIndex(it->second);
     }
-    return found;
+    return it->second.members;
+}
+
+template <typename T>
+T* World::findObjectOfType(bool includeInactive) const {
+    // Members are in creation order, so the first live one is the earliest made.
+    for (const Indexed& m : indexOf<T>())
+        if (lookupSees(*m.component, includeInactive)) return static_cast<T*>(m.cast);
+    return nullptr;
 }
 
 template <typename T>
 std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
+    const std::vector<Indexed>& members = indexOf<T>();
     for (const Scene* s : {&active_, &persistent_})
-        for (const auto& o : s->objects_) {
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (const auto& c : o->components())
-                if (T* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
-        }
+        for (const Indexed& m : members)
+            if (m.component->object_->scene_ == s && lookupSees(*m.component, includeInactive))
+                out.push_back(static_cast<T*>(m.cast));
     return out;
 }
 

@@ -66,10 +66,8 @@ void UiSystem::setScreenSize(int width, int height) {
 
 // ---- layout ----
 
-void UiSystem::layoutNow() {
-    elements_.clear();
-    index_.clear();
-    std::vector<Canvas*> roots;
+std::vector<UiSystem::Root> UiSystem::rootCanvases() {
+    std::vector<Root> roots;
     for (Canvas* c : world_.findObjectsOfType<Canvas>()) {
         if (!liveComponent(*c)) continue;
         // A canvas inside another is part of the outer one.
@@ -77,23 +75,94 @@ void UiSystem::layoutNow() {
         for (Transform* t = c->transform().parent(); t && !nested; t = t->parent())
             if (Canvas* outer = t->object().getComponent<Canvas>(); outer && liveComponent(*outer))
                 nested = true;
-        if (!nested) roots.push_back(c);
+        if (!nested) roots.push_back({c, c->scaleFor(screen_.x, screen_.y), c->sortingOrder});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->object().creationOrder() < b->object().creationOrder();
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.canvas->object().creationOrder() < b.canvas->object().creationOrder();
     });
-    for (Canvas* c : roots) {
-        const float scale = c->scaleFor(screen_.x, screen_.y);
-        const Rect root{0, 0, screen_.x / scale, screen_.y / scale};
-        visit(c->object(), root, Affine2::scale(scale, scale), Group{}, scale, true, root);
+    return roots;
+}
+
+void UiSystem::layoutNow() {
+    elements_.clear();
+    index_.clear();
+    inputs_.clear();
+    roots_ = rootCanvases();
+    for (const Root& r : roots_) {
+        const Rect root{0, 0, screen_.x / r.scale, screen_.y / r.scale};
+        visit(r.canvas->object(), root, Affine2::scale(r.scale, r.scale), Group{}, r.scale, true, root);
     }
+    componentsVersion_ = world_.componentsVersion();
     layoutFrame_ = world_.clock().frameCount();
     layoutValid_ = true;
 }
 
 void UiSystem::ensureLayout() {
-    if (!layoutValid_ || layoutFrame_ != world_.clock().frameCount()) layoutNow();
+    if (!layoutValid_ || layoutFrame_ != world_.clock().frameCount()) refreshLayout();
+}
+
+void UiSystem::refreshLayout() {
+    if (!layoutValid_ || !layoutUnchanged()) {
+        layoutNow();
+        return;
+    }
+    layoutFrame_ = world_.clock().frameCount();
+}
+
+UiSystem::Inputs UiSystem::inputsOf(SceneObject& o, RectTransform* rt, CanvasGroup* g) const {
+    Inputs in;
+    in.transformVersion = o.transform().version();
+    in.rt = rt;
+    if (rt) {
+        in.anchorMin = rt->anchorMin;
+        in.anchorMax = rt->anchorMax;
+        in.pivot = rt->pivot;
+        in.anchoredPosition = rt->anchoredPosition;
+        in.sizeDelta = rt->sizeDelta;
+    }
+    in.group = g;
+    if (g) {
+        in.groupLive = liveComponent(*g);
+        in.alpha = g->alpha;
+        in.interactable = g->interactable;
+        in.blocks = g->blocksRaycasts;
+        in.ignoreParent = g->ignoreParentGroups;
+    }
+    uint64_t h = 1469598103934665603ull;
+    for (Transform* child : o.transform().children()) {
+        const SceneObject& c = child->object();
+        h = (h ^ reinterpret_cast<uintptr_t>(child)) * 1099511628211ull;
+        h = (h ^ ((c.activeSelf() ? 1u : 0u) | (c.isDestroyed() ? 2u : 0u))) * 1099511628211ull;
+    }
+    in.children = h;
+    return in;
+}
+
+bool UiSystem::layoutUnchanged() {
+    // With no component added, switched or gone and no object destroyed since the layout, the
+    // objects and components it points at are still there to be compared.
+    if (world_.componentsVersion() != componentsVersion_) return false;
+    const std::vector<Root> roots = rootCanvases();
+    if (roots.size() != roots_.size()) return false;
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (roots[i].canvas != roots_[i].canvas || roots[i].scale != roots_[i].scale ||
+            roots[i].sortingOrder != roots_[i].sortingOrder)
+            return false;
+    for (size_t i = 0; i < inputs_.size(); ++i) {
+        const Inputs& was = inputs_[i];
+        const Inputs now = inputsOf(*elements_[i].raw, was.rt, was.group);
+        if (now.transformVersion != was.transformVersion || now.children != was.children) return false;
+        if (was.rt &&
+            !(now.anchorMin == was.anchorMin && now.anchorMax == was.anchorMax && now.pivot == was.pivot &&
+              now.anchoredPosition == was.anchoredPosition && now.sizeDelta == was.sizeDelta))
+            return false;
+        if (was.group && (now.groupLive != was.groupLive || now.alpha != was.alpha ||
+                          now.interactable != was.interactable || now.blocks != was.blocks ||
+                          now.ignoreParent != was.ignoreParent))
+            return false;
+    }
+    return true;
 }
 
 void UiSystem::visit(SceneObject& o, const Rect& parentRect, const Affine2& parentToScreen, Group group,
@@ -112,7 +181,8 @@ void UiSystem::visit(SceneObject& o, const Rect& parentRect, const Affine2& pare
             toScreen = parentToScreen * Affine2::translate(pv) * Affine2::rotate(angle) *
                        Affine2::scale(s.x, s.y) * Affine2::translate(-pv);
     }
-    if (CanvasGroup* g = o.getComponent<CanvasGroup>(); g && liveComponent(*g)) {
+    CanvasGroup* g = o.getComponent<CanvasGroup>();
+    if (g && liveComponent(*g)) {
         const float a = math::clamp01(g->alpha);
         if (g->ignoreParentGroups)
             group = {a, g->interactable, g->blocksRaycasts};
@@ -127,7 +197,8 @@ void UiSystem::visit(SceneObject& o, const Rect& parentRect, const Affine2& pare
     }
     index_[&o] = elements_.size();
     elements_.push_back(
-        {o.weak_from_this(), rect, toScreen, group.alpha, scale, group.interactable, group.blocks});
+        {o.weak_from_this(), &o, rect, toScreen, group.alpha, scale, group.interactable, group.blocks});
+    inputs_.push_back(inputsOf(o, rt, g));
     for (Transform* child : o.transform().children()) {
         SceneObject& c = child->object();
         if (!c.activeSelf() || c.isDestroyed()) continue;
@@ -199,7 +270,7 @@ void UiSystem::sampleInput(World& world) {
     InputSystem* input = world.system<InputSystem>();
     if (!input) return;
     input->sampleInput(world);  // this frame's touches, whichever system the world asks first
-    layoutNow();
+    refreshLayout();
     dispatch(*input);
 }
 
@@ -316,6 +387,7 @@ void UiSystem::beforeSceneUnload(World&) {
     // The scene's widgets go: nothing may be reached through what was laid out.
     elements_.clear();
     index_.clear();
+    inputs_.clear();
     pointers_.clear();
     layoutValid_ = false;
 }
@@ -324,13 +396,14 @@ void UiSystem::beforeSceneUnload(World&) {
 
 void UiSystem::draw(UiBatch& batch) {
     if (batch.screenWidth > 0 && batch.screenHeight > 0) setScreenSize(batch.screenWidth, batch.screenHeight);
-    layoutNow();
+    refreshLayout();
     for (const Element& el : elements_) {
         SceneObject* o = lockObject(el.object);
         if (!o) continue;
-        std::vector<std::shared_ptr<Component>> list = o->components();
-        for (const auto& c : list) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+        // By place, not by a copy: a widget that adds a component while drawing only grows the
+        // list (components are removed at the end of the frame).
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            auto* g = dynamic_cast<Graphic*>(o->components()[i].get());
             if (!g || !liveComponent(*g)) continue;
             UiDrawContext ctx{batch, el.toScreen, el.rect, el.alpha, el.scale, this};
             world_.guard(g, Phase::Callback, [&] { g->draw(ctx); });

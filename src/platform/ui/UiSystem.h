@@ -28,7 +28,9 @@
 namespace ak {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class RectTransform;
 class InputSystem;
 class RenderSystem;
 struct Touch;
@@ -47,8 +49,11 @@ public:
     Vector2 screenSize() const { return screen_; }
     float dragThreshold = 0.0f;  // screen pixels
 
-    // Lays every canvas out now (done anyway at the input step and before drawing).
+    // Lays every canvas out now. At the input step and before drawing the layout is only redone
+    // when something it was made from changed (a widget's rectangle, pose, group or children,
+    // a canvas, the screen, components coming or going); markLayoutDirty asks for it anyway.
     void layoutNow();
+    void markLayoutDirty() { layoutValid_ = false; }
     // Adds this frame's quads (lays out first). The renderer's overlay calls this.
     void draw(UiBatch& batch);
     // Draws into the renderer's overlay and takes the screen size from it. Done by itself at
@@ -72,6 +77,7 @@ public:
 private:
     struct Element {
         std::weak_ptr<SceneObject> object;
+        SceneObject* raw;  // read only while nothing was destroyed since the layout
         Rect rect;
         Affine2 toScreen;
         float alpha = 1, scale = 1;
@@ -86,7 +92,27 @@ private:
         Vector2 pressPosition, lastPosition;
         bool dragging = false;
     };
+    // What an element was laid out from, to tell whether a new layout would differ.
+    struct Inputs {
+        uint64_t transformVersion = 0;
+        RectTransform* rt = nullptr;
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        CanvasGroup* group = nullptr;
+        bool groupLive = false, interactable = false, blocks = false, ignoreParent = false;
+        float alpha = 0;
+        uint64_t children = 0;  // the children in order and which of them are shown
+    };
+    struct Root {
+        Canvas* canvas;
+        float scale;
+        int sortingOrder;
+    };
     void ensureLayout();
+    // Lays out again unless nothing the layout was made from changed.
+    void refreshLayout();
+    bool layoutUnchanged();
+    std::vector<Root> rootCanvases();
+    Inputs inputsOf(SceneObject& o, RectTransform* rt, CanvasGroup* g) const;
     void visit(SceneObject& o, const Rect& parentRect, const Affine2& parentToScreen, Group group,
                float scale, bool isRoot, const Rect& rootRect);
     void dispatch(InputSystem& input);
@@ -100,6 +126,9 @@ private:
     Vector2 screen_{1280, 720};
     std::vector<Element> elements_;
     std::unordered_map<const SceneObject*, size_t> index_;
+    std::vector<Inputs> inputs_;  // one per element
+    std::vector<Root> roots_;
+    uint64_t componentsVersion_ = 0;
     uint64_t layoutFrame_ = UINT64_MAX;
     bool layoutValid_ = false;
     std::unordered_map<int, PointerState> pointers_;

@@ -126,6 +126,48 @@ TEST_F(SceneUseTest, ColliderMovedUnderABodyBecomesPartOfIt) {
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
+// Standing colliders are asleep in Bullet and only looked at when told they moved: a move
+// through a parent, a layer change and a second collider on the same object must all still
+// reach the physics world, and a body must still land on them.
+TEST_F(SceneUseTest, StandingCollidersHearOfEveryChangeAndStayHard) {
+    SceneObject* gate = world.createObject("Gate");
+    SceneObject* bar = box("Bar", {0, 0, 5}, {2, 2, 1}, 0.0f, &gate->transform());
+    auto* second = bar->addComponent<BoxCollider>();
+    second->setSize({2, 2, 1});
+    second->setCenter({0, 0, 2});
+    step();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+    gate->transform().setPosition({0, 0, 4});
+    step();
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-3f) << "moved with its parent";
+
+    world.destroy(bar->getComponent<BoxCollider>());
+    step();
+    bar->transform().setLocalPosition({0, 0, 3});
+    step();
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, second);
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-3f) << "the collider left on the object still follows it";
+
+    bar->setLayer(layers::kWater);
+    step();
+    EXPECT_FALSE(
+        physics.raycast({0, 0, 0}, {0, 0, 1}, hit, PhysicsSystem::kInfinity, ~layers::bit(layers::kWater)));
+    EXPECT_TRUE(
+        physics.raycast({0, 0, 0}, {0, 0, 1}, hit, PhysicsSystem::kInfinity, layers::bit(layers::kWater)));
+
+    // Ground made and stepped long before the ball comes: asleep, and still hard.
+    ground();
+    step(100);
+    SceneObject* b = ball("Ball", {3, 4, 0}, 0.5f, 1.0f);
+    step(150);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(SceneUseTest, BoundsFollowRotationAndScale) {
     SceneObject* o = box("Plank", {1, 2, 3}, {4, 1, 1});
     o->transform().setRotation(Quaternion::euler(0, 90, 0));

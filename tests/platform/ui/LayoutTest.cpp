@@ -1,7 +1,9 @@
 // Canvas scaling, anchored rectangles and hit tests.
 #include <cmath>
+#include <functional>
 
 #include "UiTestSupport.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace ak::test {
 namespace {
@@ -111,6 +113,89 @@ TEST_F(LayoutTest, HigherCanvasesTakeThePointerFirst) {
     c->sortingOrder = -1;
     ui.layoutNow();
     EXPECT_EQ(ui.raycast({50, 50}), below);
+}
+
+// The layout is kept from frame to frame and only redone when what it was made from changed:
+// each kind of change must still show in the next frame's hit tests.
+TEST(LayoutKeptTest, EveryKindOfChangeReachesTheNextFrame) {
+    struct Scene : UiFixture {
+        void TestBody() override {}
+        SceneObject* back = nullptr;
+        SceneObject* panel = nullptr;
+        Scene() {
+            back = widget("Back", {590, 310, 100, 100});
+            panel = widget("Panel", {590, 310, 100, 100});
+            panel->addComponent<CanvasGroup>();
+        }
+        RectTransform& rt() { return *panel->getComponent<RectTransform>(); }
+    };
+    const Vector2 centre{640, 360}, right{800, 360};
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        Vector2 probe;
+        const char* hit;  // null: nothing there
+    };
+    const Case cases[] = {
+        {"position",
+         [](Scene& s) {
+             s.rt().anchoredPosition = {760, 310};
+         },
+         right, "Panel"},
+        {"size",
+         [](Scene& s) {
+             s.rt().sizeDelta = {300, 100};
+         },
+         right, "Panel"},
+        {"scale",
+         [](Scene& s) {
+             s.panel->transform().setLocalScale({3, 1, 1});
+         },
+         right, "Panel"},
+        {"new child",
+         [](Scene& s) {
+             s.widget("Cover", {780, 350, 40, 40});
+         },
+         right, "Cover"},
+        {"child brought in",
+         [](Scene& s) {
+             SceneObject* loose = s.world.createObject("Loose");
+             RectTransform* r = loose->addComponent<RectTransform>();
+             r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+             r->anchoredPosition = {780, 350};
+             r->sizeDelta = {40, 40};
+             loose->addComponent<Image>();
+             s.step();
+             loose->transform().setParent(&s.canvas->transform());
+         },
+         right, "Loose"},
+        {"hidden", [](Scene& s) { s.panel->setActive(false); }, centre, "Back"},
+        {"sibling order", [](Scene& s) { s.panel->transform().setSiblingIndex(0); }, centre, "Back"},
+        {"group lets through", [](Scene& s) { s.panel->getComponent<CanvasGroup>()->blocksRaycasts = false; },
+         centre, "Back"},
+        {"group switched off",
+         [](Scene& s) {
+             s.back->addComponent<CanvasGroup>()->blocksRaycasts = false;
+             s.step();
+             s.back->getComponent<CanvasGroup>()->setEnabled(false);
+             s.panel->setActive(false);
+         },
+         centre, "Back"},
+        {"canvas scale", [](Scene& s) { s.canvas->getComponent<Canvas>()->scaleFactor = 2; }, centre,
+         nullptr},
+        {"canvas gone", [](Scene& s) { s.canvas->getComponent<Canvas>()->setEnabled(false); }, centre,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.step(2);
+        ASSERT_EQ(s.ui.raycast(centre), s.panel) << c.what;
+        ASSERT_EQ(s.ui.raycast(right), nullptr) << c.what;
+        c.change(s);
+        s.step();
+        SceneObject* got = s.ui.raycast(c.probe);
+        EXPECT_EQ(got ? got->name() : "nothing", c.hit ? c.hit : "nothing") << c.what;
+    }
 }
 
 }  // namespace
