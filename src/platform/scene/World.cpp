@@ -375,7 +375,7 @@ void World::finishDestroyed() {
     for (auto* list : {&updateList_, &fixedList_, &lateList_, &startQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     for (auto& [type, index] : typeIndex_)
-        std::erase_if(index.members, [](const Indexed& m) { return m.component->destroyed_; });
+        std::erase_if(index.members, [](const Indexed& m) { return m.component->isDestroyed(); });
     // Release objects and components last, so no list still points at them.
     for (Scene* s : {&active_, &persistent_, &staging_, &templates_}) {
         for (auto& o : s->objects_) {
