@@ -27,15 +27,35 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 
-#ifndef AK_ASSET_DIR
-#define AK_ASSET_DIR "assets"
+#ifndef AK_DATA_FROM_BIN
+#define AK_DATA_FROM_BIN "../share/antarkota"
 #endif
 
 namespace ak {
 
+std::filesystem::path findDataDir(const std::filesystem::path& exeDir) {
+    namespace fs = std::filesystem;
+    // Installed (bin/ beside share/), the build tree (share/ beside the binary), and a tool one
+    // folder below the build tree (bench/).
+    const fs::path candidates[] = {exeDir / AK_DATA_FROM_BIN, exeDir / "share/antarkota",
+                                   exeDir / "../share/antarkota"};
+    std::error_code ec;
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c / "fonts", ec)) return c.lexically_normal();
+    return {};
+}
+
 std::filesystem::path defaultAssetDir() {
     if (const char* env = std::getenv("AK_ASSETS"); env && *env) return env;
-    return AK_ASSET_DIR;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path found = ec ? std::filesystem::path() : findDataDir(exe.parent_path());
+    if (found.empty()) {
+        found = exe.parent_path() / AK_DATA_FROM_BIN;
+        log::error("The game's data (fonts, animation) is not beside {}; looked in {}", exe.string(),
+                   found.lexically_normal().string());
+    }
+    return found;
 }
 
 void registerAllTypes() {

@@ -35,6 +35,9 @@ struct Engine {
     std::unique_ptr<Display> display;
 };
 
+// The data folder that belongs to a binary in exeDir (empty when there is none); the game's own
+// is found from its binary, or from $AK_ASSETS when that is set.
+std::filesystem::path findDataDir(const std::filesystem::path& exeDir);
 std::filesystem::path defaultAssetDir();
 // Registers component types once per process (the registry is process-wide).
 void registerAllTypes();
