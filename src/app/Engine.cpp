@@ -1,5 +1,6 @@
 #include "app/Engine.h"
 
+#include "app/GameIcon.h"
 #include "career/Keuangan.h"
 
 #include <cstdlib>
@@ -90,7 +91,9 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     d.height = o.height;
     d.screenshotPath = o.screenshotPath;
     d.offscreen = o.offscreen;
+    d.fullscreen = o.fullscreen;
     engine.display = Display::create(d);
+    engine.display->setIcon(app::drawGameIcon(64), 64);
 
     physicsOf(world);
     world.addSystem(std::make_unique<RenderSystem>(world, engine.display.get()));

@@ -28,6 +28,7 @@ struct EngineOptions {
     std::filesystem::path assetDir;  // empty: the game's own assets
     std::string locale;              // empty: from the environment
     bool sound = true;               // false: no sound device even with a window
+    bool fullscreen = false;
 };
 
 // What setUpEngine made that the frame loop needs.

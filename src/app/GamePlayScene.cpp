@@ -20,6 +20,8 @@
 #include "controls/CameraController.h"
 #include "controls/ControlPanels.h"
 #include "controls/VehicleViewConfig.h"
+#include "maps/CamMap.h"
+#include "maps/MiniMapCam.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
@@ -48,8 +50,6 @@
 #include "platform/ui/Text.h"
 #include "player/BoardingButtons.h"
 #include "player/DriveVehicle.h"
-#include "maps/CamMap.h"
-#include "maps/MiniMapCam.h"
 
 namespace ak {
 

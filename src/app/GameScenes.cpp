@@ -10,6 +10,7 @@
 #include "career/RouteTypes.h"
 #include "controls/CameraTypes.h"
 #include "controls/ControlsTypes.h"
+#include "maps/MapTypes.h"
 #include "menu/MenuTypes.h"
 #include "platform/kits/SkyTime.h"
 #include "platform/kits/TrafficSpawner.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/Reflect.h"
 #include "platform/vehicle/VehiclePhysics.h"
 #include "player/PlayerTypes.h"
-#include "maps/MapTypes.h"
 #include "world/WorldTypes.h"
 
 namespace ak {

@@ -16,6 +16,7 @@
 #include "content/WorldLayout.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/WindowKeys.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     const app::Options& opt = parsed.options;
     if (opt.help) {
         std::printf("%s", app::usage().c_str());
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s\n", app::versionText().c_str());
         return 0;
     }
     log::Level level;
@@ -62,6 +67,7 @@ int main(int argc, char** argv) {
     eo.screenshotPath = opt.screenshot;
     eo.dataDir = soak && opt.dataDir.empty() ? soakDir.path : std::filesystem::path(opt.dataDir);
     eo.locale = opt.locale;
+    eo.fullscreen = opt.fullscreen;
     Engine engine = setUpEngine(world, eo);
     auto* input = world.system<InputSystem>();
 
@@ -97,7 +103,11 @@ int main(int argc, char** argv) {
     const bool paced = !opt.headless && opt.fixedDt <= 0;
     auto last = clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
-        if (!engine.display->pollEvents([&](const SDL_Event& e) { input->handleEvent(e); })) break;
+        if (!engine.display->pollEvents([&](const SDL_Event& e) {
+                if (isFullscreenToggle(e)) engine.display->setFullscreen(!engine.display->fullscreen());
+                input->handleEvent(e);
+            }))
+            break;
         double dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
         auto frameStart = clock::now();
         if (realTime) {

@@ -94,6 +94,11 @@ bool hasSorted(const std::vector<KeyCode>& v, KeyCode k) {
     return std::binary_search(v.begin(), v.end(), k);
 }
 
+bool isChordModifier(KeyCode k) {
+    return k == SDLK_LALT || k == SDLK_RALT || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LGUI ||
+           k == SDLK_RGUI;
+}
+
 }  // namespace
 
 bool InputFrame::operator==(const InputFrame&) const = default;
@@ -101,6 +106,7 @@ bool InputFrame::operator==(const InputFrame&) const = default;
 struct InputSystem::Window {
     std::set<KeyCode> pressed;  // device key presses in this window
     std::set<KeyCode> down, up;
+    std::set<KeyCode> chorded;   // went down with Alt, Ctrl or Super held
     uint8_t buttonsPressed = 0;  // mouse buttons pressed in this window
     uint8_t mouseDown = 0, mouseUp = 0;
     uint32_t padPressed = 0, padDown = 0, padUp = 0;
@@ -170,7 +176,13 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) return;
-            queueEvent(InputEvent::key(e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp, e.key.keysym.sym));
+            {
+                InputEvent ke =
+                    InputEvent::key(e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp, e.key.keysym.sym);
+                // A modifier pressed before the window had the focus is only known from SDL's flags.
+                if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI))) ke.x = 1;
+                queueEvent(ke);
+            }
             return;
         case SDL_MOUSEMOTION:
             // SDL's mouse made up from a touch: the touch itself is already an input.
@@ -314,9 +326,14 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
             const KeyCode k = static_cast<KeyCode>(e.code);
             if (deviceHeld_.count(k)) return;
             const bool was = effectiveHeld(k);
+            // Whether a chord modifier was held before this key went down.
+            bool chord = e.x != 0 && !isChordModifier(k);
+            for (KeyCode m : deviceHeld_)
+                if (isChordModifier(m) && !isChordModifier(k)) chord = true;
             deviceHeld_.insert(k);
             w.pressed.insert(k);
             if (!was) w.down.insert(k);
+            if (chord) w.chorded.insert(k);
             return;
         }
         case K::KeyUp: {
@@ -462,6 +479,7 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
     for (const auto& [k, n] : holds_)
         if (n > 0) insertSorted(f.held, k);
     f.down.assign(w.down.begin(), w.down.end());
+    f.chorded.assign(w.chorded.begin(), w.chorded.end());
     f.up.assign(w.up.begin(), w.up.end());
     f.mouseHeld = mouseHeld_;
     f.mouseDown = w.mouseDown;
@@ -587,7 +605,10 @@ bool InputSystem::getKey(KeyCode k) const {
     return hasSorted(frame_.held, k);
 }
 bool InputSystem::getKeyDown(KeyCode k) const {
-    return hasSorted(frame_.down, k);
+    return hasSorted(frame_.down, k) && !hasSorted(frame_.chorded, k);
+}
+bool InputSystem::getChordDown(KeyCode k) const {
+    return hasSorted(frame_.down, k) && hasSorted(frame_.chorded, k);
 }
 bool InputSystem::getKeyUp(KeyCode k) const {
     return hasSorted(frame_.up, k);

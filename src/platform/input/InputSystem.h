@@ -45,6 +45,7 @@ struct Touch {
 // Everything the game can read of one frame's input.
 struct InputFrame {
     std::vector<KeyCode> held, down, up;                // sorted
+    std::vector<KeyCode> chorded;                       // of down: with Alt, Ctrl or Super held
     uint8_t mouseHeld = 0, mouseDown = 0, mouseUp = 0;  // bit per button
     Vector2 mousePosition, mouseDelta, wheel;
     std::vector<Touch> touches;
@@ -84,7 +85,10 @@ public:
 
     // --- Keys ---
     bool getKey(KeyCode k) const;
+    // A key that goes down while Alt, Ctrl or Super is held is a chord (Alt+Enter, Ctrl+R), not
+    // the plain key: getKeyDown misses it and getChordDown sees it.
     bool getKeyDown(KeyCode k) const;
+    bool getChordDown(KeyCode k) const;
     bool getKeyUp(KeyCode k) const;
     // By name; an unknown name is logged once and reads as a key never pressed.
     bool getKey(std::string_view name) const;
