@@ -22,6 +22,7 @@ struct EngineAxisSpec {
     std::vector<const char*> negativeKeys, positiveKeys;
     int padAxis;  // -1: none
     bool padInvert;
+    int padPushAxis, padPullAxis;  // triggers or pedals, 0..1, adding and taking away; -1: none
     int padNegative, padPositive;  // buttons, -1: none
     float gravity, sensitivity;
 };
@@ -35,6 +36,8 @@ const std::vector<EngineAxisSpec>& specs() {
          {"right", "d"},
          int(PadAxis::LeftX),
          false,
+         -1,
+         -1,
          int(PadButton::DpadLeft),
          int(PadButton::DpadRight),
          3.0f,
@@ -46,14 +49,17 @@ const std::vector<EngineAxisSpec>& specs() {
          {"up", "w"},
          int(PadAxis::LeftY),
          true,
+         // Right trigger or the throttle pedal forward, left trigger or the brake pedal back.
+         int(PadAxis::TriggerRight),
+         int(PadAxis::TriggerLeft),
          int(PadButton::DpadDown),
          int(PadButton::DpadUp),
          3.0f,
          3.0f},
-        {"Jump", S::Buttons, {}, {"space"}, -1, false, -1, int(PadButton::A), 1000.0f, 1000.0f},
-        {"Mouse X", S::MouseX, {}, {}, -1, false, -1, -1, 0, 0},
-        {"Mouse Y", S::MouseY, {}, {}, -1, false, -1, -1, 0, 0},
-        {"Mouse ScrollWheel", S::Wheel, {}, {}, -1, false, -1, -1, 0, 0},
+        {"Jump", S::Buttons, {}, {"space"}, -1, false, -1, -1, -1, int(PadButton::A), 1000.0f, 1000.0f},
+        {"Mouse X", S::MouseX, {}, {}, -1, false, -1, -1, -1, -1, 0, 0},
+        {"Mouse Y", S::MouseY, {}, {}, -1, false, -1, -1, -1, -1, 0, 0},
+        {"Mouse ScrollWheel", S::Wheel, {}, {}, -1, false, -1, -1, -1, -1, 0, 0},
     };
     return s;
 }
@@ -78,6 +84,31 @@ float padValue(float v) {
     const float a = std::fabs(v);
     if (a < kPadDeadZone) return 0.0f;
     return std::copysign(std::min(1.0f, (a - kPadDeadZone) / (1.0f - kPadDeadZone)), v);
+}
+
+// Triggers rest at 0; a small dead zone keeps a worn one from creeping.
+float triggerValue(float v) {
+    constexpr float dead = 0.05f;
+    return v <= dead ? 0.0f : std::min(1.0f, (v - dead) / (1.0f - dead));
+}
+
+// Pad buttons that stand for the keys of the on-screen controls, so every binding of a key
+// works from the pad: Y gets on or off, X the camera, B finishes, the left shoulder the lights,
+// Start the menu. A is the handbrake through the Jump axis.
+struct PadKey {
+    PadButton button;
+    const char* key;
+};
+constexpr PadKey kPadKeys[] = {{PadButton::Y, "e"},
+                               {PadButton::X, "c"},
+                               {PadButton::B, "f"},
+                               {PadButton::LeftShoulder, "l"},
+                               {PadButton::Start, "escape"}};
+
+KeyCode padKey(int button) {
+    for (const PadKey& p : kPadKeys)
+        if (int(p.button) == button) return *keyFromName(p.key);
+    return keys::None;
 }
 
 void insertSorted(std::vector<KeyCode>& v, KeyCode k) {
@@ -114,12 +145,45 @@ struct InputSystem::Window {
 
 InputSystem::InputSystem() : virtual_(std::make_shared<VirtualAxes>()) {
     axes_.resize(specs().size());
+    padAxes_.assign(specs().size(), 0.0f);
     frame_.axes.assign(specs().size(), 0.0f);
     frame_.axesRaw.assign(specs().size(), 0.0f);
 }
 
 InputSystem::~InputSystem() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (sdlDevices_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+std::string InputSystem::padName(void* pad) {
+    const char* n = SDL_GameControllerName(static_cast<SDL_GameController*>(pad));
+    return n ? n : "controller";
+}
+
+void InputSystem::openPad(int deviceIndex) {
+    // Hot-plug: SDL also reports the controllers that were there at start; open each once.
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id >= 0 && pads_.count(id)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) {
+        log::warning("Input: controller {} cannot be opened ({})", deviceIndex, SDL_GetError());
+        return;
+    }
+    pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+    log::message("Input: controller '{}' connected", padName(c));
+    // A stick or pedal already held when the device is opened sends no motion until it moves.
+    for (int a = 0; a < kPadAxisCount; ++a)
+        queueEvent(
+            {K::PadAxis, a,
+             std::clamp(SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(a)) / 32767.0f,
+                        -1.0f, 1.0f),
+             0, 0});
+}
+
+std::vector<std::string> InputSystem::padNames() const {
+    std::vector<std::string> out;
+    for (const auto& [id, pad] : pads_) out.push_back(padName(pad));
+    return out;
 }
 
 const std::vector<std::string>& InputSystem::engineAxisNames() {
@@ -152,11 +216,18 @@ Vector2 InputSystem::fromSdl(float x, float y) const {
 }
 
 void InputSystem::openDevices() {
+    // Controllers and sensors work without a window: their events come through SDL's queue,
+    // which the display polls whenever SDL's events are up.
+    if (!sdlDevices_) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0)
+            sdlDevices_ = true;
+        else
+            log::warning("Input: no game controllers or sensors ({})", SDL_GetError());
+    }
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
             if (!SDL_IsGameController(i)) continue;
-            if (SDL_GameController* c = SDL_GameControllerOpen(i))
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+            openPad(i);
         }
     }
     if (SDL_WasInit(SDL_INIT_SENSOR)) {
@@ -237,11 +308,11 @@ void InputSystem::handleEvent(const SDL_Event& e) {
                 {e.type == SDL_CONTROLLERBUTTONDOWN ? K::PadDown : K::PadUp, e.cbutton.button, 0, 0, 0});
             return;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+            openPad(e.cdevice.which);
             return;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                log::message("Input: controller '{}' removed", padName(it->second));
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
                 pads_.erase(it);
                 // A stick unplugged mid-turn must not keep steering.
@@ -279,6 +350,8 @@ void InputSystem::sampleInput(World& world) {
 
 bool InputSystem::effectiveHeld(KeyCode k) const {
     if (deviceHeld_.count(k)) return true;
+    for (const PadKey& p : kPadKeys)
+        if ((padHeld_ & (1u << int(p.button))) && *keyFromName(p.key) == k) return true;
     auto it = holds_.find(k);
     return it != holds_.end() && it->second > 0;
 }
@@ -399,11 +472,14 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
         case K::PadUp: {
             if (e.code < 0 || e.code >= kPadButtonCount) return;
             const uint32_t bit = 1u << e.code;
+            const KeyCode key = padKey(static_cast<int>(e.code));
             if (e.kind == K::PadDown) {
                 if (padHeld_ & bit) return;
+                const bool was = key && effectiveHeld(key);
                 padHeld_ |= bit;
                 w.padPressed |= bit;
                 w.padDown |= bit;
+                if (key && !was) w.down.insert(key);
             } else {
                 if (!(padHeld_ & bit)) return;
                 if (w.padPressed & bit) {
@@ -412,6 +488,7 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
                 }
                 padHeld_ &= ~bit;
                 w.padUp |= bit;
+                if (key && !effectiveHeld(key)) w.up.insert(key);
             }
             return;
         }
@@ -478,6 +555,8 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
     for (KeyCode k : deviceHeld_) f.held.push_back(k);
     for (const auto& [k, n] : holds_)
         if (n > 0) insertSorted(f.held, k);
+    for (const PadKey& p : kPadKeys)
+        if (padHeld_ & (1u << int(p.button))) insertSorted(f.held, *keyFromName(p.key));
     f.down.assign(w.down.begin(), w.down.end());
     f.chorded.assign(w.chorded.begin(), w.chorded.end());
     f.up.assign(w.up.begin(), w.up.end());
@@ -578,9 +657,16 @@ void InputSystem::updateAxes(float dt) {
                 }
                 value = cur;
                 raw = target;
+                padAxes_[i] = padHeld(s.padPositive) ? 1.0f : padHeld(s.padNegative) ? -1.0f : 0.0f;
                 if (s.padAxis >= 0) {
                     float stick = padValue(frame_.pad[s.padAxis]);
                     if (s.padInvert) stick = -stick;
+                    if (s.padPushAxis >= 0 && s.padPullAxis >= 0) {
+                        const float pedals =
+                            triggerValue(frame_.pad[s.padPushAxis]) - triggerValue(frame_.pad[s.padPullAxis]);
+                        if (std::fabs(pedals) > std::fabs(stick)) stick = pedals;
+                    }
+                    if (std::fabs(stick) > std::fabs(padAxes_[i])) padAxes_[i] = stick;
                     // The stronger of keyboard and stick wins, as with two hands on two devices.
                     if (std::fabs(stick) > std::fabs(value)) value = stick;
                     if (std::fabs(stick) > std::fabs(raw)) raw = stick;
@@ -683,14 +769,22 @@ float InputSystem::engineAxis(std::string_view name, bool raw) const {
     return raw ? frame_.axesRaw[size_t(i)] : frame_.axes[size_t(i)];
 }
 
+// The pad adds to the virtual axes: in the driving scene the on-screen controls drive them, and
+// a pad or wheel must still steer. At rest it adds exactly 0, so held buttons stay exactly 1.
+float InputSystem::virtualWithPad(std::string_view name) const {
+    const int i = specIndex(name);
+    const float pad = i < 0 ? 0.0f : padAxes_[size_t(i)];
+    return std::clamp(virtual_->value(name) + pad, -1.0f, 1.0f);
+}
+
 float InputSystem::getAxis(std::string_view name) const {
-    if (virtual_->registered(name)) return virtual_->value(name);
+    if (virtual_->registered(name)) return virtualWithPad(name);
     return engineAxis(name, false);
 }
 
 // Virtual axes carry exact values already: raw and smoothed are the same there.
 float InputSystem::getAxisRaw(std::string_view name) const {
-    if (virtual_->registered(name)) return virtual_->value(name);
+    if (virtual_->registered(name)) return virtualWithPad(name);
     return engineAxis(name, true);
 }
 

@@ -78,6 +78,8 @@ public:
     // parts are initialised); controllers plugged in later open themselves.
     void openDevices();
     Vector2 screenSize() const { return screen_; }
+    // The names of the controllers open now (a pad, a wheel), for the options screen.
+    std::vector<std::string> padNames() const;
 
     // Step 2 of the frame. Runs once a frame however often it is called, so a system that needs
     // this frame's input (the interface) can ask for it first.
@@ -173,6 +175,8 @@ private:
     float engineAxis(std::string_view name, bool raw) const;
     bool warnUnknownKey(std::string_view name) const;
     Vector2 fromSdl(float x, float y) const;
+    void openPad(int deviceIndex);
+    static std::string padName(void* pad);
 
     struct LiveTouch {
         int fingerId = 0;
@@ -203,12 +207,15 @@ private:
     std::unordered_map<int64_t, LiveTouch> fingers_;  // by device finger id
     std::vector<int64_t> fingerOrder_;                // touch-down order
     std::unordered_map<int32_t, void*> pads_;         // open controllers by SDL instance id
+    bool sdlDevices_ = false;                         // the controller and sensor parts are ours
     float pad_[kPadAxisCount] = {};
     uint32_t padHeld_ = 0;
     Vector3 sensorAccel_{0, -1, 0};
     bool sensorSeen_ = false;
     float keyTilt_ = 0;  // degrees, clockwise positive
     std::vector<AxisState> axes_;
+    std::vector<float> padAxes_;  // the pad's part of each engine axis, unsmoothed
+    float virtualWithPad(std::string_view name) const;
     std::shared_ptr<VirtualAxes> virtual_;
     mutable std::unordered_set<std::string> warned_;
 

@@ -128,7 +128,8 @@ bool Display::pollEvents(const std::function<void(const SDL_Event&)>& fn) {
     std::vector<std::unique_ptr<SDL_Event>> queued;
     queued.swap(injected_);
     for (auto& e : queued) deliver(*e);
-    if (sdlVideo_) {
+    // Without a window SDL's queue still carries the controllers and sensors.
+    if (sdlVideo_ || SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) deliver(e);
     }
