@@ -1,6 +1,9 @@
 #include "app/Engine.h"
 
 #include "app/GameIcon.h"
+#include "app/OptionKeys.h"
+#include "app/OptionsScreen.h"
+#include "app/Translations.h"
 #include "career/Keuangan.h"
 
 #include <cstdlib>
@@ -91,7 +94,8 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     d.height = o.height;
     d.screenshotPath = o.screenshotPath;
     d.offscreen = o.offscreen;
-    d.fullscreen = o.fullscreen;
+    // The command line's --fullscreen, or the player's choice from the options.
+    d.fullscreen = o.fullscreen || settings->getInt(optionkeys::Fullscreen, 0) == 1;
     engine.display = Display::create(d);
     engine.display->setIcon(app::drawGameIcon(64), 64);
 
@@ -134,6 +138,14 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     world.provide(std::make_shared<Screen>(Screen{engine.display->width(), engine.display->height(), 96.0f}));
     registerAudioAssets(world);
     registerAnimationAssets(world);
+
+    world.provide(std::make_shared<Translations>(assets / "locale"));
+    auto desktop = std::make_shared<DesktopOptions>();
+    Display* display = engine.display.get();
+    desktop->setFullscreen = [display](bool on) { display->setFullscreen(on); };
+    desktop->fullscreen = [display] { return display->fullscreen(); };
+    world.provide(desktop);
+    applyStoredOptions(world);
     return engine;
 }
 

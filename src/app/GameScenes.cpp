@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/HudKeys.h"
+#include "app/OptionsScreen.h"
 #include "app/StartOnFoot.h"
 #include "career/CareerTypes.h"
 #include "career/GameManager.h"
@@ -43,6 +44,7 @@ void registerGameTypes() {
         registerWorldTypes();
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
+        registerComponent<OptionsScreen>("OptionsScreen");
     });
 }
 

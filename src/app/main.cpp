@@ -1,4 +1,5 @@
 // antarkota: reads the command line, sets up the engine, and runs the frame loop.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
+#include "app/OptionsScreen.h"
 #include "app/Replay.h"
 #include "app/Soak.h"
 #include "content/WorldLayout.h"
@@ -119,6 +121,9 @@ int main(int argc, char** argv) {
         engine.display->present();
         if (paced) {
             int fps = world.clock().targetFrameRate();
+            // The player's cap from the options: 30, 60, or none (the display's own pace).
+            if (auto* desk = world.service<DesktopOptions>())
+                fps = desk->frameCap <= 0 ? 0 : fps > 0 ? std::min(fps, desk->frameCap) : desk->frameCap;
             if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
         }
     }

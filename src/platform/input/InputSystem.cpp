@@ -239,7 +239,24 @@ void InputSystem::openDevices() {
 
 void InputSystem::queueEvent(const InputEvent& e) {
     if (playing_) return;  // a replay is the whole input of its frames
+    if (e.kind == K::KeyDown || e.kind == K::KeyUp) {
+        const KeyCode k = static_cast<KeyCode>(e.code);
+        if (e.kind == K::KeyDown) physicalQueued_.push_back(k);
+        if (auto it = remap_.find(k); it != remap_.end()) {
+            if (it->second == keys::None) return;
+            InputEvent moved = e;
+            moved.code = it->second;
+            queue_.push_back(moved);
+            return;
+        }
+    }
     queue_.push_back(e);
+}
+
+void InputSystem::setKeyRemap(std::unordered_map<KeyCode, KeyCode> physicalToGame) {
+    // Whatever is held now was pressed under the old map: let it go so no key stays stuck.
+    if (!deviceHeld_.empty()) queue_.push_back({K::ReleaseAll, 0, 0, 0, 0});
+    remap_ = std::move(physicalToGame);
 }
 
 void InputSystem::handleEvent(const SDL_Event& e) {
@@ -527,6 +544,8 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
         }
     }
 
+    physicalDown_.swap(physicalQueued_);
+    physicalQueued_.clear();
     std::vector<InputEvent> fresh;
     if (playing_) {
         const auto& ev = script_.events();

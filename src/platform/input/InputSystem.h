@@ -86,6 +86,11 @@ public:
     void sampleInput(World& world) override;
 
     // --- Keys ---
+    // Keys the player moved: a key pressed on the keyboard reads as the key it maps to, one that
+    // maps to keys::None reads as nothing. Scripts and replays hold the translated keys already.
+    void setKeyRemap(std::unordered_map<KeyCode, KeyCode> physicalToGame);
+    // The keys that went down on the keyboard this frame, before the remapping (choosing a key).
+    const std::vector<KeyCode>& physicalKeysDown() const { return physicalDown_; }
     bool getKey(KeyCode k) const;
     // A key that goes down while Alt, Ctrl or Super is held is a chord (Alt+Enter, Ctrl+R), not
     // the plain key: getKeyDown misses it and getChordDown sees it.
@@ -213,6 +218,8 @@ private:
     Vector3 sensorAccel_{0, -1, 0};
     bool sensorSeen_ = false;
     float keyTilt_ = 0;  // degrees, clockwise positive
+    std::unordered_map<KeyCode, KeyCode> remap_;
+    std::vector<KeyCode> physicalQueued_, physicalDown_;
     std::vector<AxisState> axes_;
     std::vector<float> padAxes_;  // the pad's part of each engine axis, unsmoothed
     float virtualWithPad(std::string_view name) const;
