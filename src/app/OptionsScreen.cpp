@@ -84,6 +84,11 @@ std::string OptionsScreen::current(const std::string& what) const {
 }
 
 void OptionsScreen::update() {
+    SceneObject* shown = panel.get();
+    if (!shown || !shown->activeInHierarchy()) {
+        capturing_.clear();
+        return;
+    }
     for (const Row& r : rows) {
         const std::string now = current(r.what);
         for (const Choice& c : r.choices)
@@ -301,7 +306,9 @@ struct Builder {
 }  // namespace
 
 OptionsScreen* buildOptionsScreen(World& w, SceneObject* set, MenuManager* mm) {
-    auto* screen = set->addComponent<OptionsScreen>();
+    // On the panel's parent, which stays active, so it can open the panel after a rebuild.
+    Transform* parent = set->transform().parent();
+    auto* screen = (parent ? &parent->object() : set)->addComponent<OptionsScreen>();
     screen->menu = mm;
     screen->panel = set;
     Builder b{w, set, screen, mm};
@@ -357,11 +364,11 @@ OptionsScreen* buildOptionsScreen(World& w, SceneObject* set, MenuManager* mm) {
         k.cell(std::string("Key") + actions[i].id, x0 + 258, y, 200, "-", screen, "CaptureKey",
                Value(std::string(actions[i].id)));
         screen->keyTexts.emplace_back(
-            keys->transform().children().back()->object().getComponentInChildren<Text>());
+            keys->transform().children().back()->object().getComponentInChildren<Text>(true));
     }
-    screen->message = label(w, keys, "KeyMessage", Anchor::Center, {0, -112}, {1000, 40}, "", 20, kAmber, 4);
-    k.cell("ResetKeys", -470, -160, 300, N_("Kembalikan semula"), screen, "ResetKeys");
-    k.cell("HideKeys", 170, -160, 300, N_("Selesai"), screen, "HideKeys");
+    screen->message = label(w, keys, "KeyMessage", Anchor::Center, {0, -120}, {1000, 40}, "", 20, kAmber, 4);
+    k.cell("ResetKeys", -470, -165, 300, N_("Kembalikan semula"), screen, "ResetKeys");
+    k.cell("HideKeys", 170, -165, 300, N_("Selesai"), screen, "HideKeys");
     keys->setActive(false);
     return screen;
 }
