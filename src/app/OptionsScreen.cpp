@@ -28,6 +28,15 @@ int storedVolume(const SettingsStore& s, const char* key) {
     return std::clamp(s.getInt(key, 100), 0, 100);
 }
 
+// Every sound of the game is an effect (it has no music), so the two volumes multiply.
+void applyVolumes(World& w) {
+    auto* s = w.service<SettingsStore>();
+    auto* audio = w.system<AudioSystem>();
+    if (s && audio)
+        audio->setMasterVolume(storedVolume(*s, ok::VolumeMaster) / 100.0f *
+                               storedVolume(*s, ok::VolumeEffects) / 100.0f);
+}
+
 int sanitizedCap(int fps) {
     return fps == 30 || fps == 60 || fps == 0 ? fps : 60;
 }
@@ -199,12 +208,7 @@ void OptionsScreen::EffectsVolume(int step) {
 }
 
 void OptionsScreen::applyVolume() {
-    auto* s = world().service<SettingsStore>();
-    auto* audio = world().system<AudioSystem>();
-    // Every sound of the game is an effect (it has no music), so the two multiply.
-    if (s && audio)
-        audio->setMasterVolume(storedVolume(*s, ok::VolumeMaster) / 100.0f *
-                               storedVolume(*s, ok::VolumeEffects) / 100.0f);
+    applyVolumes(world());
 }
 
 void OptionsScreen::ShowKeys() {
@@ -236,9 +240,7 @@ void applyStoredOptions(World& w) {
     auto* s = w.service<SettingsStore>();
     if (!s) return;
     if (auto* input = w.system<InputSystem>()) applyKeys(*s, *input);
-    if (auto* audio = w.system<AudioSystem>())
-        audio->setMasterVolume(storedVolume(*s, ok::VolumeMaster) / 100.0f *
-                               storedVolume(*s, ok::VolumeEffects) / 100.0f);
+    applyVolumes(w);
     if (auto* desk = w.service<DesktopOptions>()) {
         const int stored = s->getInt(ok::FrameCap, 60);
         desk->frameCap = sanitizedCap(stored);
