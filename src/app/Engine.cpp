@@ -19,6 +19,7 @@
 #include "platform/device/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/InputTypes.h"
+#include "platform/input/WindowKeys.h"
 #include "platform/kits/GalleryPicker.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Display.h"
@@ -60,6 +61,14 @@ std::filesystem::path defaultAssetDir() {
                    found.lexically_normal().string());
     }
     return found;
+}
+
+bool handleWindowKeys(World& world, Display& display, const SDL_Event& e) {
+    if (!isFullscreenToggle(e)) return false;
+    const bool on = !display.fullscreen();
+    display.setFullscreen(on);
+    if (auto* settings = world.service<SettingsStore>()) settings->setInt(optionkeys::Fullscreen, on ? 1 : 0);
+    return true;
 }
 
 void registerAllTypes() {

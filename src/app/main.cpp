@@ -18,7 +18,6 @@
 #include "content/WorldLayout.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
-#include "platform/input/WindowKeys.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
 
@@ -106,7 +105,7 @@ int main(int argc, char** argv) {
     auto last = clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
         if (!engine.display->pollEvents([&](const SDL_Event& e) {
-                if (isFullscreenToggle(e)) engine.display->setFullscreen(!engine.display->fullscreen());
+                handleWindowKeys(world, *engine.display, e);
                 input->handleEvent(e);
             }))
             break;

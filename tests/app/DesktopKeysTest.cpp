@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/Engine.h"
 #include "game/HeadlessGame.h"
 #include "menu/MenuManager.h"
 #include "platform/input/InputSystem.h"
@@ -36,7 +37,7 @@ struct Garage : ::testing::Test {
     }
     // What the executable does with each window event.
     void send(const SDL_Event& e) {
-        if (isFullscreenToggle(e)) game.engine.display->setFullscreen(!game.engine.display->fullscreen());
+        handleWindowKeys(world, *game.engine.display, e);
         world.system<InputSystem>()->handleEvent(e);
     }
     // Modifier down, Return down, both up, a frame for each step.
@@ -63,6 +64,7 @@ TEST_F(Garage, ChordsWithReturnNeitherBuyNorDriveAndAltEnterSwitchesFullscreen) 
     EXPECT_EQ(store().getInt("Currency"), 50000000);
     EXPECT_TRUE(menu->Buy->activeSelf());
     EXPECT_TRUE(game.engine.display->fullscreen());
+    EXPECT_EQ(store().getInt("Fullscreen"), 1) << "kept for the next start";
 
     chord(SDLK_RCTRL, KMOD_RCTRL);
     chord(SDLK_LGUI, KMOD_LGUI, SDLK_KP_ENTER);
