@@ -13,6 +13,7 @@
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "app/OptionsScreen.h"
+#include "app/OptionsTour.h"
 #include "app/Replay.h"
 #include "app/Soak.h"
 #include "content/WorldLayout.h"
@@ -93,8 +94,20 @@ int main(int argc, char** argv) {
     // A headless run without a frame count shows ten seconds of the game and stops; a window
     // runs until it is closed.
     // An autoplay runs until its drive ends.
-    std::unique_ptr<app::Autoplay> autoplay;
-    if (!opt.autoplay.empty()) autoplay = std::make_unique<app::Autoplay>(world, opt.autoplay);
+    // "options" tours the options screen; a route code drives that route.
+    struct Tour {
+        std::unique_ptr<app::Autoplay> drive;
+        std::unique_ptr<app::OptionsTour> options;
+        explicit operator bool() const { return drive || options; }
+        app::Autoplay::State step(double dt) { return drive ? drive->step(dt) : options->step(dt); }
+        app::Autoplay::State state() const { return drive ? drive->state() : options->state(); }
+        const std::string& failure() const { return drive ? drive->failure() : options->failure(); }
+    } tour;
+    if (opt.autoplay == "options")
+        tour.options = std::make_unique<app::OptionsTour>(world);
+    else if (!opt.autoplay.empty())
+        tour.drive = std::make_unique<app::Autoplay>(world, opt.autoplay);
+    auto* autoplay = tour ? &tour : nullptr;
     const int frames = opt.frames >= 0 ? opt.frames : (opt.headless && !autoplay ? 600 : -1);
     using clock = std::chrono::steady_clock;
     // A recording or replay steps fixed frames (still paced to the clock in a window): the same
