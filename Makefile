@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test pot bench test-asan fuzz fuzz-ci ci clean format
+.PHONY: deps build run test pot install bench test-asan fuzz fuzz-ci ci clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +18,11 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Installs into PREFIX (default /usr/local): make install PREFIX=/tmp/antarkota
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Gathers the interface's texts into po/antarkota.pot and merges them into every po/<lang>.po.
 pot: build
