@@ -240,6 +240,9 @@ void applyStoredOptions(World& w) {
     auto* s = w.service<SettingsStore>();
     if (!s) return;
     if (auto* input = w.system<InputSystem>()) applyKeys(*s, *input);
+    for (const char* key : {ok::VolumeMaster, ok::VolumeEffects})
+        if (const int v = s->getInt(key, 100); v < 0 || v > 100)
+            log::warning("Stored {} {} lies outside 0..100; {} is used", key, v, std::clamp(v, 0, 100));
     applyVolumes(w);
     if (auto* desk = w.service<DesktopOptions>()) {
         const int stored = s->getInt(ok::FrameCap, 60);

@@ -9,11 +9,13 @@
 #include "app/Autoplay.h"
 #include "career/GameManager.h"
 #include "game/HeadlessGame.h"
+#include "menu/MenuManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/VirtualAxes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Display.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehiclePhysics.h"
 #include "player/DriveVehicle.h"
 
@@ -99,6 +101,23 @@ TEST_F(Pad, PluggedInLaterIsOpenedAndItsStickTriggersAndButtonsReachTheGame) {
     frames(2);
     EXPECT_TRUE(input.padNames().empty());
     EXPECT_EQ(input.getAxis("Horizontal"), 0.0f);
+}
+
+TEST_F(Pad, TheOptionsNameThePadWhileItIsPluggedIn) {
+    ASSERT_TRUE(world.loadSceneNow("GameMenu"));
+    world.findObjectOfType<MenuManager>()->TombolSettings();
+    frames(2);
+    Text* name = world.find("PadName")->getComponent<Text>();
+    EXPECT_EQ(name->text, "Tidak ada");
+    {
+        VirtualPad pad;
+        ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
+        frames(2);
+        ASSERT_EQ(input.padNames().size(), 1u);
+        EXPECT_EQ(name->text, input.padNames().front());
+    }
+    frames(2);
+    EXPECT_EQ(name->text, "Tidak ada");
 }
 
 TEST_F(Pad, StickRightAndFullThrottleSteerTheBusRightAndSpeedItUp) {

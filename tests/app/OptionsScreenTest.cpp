@@ -282,3 +282,42 @@ TEST(Translations, BrokenOrMissingCataloguesLeaveTheInterfaceIndonesian) {
     EXPECT_TRUE(real2.use("en"));
     EXPECT_EQ(real2.tr("MAIN"), "PLAY");
 }
+
+TEST(OptionsScreen, BadStoredOptionsAreLoggedAndReadAsSafeValues) {
+    struct Case {
+        const char* key;
+        std::string text;  // stored as a string when int is unset
+        int number;
+        bool asNumber;
+    } cases[] = {
+        {"FrameCap", "", 45, true},          {"VolumeMaster", "", 500, true},
+        {"VolumeEffects", "", -3, true},     {"Language", "xx", 0, false},
+        {"KeyThrottle", "escape", 0, false}, {"KeyThrottle", "no such key", 0, false},
+    };
+    Game g("bad");
+    for (const Case& c : cases) {
+        if (c.asNumber)
+            g.store().setInt(c.key, c.number);
+        else
+            g.store().setString(c.key, c.text);
+    }
+    log::Capture cap;
+    g.start();
+    for (const char* said :
+         {"frame cap 45", "VolumeMaster 500", "VolumeEffects -3", "Language 'xx'", "KeyThrottle"}) {
+        bool found = false;
+        for (const auto& e : cap.entries()) found = found || e.text.find(said) != std::string::npos;
+        EXPECT_TRUE(found) << said;
+    }
+    EXPECT_EQ(g.world->service<DesktopOptions>()->frameCap, 60);
+    EXPECT_EQ(g.world->service<Translations>()->language(), "id");
+    g.openOptions();
+    EXPECT_EQ(g.textOf("VolumeMasterValue")->text, "100%");
+    EXPECT_EQ(g.textOf("VolumeEffectsValue")->text, "0%");
+    EXPECT_EQ(g.textOf("KeyThrottleLabel")->text, "w");
+    // W still drives, and what was stored is left as it was for the player to fix.
+    g.press("w");
+    g.frames(30);
+    EXPECT_GT(g.input().getEngineAxis("Vertical"), 0.9f);
+    EXPECT_EQ(g.store().getString("KeyThrottle"), "no such key");
+}
