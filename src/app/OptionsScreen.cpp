@@ -86,9 +86,10 @@ std::string OptionsScreen::current(const std::string& what) const {
     }
     if (!s) return {};
     std::string v = s->getString(what, "");
-    // Nothing stored yet: what the driving scene then does.
+    // Nothing stored yet: what the driving scene then does. The wheel steers; traffic is the
+    // medium 10 vehicles; graphics take quality 2, which no button gives, so none is lit.
     if (v.empty() && what == "Setir") return "Kiri";
-    if (v.empty()) return "Medium";
+    if (v.empty() && what == "Traffic") return "Medium";
     return v;
 }
 

@@ -158,11 +158,12 @@ TEST(OptionsScreen, EveryRowShowsItsChoiceAndTheChoicesAreStored) {
     Game g("rows");
     g.openOptions();
     World& w = *g.world;
-    // Nothing stored: the wheel, medium graphics and traffic, windowed, 60 frames, Indonesian.
-    for (const char* on :
-         {"SetirKiri", "GraphicMedium", "TrafficMedium", "Fullscreen0", "FrameCap60", "Languageid"})
+    // Nothing stored: the wheel, medium traffic, windowed, 60 frames, Indonesian; the graphics'
+    // own default (quality 2) is none of the three buttons.
+    for (const char* on : {"SetirKiri", "TrafficMedium", "Fullscreen0", "FrameCap60", "Languageid"})
         EXPECT_EQ(colourOf(w, on), uikit::kGreen) << on;
-    EXPECT_EQ(colourOf(w, "SetirTombol"), uikit::kGrey);
+    for (const char* off : {"SetirTombol", "GraphicLow", "GraphicMedium", "GraphicHigh"})
+        EXPECT_EQ(colourOf(w, off), uikit::kGrey) << off;
 
     g.menu().SetirTombol();
     g.menu().GraphicHigh();
