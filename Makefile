@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test bench test-asan fuzz fuzz-ci ci clean format format-check killtest
+.PHONY: deps build run test pot install bench test-asan fuzz fuzz-ci ci clean format format-check killtest
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,15 @@ killtest: build
 	@AK_KILL_ROUNDS=$(KILL_ROUNDS) $(BUILD_DIR)/tests/career/test_career --gtest_filter='SaveKill.*' \
 	  >$(BUILD_DIR)/killtest.log 2>&1; rc=$$?; grep -E '^killtest:|Failure' $(BUILD_DIR)/killtest.log; \
 	  [ $$rc -eq 0 ] || echo "killtest: FAILED (log: $(BUILD_DIR)/killtest.log)"; exit $$rc
+
+# Installs into PREFIX (default /usr/local): make install PREFIX=/tmp/antarkota
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Gathers the interface's texts into po/antarkota.pot and merges them into every po/<lang>.po.
+pot: build
+	@cmake --build $(BUILD_DIR) --target pot
 
 bench: build
 	@scripts/run-bench.sh $(BUILD_DIR)

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#ifndef AK_VERSION
+#define AK_VERSION "0"
+#endif
+
 namespace ak::app {
 
 namespace {
@@ -21,10 +25,16 @@ bool toDouble(const std::string& s, double& out) {
 }
 }  // namespace
 
+std::string versionText() {
+    return std::string("antarkota ") + AK_VERSION;
+}
+
 std::string usage() {
-    return "usage: antarkota [options]\n"
+    return "usage: antarkota [options]   (--name value or --name=value)\n"
            "  --help               show this list\n"
+           "  --version            show the version\n"
            "  --headless           no window, no GPU, no sound card\n"
+           "  --fullscreen         start fullscreen (F11 or Alt+Enter switch it in the game)\n"
            "  --data-dir DIR       where saves (settings.db) and screenshots go\n"
            "                       (default: $XDG_DATA_HOME/antarkota or ~/.local/share/antarkota)\n"
            "  --scene NAME         start in this scene (GameMenu, GamePlay)\n"
@@ -36,7 +46,8 @@ std::string usage() {
            "  --locale NAME        number format: en or id (default: from the environment)\n"
            "  --record FILE        write the input of every frame to FILE\n"
            "  --replay FILE        play recorded input back\n"
-           "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh), or fly (pesawat)\n"
+           "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh), fly (pesawat),\n"
+           "                       or tour the options screen (options)\n"
            "  --soak MINUTES       headless soak: the drives, then random input, for MINUTES of\n"
            "                       game time; reports memory and frame times, exits 1 on a fault\n";
 }
@@ -44,7 +55,14 @@ std::string usage() {
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    // "--name=value" reads as "--name value"; a flag without a value refuses one.
+    std::string inlineValue;
+    bool hasInline = false;
     auto need = [&](size_t& i, const std::string& flag) -> const std::string* {
+        if (hasInline) {
+            hasInline = false;
+            return &inlineValue;
+        }
         if (i + 1 >= args.size()) {
             r.error = flag + " needs a value";
             return nullptr;
@@ -52,12 +70,30 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         return &args[++i];
     };
     for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        hasInline = false;
+        if (a.rfind("--", 0) == 0) {
+            if (size_t eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                hasInline = true;
+                a.resize(eq);
+            }
+        }
         const std::string* v = nullptr;
+        const bool isFlag =
+            a == "--help" || a == "-h" || a == "--version" || a == "--headless" || a == "--fullscreen";
+        if (isFlag && hasInline) {
+            r.error = a + " takes no value";
+            break;
+        }
         if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--headless")
             o.headless = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
         else if (a == "--data-dir") {
             if ((v = need(i, a))) o.dataDir = *v;
         } else if (a == "--scene") {

@@ -10,6 +10,8 @@ namespace ak::app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
+    bool fullscreen = false;
     std::string dataDir;   // empty: the user's data folder
     std::string scene;     // empty: the game's first scene
     int frames = -1;       // stop after N frames; -1 runs until quit
@@ -32,5 +34,7 @@ struct ParseResult {
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
+// "antarkota 0.1", for --version.
+std::string versionText();
 
 }  // namespace ak::app

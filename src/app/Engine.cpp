@@ -1,5 +1,9 @@
 #include "app/Engine.h"
 
+#include "app/GameIcon.h"
+#include "app/OptionKeys.h"
+#include "app/OptionsScreen.h"
+#include "app/Translations.h"
 #include "career/Keuangan.h"
 
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include "platform/device/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/InputTypes.h"
+#include "platform/input/WindowKeys.h"
 #include "platform/kits/GalleryPicker.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Display.h"
@@ -28,15 +33,43 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 
-#ifndef AK_ASSET_DIR
-#define AK_ASSET_DIR "assets"
+#ifndef AK_DATA_FROM_BIN
+#define AK_DATA_FROM_BIN "../share/antarkota"
 #endif
 
 namespace ak {
 
+std::filesystem::path findDataDir(const std::filesystem::path& exeDir) {
+    namespace fs = std::filesystem;
+    // Installed (bin/ beside share/), the build tree (share/ beside the binary), and a tool one
+    // folder below the build tree (bench/).
+    const fs::path candidates[] = {exeDir / AK_DATA_FROM_BIN, exeDir / "share/antarkota",
+                                   exeDir / "../share/antarkota"};
+    std::error_code ec;
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c / "fonts", ec)) return c.lexically_normal();
+    return {};
+}
+
 std::filesystem::path defaultAssetDir() {
     if (const char* env = std::getenv("AK_ASSETS"); env && *env) return env;
-    return AK_ASSET_DIR;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path found = ec ? std::filesystem::path() : findDataDir(exe.parent_path());
+    if (found.empty()) {
+        found = exe.parent_path() / AK_DATA_FROM_BIN;
+        log::error("The game's data (fonts, animation) is not beside {}; looked in {}", exe.string(),
+                   found.lexically_normal().string());
+    }
+    return found;
+}
+
+bool handleWindowKeys(World& world, Display& display, const SDL_Event& e) {
+    if (!isFullscreenToggle(e)) return false;
+    const bool on = !display.fullscreen();
+    display.setFullscreen(on);
+    if (auto* settings = world.service<SettingsStore>()) settings->setInt(optionkeys::Fullscreen, on ? 1 : 0);
+    return true;
 }
 
 void registerAllTypes() {
@@ -71,7 +104,10 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     d.height = o.height;
     d.screenshotPath = o.screenshotPath;
     d.offscreen = o.offscreen;
+    // The command line's --fullscreen, or the player's choice from the options.
+    d.fullscreen = o.fullscreen || settings->getInt(optionkeys::Fullscreen, 0) == 1;
     engine.display = Display::create(d);
+    engine.display->setIcon(app::drawGameIcon(64), 64);
 
     physicsOf(world);
     world.addSystem(std::make_unique<RenderSystem>(world, engine.display.get()));
@@ -113,6 +149,14 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     registerAudioAssets(world);
     registerAnimationAssets(world);
     world.addSystem(std::make_unique<app::FreedMemoryRelease>());
+
+    world.provide(std::make_shared<Translations>(assets / "locale"));
+    auto desktop = std::make_shared<DesktopOptions>();
+    Display* display = engine.display.get();
+    desktop->setFullscreen = [display](bool on) { display->setFullscreen(on); };
+    desktop->fullscreen = [display] { return display->fullscreen(); };
+    world.provide(desktop);
+    applyStoredOptions(world);
     return engine;
 }
 

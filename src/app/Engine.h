@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+union SDL_Event;
+
 namespace ak {
 
 class World;
@@ -28,6 +30,7 @@ struct EngineOptions {
     std::filesystem::path assetDir;  // empty: the game's own assets
     std::string locale;              // empty: from the environment
     bool sound = true;               // false: no sound device even with a window
+    bool fullscreen = false;
 };
 
 // What setUpEngine made that the frame loop needs.
@@ -35,7 +38,13 @@ struct Engine {
     std::unique_ptr<Display> display;
 };
 
+// The data folder that belongs to a binary in exeDir (empty when there is none); the game's own
+// is found from its binary, or from $AK_ASSETS when that is set.
+std::filesystem::path findDataDir(const std::filesystem::path& exeDir);
 std::filesystem::path defaultAssetDir();
+// The window's own keys, before the game sees the event: F11 and Alt+Enter switch fullscreen and
+// keep the choice for the next start. True when the event was one of them.
+bool handleWindowKeys(World& world, Display& display, const SDL_Event& e);
 // Registers component types once per process (the registry is process-wide).
 void registerAllTypes();
 Engine setUpEngine(World& world, const EngineOptions& options);

@@ -4,6 +4,7 @@
 
 #include "app/GameScenes.h"
 #include "app/HudKeys.h"
+#include "app/OptionsScreen.h"
 #include "app/UiKit.h"
 #include "career/RouteTable.h"
 #include "content/GarageBuilder.h"
@@ -133,28 +134,7 @@ void buildMenu(World& w) {
     SceneObject* set = panel(w, ui, "CanvasSettings", Anchor::Stretch, {0, -30}, {-120, -170});
     mm->CanvasSettings = set;
     label(w, set, "SetTitle", Anchor::Top, {0, -16}, {600, 44}, "Pilihan", 32, Style{}.accent, 4);
-    struct Row {
-        const char* caption;
-        std::vector<std::pair<const char*, const char*>> items;
-    } rows[] = {
-        {"Kemudi",
-         {{"Tombol", "SetirTombol"},
-          {"Miring", "SetirTilt"},
-          {"Setir Kiri", "SetirKiri"},
-          {"Setir Kanan", "SetirKanan"}}},
-        {"Grafis", {{"Rendah", "GraphicLow"}, {"Sedang", "GraphicMedium"}, {"Tinggi", "GraphicHigh"}}},
-        {"Lalu lintas", {{"Sepi", "TrafficLow"}, {"Sedang", "TrafficMedium"}, {"Ramai", "TrafficHigh"}}}};
-    float y = 110;
-    for (const Row& r : rows) {
-        label(w, set, std::string("Cap") + r.caption, Anchor::Center, {-420, y}, {200, 40}, r.caption, 24,
-              Color::white(), 5);
-        float x = -240;
-        for (const auto& [text, op] : r.items) {
-            button(w, set, op, Anchor::Center, {x, y}, {170, 56}, text, mm, op, {}, kGrey);
-            x += 185;
-        }
-        y -= 90;
-    }
+    buildOptionsScreen(w, set, mm);
     button(w, set, "Instagram", Anchor::Bottom, {-330, 20}, {200, 56}, "Instagram", mm, "TombolInstagram", {},
            kGrey);
     button(w, set, "More", Anchor::Bottom, {-110, 20}, {200, 56}, "Game Lain", mm, "TombolMore", {}, kGrey);

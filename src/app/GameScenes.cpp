@@ -4,6 +4,7 @@
 
 #include "aircraft_boats/AircraftBoatsTypes.h"
 #include "app/HudKeys.h"
+#include "app/OptionsScreen.h"
 #include "app/StartOnFoot.h"
 #include "career/CareerTypes.h"
 #include "career/GameManager.h"
@@ -46,6 +47,7 @@ void registerGameTypes() {
         registerAircraftBoatsTypes();
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
+        registerComponent<OptionsScreen>("OptionsScreen");
     });
 }
 

@@ -1,5 +1,7 @@
 #include "app/UiKit.h"
 
+#include "app/Translations.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -100,7 +102,8 @@ Text* label(World& w, SceneObject* parent, const std::string& name, Anchor a, Ve
             const std::string& text, int fontSize, Color color, int alignment) {
     SceneObject* o = rect(w, parent, name, a, pos, size);
     Text* t = o->addComponent<Text>();
-    t->text = text;
+    // Made in the player's language: Indonesian is the source, translations come from the catalogue.
+    t->text = tr(w, text);
     t->fontSize = fontSize;
     t->color = color;
     t->alignment = static_cast<TextAnchor>(alignment);

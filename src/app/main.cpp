@@ -1,4 +1,5 @@
 // antarkota: reads the command line, sets up the engine, and runs the frame loop.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
+#include "app/OptionsScreen.h"
+#include "app/OptionsTour.h"
 #include "app/Replay.h"
 #include "app/Soak.h"
 #include "content/WorldLayout.h"
@@ -31,6 +34,10 @@ int main(int argc, char** argv) {
     const app::Options& opt = parsed.options;
     if (opt.help) {
         std::printf("%s", app::usage().c_str());
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s\n", app::versionText().c_str());
         return 0;
     }
     log::Level level;
@@ -62,6 +69,7 @@ int main(int argc, char** argv) {
     eo.screenshotPath = opt.screenshot;
     eo.dataDir = soak && opt.dataDir.empty() ? soakDir.path : std::filesystem::path(opt.dataDir);
     eo.locale = opt.locale;
+    eo.fullscreen = opt.fullscreen;
     Engine engine = setUpEngine(world, eo);
     auto* input = world.system<InputSystem>();
 
@@ -86,8 +94,20 @@ int main(int argc, char** argv) {
     // A headless run without a frame count shows ten seconds of the game and stops; a window
     // runs until it is closed.
     // An autoplay runs until its drive ends.
-    std::unique_ptr<app::Autoplay> autoplay;
-    if (!opt.autoplay.empty()) autoplay = std::make_unique<app::Autoplay>(world, opt.autoplay);
+    // "options" tours the options screen; a route code drives that route.
+    struct Tour {
+        std::unique_ptr<app::Autoplay> drive;
+        std::unique_ptr<app::OptionsTour> options;
+        explicit operator bool() const { return drive || options; }
+        app::Autoplay::State step(double dt) { return drive ? drive->step(dt) : options->step(dt); }
+        app::Autoplay::State state() const { return drive ? drive->state() : options->state(); }
+        const std::string& failure() const { return drive ? drive->failure() : options->failure(); }
+    } tour;
+    if (opt.autoplay == "options")
+        tour.options = std::make_unique<app::OptionsTour>(world);
+    else if (!opt.autoplay.empty())
+        tour.drive = std::make_unique<app::Autoplay>(world, opt.autoplay);
+    auto* autoplay = tour ? &tour : nullptr;
     const int frames = opt.frames >= 0 ? opt.frames : (opt.headless && !autoplay ? 600 : -1);
     using clock = std::chrono::steady_clock;
     // A recording or replay steps fixed frames (still paced to the clock in a window): the same
@@ -97,7 +117,11 @@ int main(int argc, char** argv) {
     const bool paced = !opt.headless && opt.fixedDt <= 0;
     auto last = clock::now();
     for (int i = 0; (frames < 0 || i < frames) && !world.quitRequested(); ++i) {
-        if (!engine.display->pollEvents([&](const SDL_Event& e) { input->handleEvent(e); })) break;
+        if (!engine.display->pollEvents([&](const SDL_Event& e) {
+                handleWindowKeys(world, *engine.display, e);
+                input->handleEvent(e);
+            }))
+            break;
         double dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
         auto frameStart = clock::now();
         if (realTime) {
@@ -109,6 +133,9 @@ int main(int argc, char** argv) {
         engine.display->present();
         if (paced) {
             int fps = world.clock().targetFrameRate();
+            // The player's cap from the options: 30, 60, or none (the display's own pace).
+            if (auto* desk = world.service<DesktopOptions>())
+                fps = desk->frameCap <= 0 ? 0 : fps > 0 ? std::min(fps, desk->frameCap) : desk->frameCap;
             if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
         }
     }

@@ -22,6 +22,7 @@ struct EngineAxisSpec {
     std::vector<const char*> negativeKeys, positiveKeys;
     int padAxis;  // -1: none
     bool padInvert;
+    int padPushAxis, padPullAxis;  // triggers or pedals, 0..1, adding and taking away; -1: none
     int padNegative, padPositive;  // buttons, -1: none
     float gravity, sensitivity;
 };
@@ -35,6 +36,8 @@ const std::vector<EngineAxisSpec>& specs() {
          {"right", "d"},
          int(PadAxis::LeftX),
          false,
+         -1,
+         -1,
          int(PadButton::DpadLeft),
          int(PadButton::DpadRight),
          3.0f,
@@ -46,14 +49,17 @@ const std::vector<EngineAxisSpec>& specs() {
          {"up", "w"},
          int(PadAxis::LeftY),
          true,
+         // Right trigger or the throttle pedal forward, left trigger or the brake pedal back.
+         int(PadAxis::TriggerRight),
+         int(PadAxis::TriggerLeft),
          int(PadButton::DpadDown),
          int(PadButton::DpadUp),
          3.0f,
          3.0f},
-        {"Jump", S::Buttons, {}, {"space"}, -1, false, -1, int(PadButton::A), 1000.0f, 1000.0f},
-        {"Mouse X", S::MouseX, {}, {}, -1, false, -1, -1, 0, 0},
-        {"Mouse Y", S::MouseY, {}, {}, -1, false, -1, -1, 0, 0},
-        {"Mouse ScrollWheel", S::Wheel, {}, {}, -1, false, -1, -1, 0, 0},
+        {"Jump", S::Buttons, {}, {"space"}, -1, false, -1, -1, -1, int(PadButton::A), 1000.0f, 1000.0f},
+        {"Mouse X", S::MouseX, {}, {}, -1, false, -1, -1, -1, -1, 0, 0},
+        {"Mouse Y", S::MouseY, {}, {}, -1, false, -1, -1, -1, -1, 0, 0},
+        {"Mouse ScrollWheel", S::Wheel, {}, {}, -1, false, -1, -1, -1, -1, 0, 0},
     };
     return s;
 }
@@ -80,6 +86,31 @@ float padValue(float v) {
     return std::copysign(std::min(1.0f, (a - kPadDeadZone) / (1.0f - kPadDeadZone)), v);
 }
 
+// Triggers rest at 0; a small dead zone keeps a worn one from creeping.
+float triggerValue(float v) {
+    constexpr float dead = 0.05f;
+    return v <= dead ? 0.0f : std::min(1.0f, (v - dead) / (1.0f - dead));
+}
+
+// Pad buttons that stand for the keys of the on-screen controls, so every binding of a key
+// works from the pad: Y gets on or off, X the camera, B finishes, the left shoulder the lights,
+// Start the menu. A is the handbrake through the Jump axis.
+struct PadKey {
+    PadButton button;
+    const char* key;
+};
+constexpr PadKey kPadKeys[] = {{PadButton::Y, "e"},
+                               {PadButton::X, "c"},
+                               {PadButton::B, "f"},
+                               {PadButton::LeftShoulder, "l"},
+                               {PadButton::Start, "escape"}};
+
+KeyCode padKey(int button) {
+    for (const PadKey& p : kPadKeys)
+        if (int(p.button) == button) return *keyFromName(p.key);
+    return keys::None;
+}
+
 void insertSorted(std::vector<KeyCode>& v, KeyCode k) {
     auto it = std::lower_bound(v.begin(), v.end(), k);
     if (it == v.end() || *it != k) v.insert(it, k);
@@ -94,6 +125,11 @@ bool hasSorted(const std::vector<KeyCode>& v, KeyCode k) {
     return std::binary_search(v.begin(), v.end(), k);
 }
 
+bool isChordModifier(KeyCode k) {
+    return k == SDLK_LALT || k == SDLK_RALT || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LGUI ||
+           k == SDLK_RGUI;
+}
+
 }  // namespace
 
 bool InputFrame::operator==(const InputFrame&) const = default;
@@ -101,6 +137,7 @@ bool InputFrame::operator==(const InputFrame&) const = default;
 struct InputSystem::Window {
     std::set<KeyCode> pressed;  // device key presses in this window
     std::set<KeyCode> down, up;
+    std::set<KeyCode> chorded;   // went down with Alt, Ctrl or Super held
     uint8_t buttonsPressed = 0;  // mouse buttons pressed in this window
     uint8_t mouseDown = 0, mouseUp = 0;
     uint32_t padPressed = 0, padDown = 0, padUp = 0;
@@ -108,12 +145,45 @@ struct InputSystem::Window {
 
 InputSystem::InputSystem() : virtual_(std::make_shared<VirtualAxes>()) {
     axes_.resize(specs().size());
+    padAxes_.assign(specs().size(), 0.0f);
     frame_.axes.assign(specs().size(), 0.0f);
     frame_.axesRaw.assign(specs().size(), 0.0f);
 }
 
 InputSystem::~InputSystem() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (sdlDevices_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+std::string InputSystem::padName(void* pad) {
+    const char* n = SDL_GameControllerName(static_cast<SDL_GameController*>(pad));
+    return n ? n : "controller";
+}
+
+void InputSystem::openPad(int deviceIndex) {
+    // Hot-plug: SDL also reports the controllers that were there at start; open each once.
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id >= 0 && pads_.count(id)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) {
+        log::warning("Input: controller {} cannot be opened ({})", deviceIndex, SDL_GetError());
+        return;
+    }
+    pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+    log::message("Input: controller '{}' connected", padName(c));
+    // A stick or pedal already held when the device is opened sends no motion until it moves.
+    for (int a = 0; a < kPadAxisCount; ++a)
+        queueEvent(
+            {K::PadAxis, a,
+             std::clamp(SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(a)) / 32767.0f,
+                        -1.0f, 1.0f),
+             0, 0});
+}
+
+std::vector<std::string> InputSystem::padNames() const {
+    std::vector<std::string> out;
+    for (const auto& [id, pad] : pads_) out.push_back(padName(pad));
+    return out;
 }
 
 const std::vector<std::string>& InputSystem::engineAxisNames() {
@@ -146,11 +216,18 @@ Vector2 InputSystem::fromSdl(float x, float y) const {
 }
 
 void InputSystem::openDevices() {
+    // Controllers and sensors work without a window: their events come through SDL's queue,
+    // which the display polls whenever SDL's events are up.
+    if (!sdlDevices_) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0)
+            sdlDevices_ = true;
+        else
+            log::warning("Input: no game controllers or sensors ({})", SDL_GetError());
+    }
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
             if (!SDL_IsGameController(i)) continue;
-            if (SDL_GameController* c = SDL_GameControllerOpen(i))
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+            openPad(i);
         }
     }
     if (SDL_WasInit(SDL_INIT_SENSOR)) {
@@ -162,7 +239,24 @@ void InputSystem::openDevices() {
 
 void InputSystem::queueEvent(const InputEvent& e) {
     if (playing_) return;  // a replay is the whole input of its frames
+    if (e.kind == K::KeyDown || e.kind == K::KeyUp) {
+        const KeyCode k = static_cast<KeyCode>(e.code);
+        if (e.kind == K::KeyDown) physicalQueued_.push_back(k);
+        if (auto it = remap_.find(k); it != remap_.end()) {
+            if (it->second == keys::None) return;
+            InputEvent moved = e;
+            moved.code = it->second;
+            queue_.push_back(moved);
+            return;
+        }
+    }
     queue_.push_back(e);
+}
+
+void InputSystem::setKeyRemap(std::unordered_map<KeyCode, KeyCode> physicalToGame) {
+    // Whatever is held now was pressed under the old map: let it go so no key stays stuck.
+    if (!deviceHeld_.empty()) queue_.push_back({K::ReleaseAll, 0, 0, 0, 0});
+    remap_ = std::move(physicalToGame);
 }
 
 void InputSystem::handleEvent(const SDL_Event& e) {
@@ -170,7 +264,13 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) return;
-            queueEvent(InputEvent::key(e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp, e.key.keysym.sym));
+            {
+                InputEvent ke =
+                    InputEvent::key(e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp, e.key.keysym.sym);
+                // A modifier pressed before the window had the focus is only known from SDL's flags.
+                if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI))) ke.x = 1;
+                queueEvent(ke);
+            }
             return;
         case SDL_MOUSEMOTION:
             // SDL's mouse made up from a touch: the touch itself is already an input.
@@ -225,11 +325,11 @@ void InputSystem::handleEvent(const SDL_Event& e) {
                 {e.type == SDL_CONTROLLERBUTTONDOWN ? K::PadDown : K::PadUp, e.cbutton.button, 0, 0, 0});
             return;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+            openPad(e.cdevice.which);
             return;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                log::message("Input: controller '{}' removed", padName(it->second));
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
                 pads_.erase(it);
                 // A stick unplugged mid-turn must not keep steering.
@@ -267,6 +367,8 @@ void InputSystem::sampleInput(World& world) {
 
 bool InputSystem::effectiveHeld(KeyCode k) const {
     if (deviceHeld_.count(k)) return true;
+    for (const PadKey& p : kPadKeys)
+        if ((padHeld_ & (1u << int(p.button))) && *keyFromName(p.key) == k) return true;
     auto it = holds_.find(k);
     return it != holds_.end() && it->second > 0;
 }
@@ -314,9 +416,14 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
             const KeyCode k = static_cast<KeyCode>(e.code);
             if (deviceHeld_.count(k)) return;
             const bool was = effectiveHeld(k);
+            // Whether a chord modifier was held before this key went down.
+            bool chord = e.x != 0 && !isChordModifier(k);
+            for (KeyCode m : deviceHeld_)
+                if (isChordModifier(m) && !isChordModifier(k)) chord = true;
             deviceHeld_.insert(k);
             w.pressed.insert(k);
             if (!was) w.down.insert(k);
+            if (chord) w.chorded.insert(k);
             return;
         }
         case K::KeyUp: {
@@ -382,11 +489,14 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
         case K::PadUp: {
             if (e.code < 0 || e.code >= kPadButtonCount) return;
             const uint32_t bit = 1u << e.code;
+            const KeyCode key = padKey(static_cast<int>(e.code));
             if (e.kind == K::PadDown) {
                 if (padHeld_ & bit) return;
+                const bool was = key && effectiveHeld(key);
                 padHeld_ |= bit;
                 w.padPressed |= bit;
                 w.padDown |= bit;
+                if (key && !was) w.down.insert(key);
             } else {
                 if (!(padHeld_ & bit)) return;
                 if (w.padPressed & bit) {
@@ -395,6 +505,7 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
                 }
                 padHeld_ &= ~bit;
                 w.padUp |= bit;
+                if (key && !effectiveHeld(key)) w.up.insert(key);
             }
             return;
         }
@@ -433,6 +544,8 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
         }
     }
 
+    physicalDown_.swap(physicalQueued_);
+    physicalQueued_.clear();
     std::vector<InputEvent> fresh;
     if (playing_) {
         const auto& ev = script_.events();
@@ -461,7 +574,10 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
     for (KeyCode k : deviceHeld_) f.held.push_back(k);
     for (const auto& [k, n] : holds_)
         if (n > 0) insertSorted(f.held, k);
+    for (const PadKey& p : kPadKeys)
+        if (padHeld_ & (1u << int(p.button))) insertSorted(f.held, *keyFromName(p.key));
     f.down.assign(w.down.begin(), w.down.end());
+    f.chorded.assign(w.chorded.begin(), w.chorded.end());
     f.up.assign(w.up.begin(), w.up.end());
     f.mouseHeld = mouseHeld_;
     f.mouseDown = w.mouseDown;
@@ -560,9 +676,16 @@ void InputSystem::updateAxes(float dt) {
                 }
                 value = cur;
                 raw = target;
+                padAxes_[i] = padHeld(s.padPositive) ? 1.0f : padHeld(s.padNegative) ? -1.0f : 0.0f;
                 if (s.padAxis >= 0) {
                     float stick = padValue(frame_.pad[s.padAxis]);
                     if (s.padInvert) stick = -stick;
+                    if (s.padPushAxis >= 0 && s.padPullAxis >= 0) {
+                        const float pedals =
+                            triggerValue(frame_.pad[s.padPushAxis]) - triggerValue(frame_.pad[s.padPullAxis]);
+                        if (std::fabs(pedals) > std::fabs(stick)) stick = pedals;
+                    }
+                    if (std::fabs(stick) > std::fabs(padAxes_[i])) padAxes_[i] = stick;
                     // The stronger of keyboard and stick wins, as with two hands on two devices.
                     if (std::fabs(stick) > std::fabs(value)) value = stick;
                     if (std::fabs(stick) > std::fabs(raw)) raw = stick;
@@ -587,7 +710,10 @@ bool InputSystem::getKey(KeyCode k) const {
     return hasSorted(frame_.held, k);
 }
 bool InputSystem::getKeyDown(KeyCode k) const {
-    return hasSorted(frame_.down, k);
+    return hasSorted(frame_.down, k) && !hasSorted(frame_.chorded, k);
+}
+bool InputSystem::getChordDown(KeyCode k) const {
+    return hasSorted(frame_.down, k) && hasSorted(frame_.chorded, k);
 }
 bool InputSystem::getKeyUp(KeyCode k) const {
     return hasSorted(frame_.up, k);
@@ -662,14 +788,22 @@ float InputSystem::engineAxis(std::string_view name, bool raw) const {
     return raw ? frame_.axesRaw[size_t(i)] : frame_.axes[size_t(i)];
 }
 
+// The pad adds to the virtual axes: in the driving scene the on-screen controls drive them, and
+// a pad or wheel must still steer. At rest it adds exactly 0, so held buttons stay exactly 1.
+float InputSystem::virtualWithPad(std::string_view name) const {
+    const int i = specIndex(name);
+    const float pad = i < 0 ? 0.0f : padAxes_[size_t(i)];
+    return std::clamp(virtual_->value(name) + pad, -1.0f, 1.0f);
+}
+
 float InputSystem::getAxis(std::string_view name) const {
-    if (virtual_->registered(name)) return virtual_->value(name);
+    if (virtual_->registered(name)) return virtualWithPad(name);
     return engineAxis(name, false);
 }
 
 // Virtual axes carry exact values already: raw and smoothed are the same there.
 float InputSystem::getAxisRaw(std::string_view name) const {
-    if (virtual_->registered(name)) return virtual_->value(name);
+    if (virtual_->registered(name)) return virtualWithPad(name);
     return engineAxis(name, true);
 }
 

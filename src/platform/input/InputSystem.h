@@ -45,6 +45,7 @@ struct Touch {
 // Everything the game can read of one frame's input.
 struct InputFrame {
     std::vector<KeyCode> held, down, up;                // sorted
+    std::vector<KeyCode> chorded;                       // of down: with Alt, Ctrl or Super held
     uint8_t mouseHeld = 0, mouseDown = 0, mouseUp = 0;  // bit per button
     Vector2 mousePosition, mouseDelta, wheel;
     std::vector<Touch> touches;
@@ -77,14 +78,24 @@ public:
     // parts are initialised); controllers plugged in later open themselves.
     void openDevices();
     Vector2 screenSize() const { return screen_; }
+    // The names of the controllers open now (a pad, a wheel), for the options screen.
+    std::vector<std::string> padNames() const;
 
     // Step 2 of the frame. Runs once a frame however often it is called, so a system that needs
     // this frame's input (the interface) can ask for it first.
     void sampleInput(World& world) override;
 
     // --- Keys ---
+    // Keys the player moved: a key pressed on the keyboard reads as the key it maps to, one that
+    // maps to keys::None reads as nothing. Scripts and replays hold the translated keys already.
+    void setKeyRemap(std::unordered_map<KeyCode, KeyCode> physicalToGame);
+    // The keys that went down on the keyboard this frame, before the remapping (choosing a key).
+    const std::vector<KeyCode>& physicalKeysDown() const { return physicalDown_; }
     bool getKey(KeyCode k) const;
+    // A key that goes down while Alt, Ctrl or Super is held is a chord (Alt+Enter, Ctrl+R), not
+    // the plain key: getKeyDown misses it and getChordDown sees it.
     bool getKeyDown(KeyCode k) const;
+    bool getChordDown(KeyCode k) const;
     bool getKeyUp(KeyCode k) const;
     // By name; an unknown name is logged once and reads as a key never pressed.
     bool getKey(std::string_view name) const;
@@ -169,6 +180,8 @@ private:
     float engineAxis(std::string_view name, bool raw) const;
     bool warnUnknownKey(std::string_view name) const;
     Vector2 fromSdl(float x, float y) const;
+    void openPad(int deviceIndex);
+    static std::string padName(void* pad);
 
     struct LiveTouch {
         int fingerId = 0;
@@ -199,12 +212,17 @@ private:
     std::unordered_map<int64_t, LiveTouch> fingers_;  // by device finger id
     std::vector<int64_t> fingerOrder_;                // touch-down order
     std::unordered_map<int32_t, void*> pads_;         // open controllers by SDL instance id
+    bool sdlDevices_ = false;                         // the controller and sensor parts are ours
     float pad_[kPadAxisCount] = {};
     uint32_t padHeld_ = 0;
     Vector3 sensorAccel_{0, -1, 0};
     bool sensorSeen_ = false;
     float keyTilt_ = 0;  // degrees, clockwise positive
+    std::unordered_map<KeyCode, KeyCode> remap_;
+    std::vector<KeyCode> physicalQueued_, physicalDown_;
     std::vector<AxisState> axes_;
+    std::vector<float> padAxes_;  // the pad's part of each engine axis, unsmoothed
+    float virtualWithPad(std::string_view name) const;
     std::shared_ptr<VirtualAxes> virtual_;
     mutable std::unordered_set<std::string> warned_;
 

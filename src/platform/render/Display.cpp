@@ -50,6 +50,7 @@ std::unique_ptr<Display> Display::create(const DisplayOptions& options) {
                              SDL_GetError());
             } else {
                 d->window_ = w;
+                d->setFullscreen(options.fullscreen);
                 d->context_ = GlContext::createForWindow(w, options.gles, options.vsync);
                 if (d->context_) {
                     d->kind_ = DisplayKind::Window;
@@ -73,6 +74,7 @@ std::unique_ptr<Display> Display::create(const DisplayOptions& options) {
             log::warning("Display: no GL available; nothing will be drawn");
         }
     }
+    if (!d->window_) d->fullscreen_ = options.fullscreen;
     if (d->context_) {
         d->generation_ = 1;
         log::message("Display: {} {} x {}, {}", d->kind_ == DisplayKind::Window ? "window" : "off-screen",
@@ -126,7 +128,8 @@ bool Display::pollEvents(const std::function<void(const SDL_Event&)>& fn) {
     std::vector<std::unique_ptr<SDL_Event>> queued;
     queued.swap(injected_);
     for (auto& e : queued) deliver(*e);
-    if (sdlVideo_) {
+    // Without a window SDL's queue still carries the controllers and sensors.
+    if (sdlVideo_ || SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) deliver(e);
     }
@@ -201,6 +204,29 @@ void Display::setSize(int width, int height) {
 void Display::resize(int width, int height) {
     if (window_) SDL_SetWindowSize(asWindow(window_), width, height);
     setSize(width, height);
+}
+
+void Display::setFullscreen(bool on) {
+    if (window_) {
+        if (SDL_SetWindowFullscreen(asWindow(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log::warning("Display: cannot switch {} fullscreen ({})", on ? "to" : "from", SDL_GetError());
+            return;
+        }
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(asWindow(window_), &dw, &dh);
+        setSize(dw, dh);
+    }
+    if (on != fullscreen_) log::message("Display: {}", on ? "fullscreen" : "windowed");
+    fullscreen_ = on;
+}
+
+void Display::setIcon(const std::vector<uint8_t>& rgba, int size) {
+    if (!window_ || size <= 0 || rgba.size() < static_cast<size_t>(size) * size * 4) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                        size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(asWindow(window_), s);
+    SDL_FreeSurface(s);
 }
 
 void Display::setActive(bool focused, bool minimized) {

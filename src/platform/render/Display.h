@@ -20,8 +20,9 @@ struct DisplayOptions {
     std::string title = "antarkota";
     std::string screenshotPath;  // PNG of the last frame, written when the display is destroyed
     bool vsync = true;
-    bool gles = false;       // ask for GLES 3 instead of desktop GL 3.3 core (the phone's path)
-    bool offscreen = false;  // draw off-screen through EGL even without a screenshot (tests, benchmarks)
+    bool gles = false;        // ask for GLES 3 instead of desktop GL 3.3 core (the phone's path)
+    bool offscreen = false;   // draw off-screen through EGL even without a screenshot (tests, benchmarks)
+    bool fullscreen = false;  // the desktop's own mode, no mode switch
 };
 
 enum class DisplayKind { Null, Offscreen, Window };
@@ -69,6 +70,13 @@ public:
     // Off-screen and null displays change size only when told to.
     void resize(int width, int height);
 
+    // Fullscreen at the desktop's resolution, or back to the window. Without a window only the
+    // choice is kept, so a headless run answers as a window would.
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+    // The window's icon: RGBA8, size x size, top row first. Ignored without a window.
+    void setIcon(const std::vector<uint8_t>& rgba, int size);
+
     // Drops the GL context and makes a new one (what a phone does after the app was in the
     // background). The renderer notices the new generation and re-uploads from CPU copies.
     bool recreateContext();
@@ -99,7 +107,7 @@ private:
     void* window_ = nullptr;  // SDL_Window
     bool sdlVideo_ = false;
     int width_ = 0, height_ = 0;
-    bool focused_ = true, minimized_ = false, quit_ = false;
+    bool focused_ = true, minimized_ = false, quit_ = false, fullscreen_ = false;
     uint64_t generation_ = 0;
     uint64_t presented_ = 0;
     std::vector<std::unique_ptr<SDL_Event>> injected_;
