@@ -1,11 +1,10 @@
 #include "app/GameIcon.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "content/Canvas.h"
+#include "platform/render/PngFile.h"
 
 namespace ak::app {
 
@@ -66,7 +65,7 @@ std::vector<uint8_t> drawGameIcon(int size) {
 bool writeGameIcon(const std::string& path, int size) {
     const std::vector<uint8_t> rgba = drawGameIcon(size);
     size = std::clamp(size, 16, 1024);
-    return stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4) != 0;
+    return writePngFile(path, size, size, rgba.data());
 }
 
 }  // namespace ak::app

@@ -4,12 +4,12 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/gl/GlContext.h"
 
 namespace ak {
@@ -317,7 +317,7 @@ bool Display::saveFrame(const std::string& path) const {
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * row], &rgba[(h - 1 - y) * row], row);
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), static_cast<int>(row))) {
+    if (!writePngFile(path, w, h, flipped.data())) {
         log::error("Screenshot {}: cannot write the file", path);
         return false;
     }
