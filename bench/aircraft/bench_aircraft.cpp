@@ -30,6 +30,7 @@ struct Game {
         std::filesystem::remove_all(dir);
         EngineOptions o;
         o.headless = true;
+        o.assetDir = AK_ASSET_DIR;  // the build tree's data: a bench lies two folders below it
         o.dataDir = dir;
         engine = setUpEngine(world, o);
         registerGameScenes(world);

@@ -42,6 +42,7 @@ struct Game {
     Game() {
         EngineOptions o;
         o.headless = true;
+        o.assetDir = AK_ASSET_DIR;  // the build tree's data: a bench lies two folders below it
         o.dataDir = dataDir();
         engine = setUpEngine(world, o);
         registerGameScenes(world);
