@@ -188,7 +188,10 @@ void MenuManager::start() {
     } else if (wrongType) {
         KotaText->text = kotaSatu;  // shown, not written: the stored value is left for the player to replace
     } else {
+        // The first route is chosen for a new player, with its fare: the drive pays what it shows.
         const RouteInfo& first = RouteTable::all().front();
+        SettingsStore::Batch together(settings());
+        game.set(SavedGame::Tiket, first.fare);
         game.set(SavedGame::Tujuan, kotaSatu);
         game.set(SavedGame::Kota, first.code);
         KotaText->text = kotaSatu;

@@ -1,5 +1,6 @@
 // The garage: the first start, browsing, buying, play and the reset, and the turning stand.
 #include "MenuFixture.h"
+#include "career/RouteTable.h"
 #include "menu/Turntable.h"
 
 namespace ak::test {
@@ -42,6 +43,8 @@ TEST_F(GarageTest, AFreshInstallShowsTheFirstBusOwnedWithTheStartingBalance) {
         EXPECT_EQ(kota->text, "Kota Satu");
         EXPECT_EQ(store->getString("Tujuan"), "Kota Satu");
         EXPECT_EQ(store->getString("Kota"), "satu");
+        // The shown destination's fare with it, or the first drive pays nothing and shows no fare.
+        EXPECT_EQ(store->getInt("Tiket"), RouteTable::find("satu")->fare);
         EXPECT_EQ(menu->MatBody, body[0]);
         EXPECT_EQ(menu->MatKaca, glass[0]);
 
