@@ -50,8 +50,12 @@ fuzz() {
   local t=$1 logfile=$2; shift 2
   mkdir -p "$BUILD/corpus/$t"
   local seeds=("$ROOT/fuzz/corpus/$t")
-  # The font's seed is the game's own font, copied into the assets by the build.
-  [ "$t" = font ] && seeds=("$ROOT/assets/fonts")
+  # The font's seed is the game's own font, the system's DejaVu Sans (fonts-dejavu-core).
+  if [ "$t" = font ]; then
+    mkdir -p "$BUILD/seeds/font"
+    cp -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$BUILD/seeds/font/"
+    seeds=("$BUILD/seeds/font")
+  fi
   "$BUILD/fuzz/fuzz_$t" -dict="$ROOT/fuzz/dict/$t.dict" -artifact_prefix="$BUILD/artifacts/$t-" \
     -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 -max_len="${MAX_LEN[$t]}" "$@" \
     "$BUILD/corpus/$t" "${seeds[@]}" >"$logfile" 2>&1
