@@ -61,6 +61,8 @@ public:
 
 private:
     void turnPicture();
+    // The left and right keys held this frame: -1, 0 or 1.
+    float heldKeys() const;
     bool connected_ = false;
 };
 
