@@ -109,9 +109,22 @@ void buildMenu(World& w) {
         label(w, preview, "urlGambar", Anchor::Bottom, {0, 64}, {520, 28}, "", 16, Color::white(), 4);
     button(w, preview, "Pasang", Anchor::Bottom, {-110, 12}, {200, 50}, "Pasang", mm, "PasangBody", {},
            kGreen);
-    button(w, preview, "Batal", Anchor::Bottom, {110, 12}, {200, 50}, "Batal", mm, "TombolGarage", {}, kRed);
+    Button* previewBack = button(w, preview, "Batal", Anchor::Bottom, {110, 12}, {200, 50}, "Batal", mm,
+                                 "TombolGarage", {}, kRed);
     preview->setActive(false);
     mm->ImageOnPanel = preview;
+
+    // Leaving the game, asked first.
+    button(w, g, "Quit", Anchor::TopRight, {-20, -160}, {300, 60}, "Keluar", mm, "TanyaKeluar", {}, kRed);
+    SceneObject* askQuit = panel(w, ui, "KonfirmasiKeluar", Anchor::Center, {0, 40}, {560, 220});
+    label(w, askQuit, "AskQuitText", Anchor::Top, {0, -30}, {520, 80}, "Keluar dari permainan?", 32,
+          Color::white(), 4);
+    button(w, askQuit, "YaKeluar", Anchor::Bottom, {-130, 20}, {220, 60}, "Ya, keluar", mm, "Keluar", {},
+           kRed);
+    Button* quitBack = button(w, askQuit, "TidakKeluar", Anchor::Bottom, {130, 20}, {220, 60}, "Batal", mm,
+                              "TutupKonfirmasi", {}, kGrey);
+    askQuit->setActive(false);
+    mm->KonfirmasiKeluar = askQuit;
 
     // Destinations: seven towns with their fares.
     SceneObject* map = panel(w, ui, "CanvasMap", Anchor::Stretch, {0, -30}, {-120, -170});
@@ -159,10 +172,19 @@ void buildMenu(World& w) {
            kGrey);
     button(w, set, "More", Anchor::Bottom, {-110, 20}, {200, 56}, "Game Lain", mm, "TombolMore", {}, kGrey);
     button(w, set, "Rate", Anchor::Bottom, {110, 20}, {200, 56}, "Beri Nilai", mm, "TombolRate", {}, kGrey);
-    button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "Hapus", {}, kRed);
+    button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "TanyaHapus", {}, kRed);
+    SceneObject* askReset = panel(w, ui, "KonfirmasiHapus", Anchor::Center, {0, 40}, {620, 240});
+    label(w, askReset, "AskResetText", Anchor::Top, {0, -24}, {580, 100},
+          "Hapus semua data?\nUang, bus dan pilihan kembali ke awal.", 26, Color::white(), 4);
+    button(w, askReset, "YaHapus", Anchor::Bottom, {-130, 20}, {220, 60}, "Ya, hapus", mm, "YaHapus", {},
+           kRed);
+    Button* resetBack = button(w, askReset, "TidakHapus", Anchor::Bottom, {130, 20}, {220, 60}, "Batal", mm,
+                               "TutupKonfirmasi", {}, kGrey);
+    askReset->setActive(false);
+    mm->KonfirmasiHapus = askReset;
     Button* setBack = button(w, set, "SetBack", Anchor::TopRight, {-16, -12}, {160, 52}, "Garasi (Esc)", mm,
                              "TombolGarage", {}, kGrey);
-    keys->bind("escape", {mapBack, setBack, shopOk});
+    keys->bind("escape", {resetBack, quitBack, previewBack, mapBack, setBack, shopOk});
     set->setActive(false);
 
     // Loading.

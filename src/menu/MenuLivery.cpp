@@ -51,17 +51,22 @@ void MenuManager::PasangBody() {
     if (path.empty()) {
         // Storing an empty path would replace a good livery with nothing at every later start.
         ak::log::warning("Menu: no picture has been chosen; the livery is left as it is");
+        ImageOnPanel->setActive(false);
         return;
     }
     gambarBody = path;
     const SavedGame& game = saved();
-    game.set(SavedGame::gambarBody, gambarBody);
+    {
+        // Body and glass never name different pictures, even if the run ends between them.
+        SettingsStore::Batch together(settings());
+        game.set(SavedGame::gambarBody, gambarBody);
+        game.set(SavedGame::gambarKaca, gambarBody);
+    }
     const TexturePtr tex = requestFile(gambarBody);
     if (MatBody)
         MatBody->mainTexture = tex;
     else
         warnOnce("no body", "Menu: the vehicle on show names no body material");
-    game.set(SavedGame::gambarKaca, gambarBody);
     if (MatKaca)
         MatKaca->mainTexture = tex;
     else

@@ -65,6 +65,8 @@ public:
     std::string gambarKaca;         // kept for the scene data; the glass uses the body's path
     Ref<SceneObject> ImageOnPanel;  // the preview panel
     Ref<RawImage> preview;
+    Ref<SceneObject> KonfirmasiHapus;   // "wipe the save?" asked before the reset
+    Ref<SceneObject> KonfirmasiKeluar;  // "leave the game?" asked before quitting
 
     static constexpr std::string_view kDrivingScene = "GamePlay";
 
@@ -90,6 +92,12 @@ public:
     void LoadValues();
     void UpdateUI();
     void Hapus();
+    // The reset and quit buttons only ask; the answer buttons do it or close the question.
+    void TanyaHapus();
+    void YaHapus();
+    void TanyaKeluar();
+    void Keluar();
+    void TutupKonfirmasi();
     Sequence LoadScene();
 
     // Route: each fixes the destination, its fare and its label.

@@ -102,9 +102,11 @@ TEST_F(LiveryTest, PicturesThatCannotBeReadGiveAPlaceholderAndALogLine) {
     url->text = good.string();
     menu->PasangBody();
     url->text.clear();
+    imagePanel->setActive(true);
     log::Capture logs;
     menu->PasangBody();
     EXPECT_TRUE(logs.contains("no picture has been chosen"));
+    EXPECT_FALSE(imagePanel->activeSelf()) << "the preview closes all the same";
     EXPECT_EQ(store->getString("gambarBody"), good.string());
     EXPECT_FALSE(body[0]->mainTexture->isPlaceholder());
 }
