@@ -26,6 +26,19 @@ using namespace uikit;
 
 namespace {
 
+// A question over the menu, hidden until asked: its text, a red button that does it and "Batal".
+SceneObject* question(World& w, SceneObject* ui, MenuManager* mm, const std::string& name,
+                      const std::string& text, const std::string& yes, const std::string& yesOp,
+                      Button*& no) {
+    SceneObject* ask = panel(w, ui, name, Anchor::Center, {0, 40}, {620, 240});
+    label(w, ask, name + "Text", Anchor::Top, {0, -24}, {580, 100}, text, 26, Color::white(), 4);
+    button(w, ask, "Ya", Anchor::Bottom, {-130, 20}, {220, 60}, yes, mm, yesOp, {}, kRed);
+    no = button(w, ask, "Batal", Anchor::Bottom, {130, 20}, {220, 60}, "Batal", mm, "TutupKonfirmasi", {},
+                kGrey);
+    ask->setActive(false);
+    return ask;
+}
+
 void buildMenu(World& w) {
     const auto& layout = GameContent::of(w).layout;
     content::GarageScene garage = content::buildGarage(w);
@@ -116,15 +129,9 @@ void buildMenu(World& w) {
 
     // Leaving the game, asked first.
     button(w, g, "Quit", Anchor::TopRight, {-20, -160}, {300, 60}, "Keluar", mm, "TanyaKeluar", {}, kRed);
-    SceneObject* askQuit = panel(w, ui, "KonfirmasiKeluar", Anchor::Center, {0, 40}, {560, 220});
-    label(w, askQuit, "AskQuitText", Anchor::Top, {0, -30}, {520, 80}, "Keluar dari permainan?", 32,
-          Color::white(), 4);
-    button(w, askQuit, "YaKeluar", Anchor::Bottom, {-130, 20}, {220, 60}, "Ya, keluar", mm, "Keluar", {},
-           kRed);
-    Button* quitBack = button(w, askQuit, "TidakKeluar", Anchor::Bottom, {130, 20}, {220, 60}, "Batal", mm,
-                              "TutupKonfirmasi", {}, kGrey);
-    askQuit->setActive(false);
-    mm->KonfirmasiKeluar = askQuit;
+    Button* quitBack = nullptr;
+    mm->KonfirmasiKeluar =
+        question(w, ui, mm, "KonfirmasiKeluar", "Keluar dari permainan?", "Ya, keluar", "Keluar", quitBack);
 
     // Destinations: seven towns with their fares.
     SceneObject* map = panel(w, ui, "CanvasMap", Anchor::Stretch, {0, -30}, {-120, -170});
@@ -173,15 +180,10 @@ void buildMenu(World& w) {
     button(w, set, "More", Anchor::Bottom, {-110, 20}, {200, 56}, "Game Lain", mm, "TombolMore", {}, kGrey);
     button(w, set, "Rate", Anchor::Bottom, {110, 20}, {200, 56}, "Beri Nilai", mm, "TombolRate", {}, kGrey);
     button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "TanyaHapus", {}, kRed);
-    SceneObject* askReset = panel(w, ui, "KonfirmasiHapus", Anchor::Center, {0, 40}, {620, 240});
-    label(w, askReset, "AskResetText", Anchor::Top, {0, -24}, {580, 100},
-          "Hapus semua data?\nUang, bus dan pilihan kembali ke awal.", 26, Color::white(), 4);
-    button(w, askReset, "YaHapus", Anchor::Bottom, {-130, 20}, {220, 60}, "Ya, hapus", mm, "YaHapus", {},
-           kRed);
-    Button* resetBack = button(w, askReset, "TidakHapus", Anchor::Bottom, {130, 20}, {220, 60}, "Batal", mm,
-                               "TutupKonfirmasi", {}, kGrey);
-    askReset->setActive(false);
-    mm->KonfirmasiHapus = askReset;
+    Button* resetBack = nullptr;
+    mm->KonfirmasiHapus =
+        question(w, ui, mm, "KonfirmasiHapus", "Hapus semua data?\nUang, bus dan pilihan kembali ke awal.",
+                 "Ya, hapus", "YaHapus", resetBack);
     Button* setBack = button(w, set, "SetBack", Anchor::TopRight, {-16, -12}, {160, 52}, "Garasi (Esc)", mm,
                              "TombolGarage", {}, kGrey);
     keys->bind("escape", {resetBack, quitBack, previewBack, mapBack, setBack, shopOk});

@@ -409,14 +409,19 @@ void MenuManager::Hapus() {
     UpdateUI();
 }
 
-void MenuManager::TanyaHapus() {
-    if (!KonfirmasiHapus) {
-        // With nothing to ask in, the reset does nothing: wiping a save unasked loses it.
-        warnOnce("no reset question", "Menu: the scene has no reset question; the save is not wiped");
+void MenuManager::ask(SceneObject* question, const std::string& key, const std::string& line) {
+    if (!question) {
+        warnOnce(key, line);
         return;
     }
-    KonfirmasiHapus->setActive(true);
+    question->setActive(true);
     PlayAudio();
+}
+
+void MenuManager::TanyaHapus() {
+    // With nothing to ask in, the reset does nothing: wiping a save unasked loses it.
+    ask(KonfirmasiHapus.get(), "no reset question",
+        "Menu: the scene has no reset question; the save is not wiped");
 }
 
 void MenuManager::YaHapus() {
@@ -425,12 +430,7 @@ void MenuManager::YaHapus() {
 }
 
 void MenuManager::TanyaKeluar() {
-    if (!KonfirmasiKeluar) {
-        warnOnce("no quit question", "Menu: the scene has no quit question; the game goes on");
-        return;
-    }
-    KonfirmasiKeluar->setActive(true);
-    PlayAudio();
+    ask(KonfirmasiKeluar.get(), "no quit question", "Menu: the scene has no quit question; the game goes on");
 }
 
 void MenuManager::Keluar() {

@@ -165,6 +165,7 @@ private:
     void chooseRoute(std::string_view code, const std::string& town);
     void setOption(const SavedGame::TextKey& key, const char* value);
     void openLink(const std::string& link);
+    void ask(SceneObject* question, const std::string& key, const std::string& line);
     void setPanels(bool settingsOn, bool garageOn, bool mapOn);
 
     Runtime rt_;
