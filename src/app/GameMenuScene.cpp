@@ -27,6 +27,19 @@ using namespace uikit;
 
 namespace {
 
+// A question over the menu, hidden until asked: its text, a red button that does it and "Batal".
+SceneObject* question(World& w, SceneObject* ui, MenuManager* mm, const std::string& name,
+                      const std::string& text, const std::string& yes, const std::string& yesOp,
+                      Button*& no) {
+    SceneObject* ask = panel(w, ui, name, Anchor::Center, {0, 40}, {620, 240});
+    label(w, ask, name + "Text", Anchor::Top, {0, -24}, {580, 100}, text, 26, Color::white(), 4);
+    button(w, ask, "Ya", Anchor::Bottom, {-130, 20}, {220, 60}, yes, mm, yesOp, {}, kRed);
+    no = button(w, ask, "Batal", Anchor::Bottom, {130, 20}, {220, 60}, "Batal", mm, "TutupKonfirmasi", {},
+                kGrey);
+    ask->setActive(false);
+    return ask;
+}
+
 void buildMenu(World& w) {
     const auto& layout = GameContent::of(w).layout;
     content::GarageScene garage = content::buildGarage(w);
@@ -110,9 +123,16 @@ void buildMenu(World& w) {
         label(w, preview, "urlGambar", Anchor::Bottom, {0, 64}, {520, 28}, "", 16, Color::white(), 4);
     button(w, preview, "Pasang", Anchor::Bottom, {-110, 12}, {200, 50}, "Pasang", mm, "PasangBody", {},
            kGreen);
-    button(w, preview, "Batal", Anchor::Bottom, {110, 12}, {200, 50}, "Batal", mm, "TombolGarage", {}, kRed);
+    Button* previewBack = button(w, preview, "Batal", Anchor::Bottom, {110, 12}, {200, 50}, "Batal", mm,
+                                 "TombolGarage", {}, kRed);
     preview->setActive(false);
     mm->ImageOnPanel = preview;
+
+    // Leaving the game, asked first.
+    button(w, g, "Quit", Anchor::TopRight, {-20, -160}, {300, 60}, "Keluar", mm, "TanyaKeluar", {}, kRed);
+    Button* quitBack = nullptr;
+    mm->KonfirmasiKeluar =
+        question(w, ui, mm, "KonfirmasiKeluar", "Keluar dari permainan?", "Ya, keluar", "Keluar", quitBack);
 
     // Destinations: seven towns with their fares.
     SceneObject* map = panel(w, ui, "CanvasMap", Anchor::Stretch, {0, -30}, {-120, -170});
@@ -139,10 +159,14 @@ void buildMenu(World& w) {
            kGrey);
     button(w, set, "More", Anchor::Bottom, {-110, 20}, {200, 56}, "Game Lain", mm, "TombolMore", {}, kGrey);
     button(w, set, "Rate", Anchor::Bottom, {110, 20}, {200, 56}, "Beri Nilai", mm, "TombolRate", {}, kGrey);
-    button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "Hapus", {}, kRed);
+    button(w, set, "Hapus", Anchor::Bottom, {330, 20}, {200, 56}, "Reset", mm, "TanyaHapus", {}, kRed);
+    Button* resetBack = nullptr;
+    mm->KonfirmasiHapus =
+        question(w, ui, mm, "KonfirmasiHapus", "Hapus semua data?\nUang, bus dan pilihan kembali ke awal.",
+                 "Ya, hapus", "YaHapus", resetBack);
     Button* setBack = button(w, set, "SetBack", Anchor::TopRight, {-16, -12}, {160, 52}, "Garasi (Esc)", mm,
                              "TombolGarage", {}, kGrey);
-    keys->bind("escape", {mapBack, setBack, shopOk});
+    keys->bind("escape", {resetBack, quitBack, previewBack, mapBack, setBack, shopOk});
     set->setActive(false);
 
     // Loading.

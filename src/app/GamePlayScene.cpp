@@ -23,7 +23,9 @@
 #include "controls/ControlPanels.h"
 #include "controls/VehicleViewConfig.h"
 #include "maps/CamMap.h"
+#include "maps/MapPanelCamera.h"
 #include "maps/MiniMapCam.h"
+#include "maps/MiniMapCamCompas.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
@@ -243,10 +245,31 @@ private:
         Camera* largeCam = mapCamera(w, "LargeMapCamera", 135.0f, 700.0f, 512, largeTex);
         largeCam->object().transform().setParent(&largeRig->transform(), false);
         largeCam->object().transform().setLocalPosition({0, 0, 0});
+        // The rig itself looks down; the camera under it must not turn a second time.
+        largeCam->object().transform().setLocalRotation(Quaternion::identity());
         auto* pan = largeRig->addComponent<CamMap>();
         pan->targetPanCam = &largeCam->object();
         pan->PanLimitsLeftRight = {-600, 600};
         pan->PanLimitsUpDown = {-600, 600};
+        // Where the player is, north-up, on both maps; and round it on the minimap's rim the
+        // points of the compass, north in red, so the heading-up minimap shows which way is north.
+        auto mapPin = [&](SceneObject* parent, const char* name, Vector3 at, Color c, float size) {
+            SceneObject* o = w.createObject(name, parent ? &parent->transform() : nullptr);
+            o->transform().setLocalPosition(at);
+            auto* icon = o->addComponent<MapMarker>();
+            icon->color = c;
+            icon->size = size;
+            icon->height = 0.0f;
+            return o;
+        };
+        mapPin(nullptr, "PenandaPemain", {0, 70.0f, 0}, {0.2f, 0.75f, 1.0f, 1.0f}, 18.0f)
+            ->addComponent<MiniMapCamCompas>();
+        SceneObject* compass = w.createObject("Kompas");
+        compass->transform().setPosition({0, 70.0f, 0});
+        compass->addComponent<MiniMapCamCompas>();
+        mapPin(compass, "KompasU", {0, 0, 140.0f}, {0.95f, 0.15f, 0.1f, 1.0f}, 26.0f);
+        for (Vector3 at : {Vector3{140.0f, 0, 0}, Vector3{0, 0, -140.0f}, Vector3{-140.0f, 0, 0}})
+            mapPin(compass, "KompasArah", at, {0.95f, 0.95f, 0.95f, 1.0f}, 12.0f);
         SceneObject* gps = w.createObject("gps");
         gps->setLayer(kMapGroundLayer);
         gps->transform().setPositionAndRotation({0, -10.0f, 0}, Quaternion::identity());
@@ -297,6 +320,11 @@ private:
         gm->screenFade = hud.screenFade;
         hud.miniMap->texture = miniTex;
         hud.largeMap->texture = largeTex;
+        // The large map draws while its panel shows; dragging the picture pans it, the close
+        // button does not.
+        hud.PanelMap->addComponent<MapPanelCamera>()->mapCamera = &largeCam->object();
+        pan->eventSystem = hud.PanelMap;
+        pan->dragSurface = &hud.largeMap->object();
         // The arrival panel covers the driving controls; the route bonus is paid once, when it
         // first shows, and its button pays the fare.
         auto* finish = hud.PanelFinish->addComponent<OngkosManager>();

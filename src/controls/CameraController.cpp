@@ -43,6 +43,7 @@ void CameraController::onEnable() {
         m->reset();
     }
     m_prevMode = mode;
+    showMirrors(mode == Mode::Supir);
 }
 
 void CameraController::onDisable() {
@@ -138,6 +139,8 @@ void CameraController::lateUpdate() {
             m->reset();
         }
         m_prevMode = mode;
+        // The buttons set the mode directly: the mirrors follow whatever way it changed.
+        showMirrors(mode == Mode::Supir);
     }
     CameraMode* m = currentMode();
     if (!m) return;

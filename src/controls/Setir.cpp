@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
@@ -115,7 +117,12 @@ void Setir::endDrag(PointerEvent&) {
 
 void Setir::update() {
     if (!wheelRect) return;
-    if (!isHold) {
+    const float lock = std::max(maxAngle, 0.0f);
+    const float keys = isHold ? 0.0f : heldKeys();
+    if (keys != 0.0f) {
+        // A held key turns the picture as a finger would, so the bus and the wheel agree.
+        wheelAngle = std::clamp(wheelAngle + keys * std::fabs(wheelFreeSpeed), -lock, lock);
+    } else if (!isHold) {
         if (canvasGroup) canvasGroup->alpha = defaultAlpha;
         if (wheelAngle != 0.0f) {
             const float step = std::fabs(wheelFreeSpeed);
@@ -137,7 +144,6 @@ void Setir::update() {
             else
                 wheelAngle -= change;
         }
-        const float lock = std::max(maxAngle, 0.0f);
         if (wheelAngle > lock)
             wheelAngle = lock;
         else if (wheelAngle < -lock)
@@ -145,6 +151,12 @@ void Setir::update() {
         wheelTempAngle = wheelNewAngle;
     }
     turnPicture();
+}
+
+float Setir::heldKeys() const {
+    // The engine's own axis: keys only, never the on-screen buttons of another style.
+    const InputSystem* input = world().system<InputSystem>();
+    return input ? std::clamp(input->getEngineAxisRaw("Horizontal"), -1.0f, 1.0f) : 0.0f;
 }
 
 void Setir::turnPicture() {

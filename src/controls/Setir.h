@@ -60,6 +60,8 @@ public:
 
 private:
     void turnPicture();
+    // The left and right keys held this frame: -1, 0 or 1.
+    float heldKeys() const;
     NotCopied<bool> connected_;  // a copy adds its own listeners
 };
 

@@ -13,6 +13,9 @@ public:
     // When set, no panning happens while the pointer is over a widget (the interface's events).
     Ref<SceneObject> eventSystem;
     bool uiBlocking = false;
+    // The map picture itself: a pointer over it (or its children) still drags the map; over any
+    // other widget (the close button) it does not. Empty: every widget blocks.
+    Ref<SceneObject> dragSurface;
     Ref<SceneObject> targetPanCam;
     Vector2 PanLimitsLeftRight{-100, 100};
     Vector2 PanLimitsUpDown{-100, 100};
@@ -27,6 +30,7 @@ public:
 
 private:
     void move();
+    bool overOtherWidget(Vector2 screenPoint);
 };
 
 }  // namespace ak

@@ -3,6 +3,7 @@
 #include "maps/CamMap.h"
 #include "maps/LargeMapCam.h"
 #include "maps/LargeMapCenter.h"
+#include "maps/MapPanelCamera.h"
 #include "maps/MiniMapCam.h"
 #include "maps/MiniMapCamCompas.h"
 #include "platform/scene/Reflect.h"
@@ -18,9 +19,11 @@ void registerMapTypes() {
     registerComponent<LargeMapCenter>("LargeMapCenter")
         .field("target", &LargeMapCenter::target)
         .op("KeTengah", &LargeMapCenter::KeTengah);
+    registerComponent<MapPanelCamera>("MapPanelCamera").field("mapCamera", &MapPanelCamera::mapCamera);
     registerComponent<CamMap>("CamMap")
         .field("target", &CamMap::target)
         .field("eventSystem", &CamMap::eventSystem)
+        .field("dragSurface", &CamMap::dragSurface)
         .field("targetPanCam", &CamMap::targetPanCam)
         .field("PanLimitsLeftRight", &CamMap::PanLimitsLeftRight)
         .field("PanLimitsUpDown", &CamMap::PanLimitsUpDown);

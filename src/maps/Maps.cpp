@@ -5,6 +5,7 @@
 #include "maps/LargeMapCam.h"
 #include "maps/LargeMapCenter.h"
 #include "maps/MapFollow.h"
+#include "maps/MapPanelCamera.h"
 #include "maps/MiniMapCam.h"
 #include "maps/MiniMapCamCompas.h"
 #include "platform/input/InputSystem.h"
@@ -49,6 +50,14 @@ void LargeMapCam::KeTengah() {
     transform().setEulerAngles({90, 0, 0});
 }
 
+void MapPanelCamera::onEnable() {
+    if (SceneObject* cam = mapCamera.get()) cam->setActive(true);
+}
+
+void MapPanelCamera::onDisable() {
+    if (SceneObject* cam = mapCamera.get()) cam->setActive(false);
+}
+
 void LargeMapCenter::start() {
     target = world().findWithTag("Player");
     KeTengah();
@@ -89,13 +98,26 @@ void CamMap::move() {
     cam.setLocalPosition(p);
 }
 
+bool CamMap::overOtherWidget(Vector2 screenPoint) {
+    auto* ui = world().system<UiSystem>();
+    SceneObject* hit = ui ? ui->raycast(screenPoint) : nullptr;
+    if (!hit) return false;
+    SceneObject* surface = dragSurface.get();
+    if (!surface) return true;
+    for (Transform* t = &hit->transform(); t; t = t->parent())
+        if (&t->object() == surface) return false;
+    return true;
+}
+
 void CamMap::update() {
     auto* input = world().system<InputSystem>();
     if (!input) return;
+    // Closed, the map is not what the player drags (the driving view's camera is).
+    if (targetPanCam && !targetPanCam->activeInHierarchy()) return;
     if (eventSystem) {
-        auto* ui = world().system<UiSystem>();
-        bool over = ui && (ui->isPointerOverUI() || ui->isPointerOverUI(0) || ui->isPointerOverUI(1) ||
-                           ui->isPointerOverUI(2));
+        bool over = overOtherWidget(input->mousePosition());
+        for (const Touch& t : input->touches())
+            if (t.fingerId <= 2) over = over || overOtherWidget(t.position);
         uiBlocking = over;
         if (over) return;
     } else if (uiBlocking) {

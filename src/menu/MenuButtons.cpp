@@ -121,11 +121,15 @@ void MenuManager::TombolMore() {
 }
 
 void MenuManager::TombolRate() {
-    if (GameID.empty()) {
-        ak::log::warning("Menu: the scene gives no game identifier; the rating page is not opened");
+    // The scene may name the game; otherwise the build does.
+    const std::string id = GameID.empty() ? std::string(menu_links::kGameId) : GameID;
+    if (id.empty()) {
+        ak::log::warning(
+            "Menu: neither the scene nor the build (AK_STORE_GAME_ID) gives a game identifier; the rating "
+            "page is not opened");
         return;
     }
-    openLink(std::string(menu_links::kStoreApp) + percentEncoded(GameID));
+    openLink(std::string(menu_links::kStoreApp) + percentEncoded(id));
 }
 
 void MenuManager::GantiScene(std::string sceneName) {

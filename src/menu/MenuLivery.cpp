@@ -1,5 +1,7 @@
 // The livery: a picture from the player's gallery painted on the body and glass materials of
 // the vehicle on show, its path stored so the next start paints it again.
+#include <algorithm>
+
 #include "menu/MenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/kits/GalleryPicker.h"
@@ -15,6 +17,15 @@ constexpr size_t kLogKeep = 16 * 1024;
 
 TexturePtr requestFile(const std::string& path) {
     return requestLocalPicture("file://" + path);
+}
+
+// A picture on the glass is as opaque as the picture itself, so from the cab the driver would
+// look at it instead of the road: painted glass stays this see-through.
+constexpr float kPaintedGlassAlpha = 0.3f;
+
+void paintGlass(Material& glass, const TexturePtr& tex) {
+    glass.mainTexture = tex;
+    glass.color.a = std::min(glass.color.a, kPaintedGlassAlpha);
 }
 }  // namespace
 
@@ -51,19 +62,24 @@ void MenuManager::PasangBody() {
     if (path.empty()) {
         // Storing an empty path would replace a good livery with nothing at every later start.
         ak::log::warning("Menu: no picture has been chosen; the livery is left as it is");
+        ImageOnPanel->setActive(false);
         return;
     }
     gambarBody = path;
     const SavedGame& game = saved();
-    game.set(SavedGame::gambarBody, gambarBody);
+    {
+        // Body and glass never name different pictures, even if the run ends between them.
+        SettingsStore::Batch together(settings());
+        game.set(SavedGame::gambarBody, gambarBody);
+        game.set(SavedGame::gambarKaca, gambarBody);
+    }
     const TexturePtr tex = requestFile(gambarBody);
     if (MatBody)
         MatBody->mainTexture = tex;
     else
         warnOnce("no body", "Menu: the vehicle on show names no body material");
-    game.set(SavedGame::gambarKaca, gambarBody);
     if (MatKaca)
-        MatKaca->mainTexture = tex;
+        paintGlass(*MatKaca, tex);
     else
         warnOnce("no glass", "Menu: the vehicle on show names no glass material");
     ImageOnPanel->setActive(false);
@@ -79,7 +95,7 @@ void MenuManager::restoreLivery() {
     if (const std::optional<std::string> glass = saved().find(SavedGame::gambarKaca)) {
         // Both keys hold the same path when the menu wrote them: one decode is enough.
         const TexturePtr tex = body && *glass == *body ? bodyTex : requestFile(*glass);
-        if (MatKaca) MatKaca->mainTexture = tex;
+        if (MatKaca) paintGlass(*MatKaca, tex);
     }
 }
 

@@ -50,6 +50,7 @@ void MenuManager::reflect(TypeBuilder<MenuManager>& t) {
         .field("Play", &MenuManager::Play)
         .field("Buy", &MenuManager::Buy)
         .field("Shop", &MenuManager::Shop)
+
         .field("vehicleNameText", &MenuManager::vehicleNameText)
         .field("vehiclePriceText", &MenuManager::vehiclePriceText)
         .field("Kucing", &MenuManager::Kucing)
@@ -59,7 +60,9 @@ void MenuManager::reflect(TypeBuilder<MenuManager>& t) {
         .field("gambarBody", &MenuManager::gambarBody)
         .field("gambarKaca", &MenuManager::gambarKaca)
         .field("ImageOnPanel", &MenuManager::ImageOnPanel)
-        .field("preview", &MenuManager::preview);
+        .field("preview", &MenuManager::preview)
+        .field("KonfirmasiHapus", &MenuManager::KonfirmasiHapus)
+        .field("KonfirmasiKeluar", &MenuManager::KonfirmasiKeluar);
     t.op("NextCar", &MenuManager::NextCar)
         .op("PrevCar", &MenuManager::PrevCar)
         .op("SelectCar", &MenuManager::SelectCar)
@@ -74,6 +77,11 @@ void MenuManager::reflect(TypeBuilder<MenuManager>& t) {
         .op("LoadValues", &MenuManager::LoadValues)
         .op("UpdateUI", &MenuManager::UpdateUI)
         .op("Hapus", &MenuManager::Hapus)
+        .op("TanyaHapus", &MenuManager::TanyaHapus)
+        .op("YaHapus", &MenuManager::YaHapus)
+        .op("TanyaKeluar", &MenuManager::TanyaKeluar)
+        .op("Keluar", &MenuManager::Keluar)
+        .op("TutupKonfirmasi", &MenuManager::TutupKonfirmasi)
         .sequence("LoadScene", &MenuManager::LoadScene);
     t.op("KeSatu", &MenuManager::KeSatu)
         .op("KeDua", &MenuManager::KeDua)
@@ -230,7 +238,10 @@ void MenuManager::showNameAndPrice() {
     const bool named = ID >= 0 && ID < static_cast<int>(vehicleNames.size());
     const bool priced = ID >= 0 && ID < static_cast<int>(Values.size());
     vehicleNameText->text = named ? vehicleNames[ID] : std::string();
-    vehiclePriceText->text = priced ? format::grouped(Values[ID], *locale()) : std::string();
+    if (named && owned(ID))
+        vehiclePriceText->text = "Sudah dimiliki";
+    else
+        vehiclePriceText->text = priced ? format::grouped(Values[ID], *locale()) : std::string();
 }
 
 void MenuManager::showOwnership() {
@@ -303,6 +314,7 @@ void MenuManager::BuyCar() {
     }
     Play->setActive(true);
     Buy->setActive(false);
+    showNameAndPrice();
 }
 
 void MenuManager::TotalBayar(int amount) {
@@ -352,6 +364,11 @@ void MenuManager::TombolSettings() {
     setPanels(true, false, false);
 }
 void MenuManager::TombolGarage() {
+    // Back to the garage closes whatever notice stands over it: the not-enough-money notice,
+    // the livery preview (not applied), a question.
+    if (Shop) Shop->setActive(false);
+    if (ImageOnPanel) ImageOnPanel->setActive(false);
+    TutupKonfirmasi();
     setPanels(false, true, false);
 }
 void MenuManager::TombolMap() {
@@ -393,6 +410,40 @@ void MenuManager::UpdateUI() {
 void MenuManager::Hapus() {
     if (walletReady()) Keuangan::ClearData();
     UpdateUI();
+}
+
+void MenuManager::ask(SceneObject* question, const std::string& key, const std::string& line) {
+    if (!question) {
+        warnOnce(key, line);
+        return;
+    }
+    question->setActive(true);
+    PlayAudio();
+}
+
+void MenuManager::TanyaHapus() {
+    // With nothing to ask in, the reset does nothing: wiping a save unasked loses it.
+    ask(KonfirmasiHapus.get(), "no reset question",
+        "Menu: the scene has no reset question; the save is not wiped");
+}
+
+void MenuManager::YaHapus() {
+    Hapus();
+    TutupKonfirmasi();
+}
+
+void MenuManager::TanyaKeluar() {
+    ask(KonfirmasiKeluar.get(), "no quit question", "Menu: the scene has no quit question; the game goes on");
+}
+
+void MenuManager::Keluar() {
+    ak::log::message("Menu: the player quits");
+    world().requestQuit();
+}
+
+void MenuManager::TutupKonfirmasi() {
+    if (KonfirmasiHapus) KonfirmasiHapus->setActive(false);
+    if (KonfirmasiKeluar) KonfirmasiKeluar->setActive(false);
 }
 
 }  // namespace ak

@@ -65,6 +65,8 @@ public:
     std::string gambarKaca;         // kept for the scene data; the glass uses the body's path
     Ref<SceneObject> ImageOnPanel;  // the preview panel
     Ref<RawImage> preview;
+    Ref<SceneObject> KonfirmasiHapus;   // "wipe the save?" asked before the reset
+    Ref<SceneObject> KonfirmasiKeluar;  // "leave the game?" asked before quitting
 
     static constexpr std::string_view kDrivingScene = "GamePlay";
 
@@ -90,6 +92,12 @@ public:
     void LoadValues();
     void UpdateUI();
     void Hapus();
+    // The reset and quit buttons only ask; the answer buttons do it or close the question.
+    void TanyaHapus();
+    void YaHapus();
+    void TanyaKeluar();
+    void Keluar();
+    void TutupKonfirmasi();
     Sequence LoadScene();
 
     // Route: each fixes the destination, its fare and its label.
@@ -157,6 +165,7 @@ private:
     void chooseRoute(std::string_view code, const std::string& town);
     void setOption(const SavedGame::TextKey& key, const char* value);
     void openLink(const std::string& link);
+    void ask(SceneObject* question, const std::string& key, const std::string& line);
     void setPanels(bool settingsOn, bool garageOn, bool mapOn);
 
     Runtime rt_;

@@ -72,6 +72,34 @@ TEST_F(CameraFixture, CSwitchesModesAndTheMirrorsFollowTheDriversView) {
     EXPECT_LT(cam->transform().position().z, bus->transform().position().z - 3.0f);
 }
 
+TEST_F(CameraFixture, TheViewButtonsShowTheMirrorsExactlyInTheDriversView) {
+    w.frame(0.02);
+    cam->CameraSopir();
+    w.frame(0.02);
+    EXPECT_TRUE(mirrors->activeSelf());
+    EXPECT_TRUE(looks->activeSelf());
+    cam->CameraFollow();
+    w.frame(0.02);
+    EXPECT_FALSE(mirrors->activeSelf());
+    EXPECT_FALSE(looks->activeSelf());
+    // From the orbit view by the button, then on with "C" out of the driver's view.
+    pressC();
+    ASSERT_EQ(cam->mode, CameraController::Mode::Orbit);
+    cam->CameraSopir();
+    w.frame(0.02);
+    EXPECT_TRUE(mirrors->activeSelf());
+    pressC();
+    EXPECT_FALSE(mirrors->activeSelf());
+    EXPECT_FALSE(looks->activeSelf());
+    // A camera switched off in the driver's view shows them again when it comes back.
+    cam->CameraSopir();
+    cam->setEnabled(false);
+    w.frame(0.02);
+    cam->setEnabled(true);
+    w.frame(0.02);
+    EXPECT_TRUE(mirrors->activeSelf());
+}
+
 TEST_F(CameraFixture, ATargetWithoutAViewRecordKeepsThePreviousAnchors) {
     w.frame(0.02);
     cam->CameraSopir();

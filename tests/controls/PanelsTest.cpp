@@ -188,12 +188,30 @@ TEST_F(PanelsTest, KeysFingersAndTheMousePressTheShownPanelsControls) {
     }
     // The hidden panels' buttons are gone from the axes: one press counts once.
     show(p.wheel.root);
-    EXPECT_FALSE(input.isVirtualAxis("Horizontal"));
     play("0 key down w\n");
     step();
     EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 1.0f);
     EXPECT_TRUE(p.wheel.gas->isPressed());
     EXPECT_FALSE(p.buttons.gas->isPressed());
+    play("0 release all\n");
+    step(2);
+    // With the wheel shown, the steering keys turn the wheel picture itself, at its own rate,
+    // towards their side; let go, it unwinds.
+    Setir* wheel = p.setir;
+    const float rate = wheel->wheelFreeSpeed;
+    ASSERT_FLOAT_EQ(wheel->wheelAngle, 0.0f);
+    play("0 key down d\n");
+    step(5);
+    EXPECT_NEAR(wheel->wheelAngle, 5 * rate, 0.01f);
+    EXPECT_GT(wheel->GetInput(), 0.0f);
+    EXPECT_NEAR(math::deltaAngle(0.0f, wheel->wheelRect->transform().eulerAngles().z), -5 * rate, 0.05f);
+    play("0 release all\n0 key down left\n");
+    step(60);
+    EXPECT_FLOAT_EQ(wheel->wheelAngle, -wheel->maxAngle);  // held at the lock
+    EXPECT_FLOAT_EQ(wheel->GetInput(), -1.0f);
+    play("0 release all\n");
+    step(60);
+    EXPECT_FLOAT_EQ(wheel->wheelAngle, 0.0f);
 }
 
 TEST_F(PanelsTest, TheGearButtonSwapsThePedalSetsAndTwicePressedComesBack) {

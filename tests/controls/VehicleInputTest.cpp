@@ -121,6 +121,26 @@ TEST_F(VehicleInputTest, TheStoredStyleChoosesWhatSteers) {
     }
 }
 
+TEST_F(VehicleInputTest, InTheWheelStylesAHeldKeySteersThroughTheWheel) {
+    Setir* wheel = wheelAt(0.0f);
+    wheel->wheelFreeSpeed = 10.0f;
+    in->setEnabled(true);
+    for (const char* style : {"", "Kiri", "Kanan"}) {
+        settings.setString("Setir", style);
+        input.play(InputScript::parse("0 key down d\n"));
+        world.runFrames(10, 0.02);
+        EXPECT_GT(vp->steering(), 0.15f) << style;
+        // The physics step reads the wheel as the last frame left it.
+        EXPECT_NEAR(vp->steering(), wheel->GetInput(), 0.021f) << style;
+        input.play(InputScript::parse("0 release all\n0 key down a\n"));
+        world.runFrames(30, 0.02);
+        EXPECT_LT(vp->steering(), -0.3f) << style;
+        input.play(InputScript::parse("0 release all\n"));
+        world.runFrames(80, 0.02);
+        EXPECT_FLOAT_EQ(vp->steering(), 0.0f) << style;
+    }
+}
+
 TEST_F(VehicleInputTest, AWheelShownOnlyAfterBoardingIsFoundWhenItIsNeeded) {
     settings.setString("Setir", "Tombol");
     in->setEnabled(true);  // no wheel in the scene yet

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "maps/CamMap.h"
+#include "maps/MapPanelCamera.h"
 #include "maps/MiniMapCam.h"
 #include "maps/MiniMapCamCompas.h"
 #include "platform/input/InputScript.h"
@@ -45,6 +46,8 @@ struct PanFixture : ::testing::Test {
     UiSystem& ui;
     CamMap* map = nullptr;
     SceneObject* cam = nullptr;
+    SceneObject* picture = nullptr;
+    bool offAtStart = false;
     PanFixture()
         : input(w.addSystem(std::make_unique<InputSystem>())),
           ui(w.addSystem(std::make_unique<UiSystem>(w, AK_ASSET_DIR "/fonts"))) {
@@ -68,7 +71,17 @@ struct PanFixture : ::testing::Test {
         rt->anchoredPosition = {0, 360};
         rt->sizeDelta = {640, 360};
         button->addComponent<Image>();
+        // The map's picture under it, filling the screen.
+        picture = w.createObject("MapPicture", &canvas->transform());
+        picture->transform().setSiblingIndex(0);
+        auto* pr = picture->addComponent<RectTransform>();
+        pr->anchorMin = {0, 0};
+        pr->anchorMax = {1, 1};
+        pr->sizeDelta = {0, 0};
+        picture->addComponent<Image>();
         w.frame(0.02);
+        offAtStart = !cam->activeSelf();
+        cam->setActive(true);  // as the open panel does
     }
     void drag(Vector2 from, Vector2 delta, int frames) {
         std::string s =
@@ -94,7 +107,29 @@ TEST_F(PanFixture, DraggingNeverLeavesTheLimitsAndFollowsTheFinger) {
     EXPECT_FLOAT_EQ(p.x, 50.0f);
     EXPECT_FLOAT_EQ(p.y, 30.0f);
     EXPECT_FLOAT_EQ(p.z, 0.0f);
-    EXPECT_FALSE(cam->activeSelf());  // the child camera is off until the panel shows it
+    EXPECT_TRUE(offAtStart) << "the child camera is off until the panel shows it";
+}
+
+TEST_F(PanFixture, TheMapPicturePansTheCloseButtonDoesNotAndAClosedMapNever) {
+    map->dragSurface = picture;
+    drag({300, 500}, {5, 2}, 30);  // on the button, over the picture
+    EXPECT_TRUE(map->uiBlocking);
+    EXPECT_FLOAT_EQ(map->velocityPanX, 0.0f);
+    drag({900, 200}, {-5, 0}, 30);  // on the picture only
+    EXPECT_FALSE(map->uiBlocking);
+    EXPECT_GT(cam->transform().localPosition().x, 0.0f);
+
+    // The panel's camera switch: shown with the panel, off with it; a closed map does not pan.
+    SceneObject* panel = w.createObject("PanelMap");
+    panel->setActive(false);
+    panel->addComponent<MapPanelCamera>()->mapCamera = cam;
+    panel->setActive(true);
+    EXPECT_TRUE(cam->activeSelf());
+    panel->setActive(false);
+    EXPECT_FALSE(cam->activeSelf());
+    const float before = map->velocityPanX;
+    drag({900, 200}, {-5, 0}, 30);
+    EXPECT_FLOAT_EQ(map->velocityPanX, before);
 }
 
 TEST_F(PanFixture, NoPanWhileThePointerIsOverAWidget) {

@@ -39,7 +39,7 @@ TEST_F(GarageTest, AFreshInstallShowsTheFirstBusOwnedWithTheStartingBalance) {
         EXPECT_TRUE(play->activeSelf());
         EXPECT_FALSE(buy->activeSelf());
         EXPECT_EQ(name->text, "Bus A");
-        EXPECT_EQ(price->text, "0");
+        EXPECT_EQ(price->text, "Sudah dimiliki") << "an owned bus shows no price";
         EXPECT_EQ(kota->text, "Kota Satu");
         EXPECT_EQ(store->getString("Tujuan"), "Kota Satu");
         EXPECT_EQ(store->getString("Kota"), "satu");
@@ -126,6 +126,7 @@ TEST_F(GarageTest, ABalanceEqualToThePriceBuysTheBusAndShowsPlayAtOnce) {
     EXPECT_TRUE(play->activeSelf());
     EXPECT_FALSE(buy->activeSelf());
     EXPECT_FALSE(shop->activeSelf());
+    EXPECT_EQ(price->text, "Sudah dimiliki");
     frames(1);
     EXPECT_EQ(uang->text, "0");
 
@@ -155,6 +156,53 @@ TEST_F(GarageTest, NotEnoughMoneyShowsTheShopAndWritesNothing) {
     menu->SelectCar();
     EXPECT_FALSE(map->activeSelf());
     EXPECT_EQ(store->getInt("CarID"), 2);
+}
+
+TEST_F(GarageTest, TheGarageButtonClosesTheNoticesAndAnOwnedBusSaysSo) {
+    begin();
+    menu->NextCar();
+    menu->NextCar();
+    EXPECT_NE(price->text, "Sudah dimiliki");
+    menu->BuyCar();
+    ASSERT_TRUE(shop->activeSelf());
+    // OK and Escape both press the garage button.
+    menu->TombolGarage();
+    EXPECT_FALSE(shop->activeSelf());
+    EXPECT_TRUE(garage->activeSelf());
+    imagePanel->setActive(true);
+    menu->TombolGarage();  // "Batal" on the preview
+    EXPECT_FALSE(imagePanel->activeSelf());
+    EXPECT_FALSE(store->hasKey("gambarBody"));
+}
+
+TEST_F(GarageTest, ResetAndQuitAskFirst) {
+    begin();
+    menu->KeTiga();
+    menu->TanyaHapus();
+    EXPECT_TRUE(askReset->activeSelf());
+    EXPECT_TRUE(store->hasKey("Kota")) << "asking wipes nothing";
+    menu->TutupKonfirmasi();
+    EXPECT_FALSE(askReset->activeSelf());
+    EXPECT_TRUE(store->hasKey("Kota"));
+    menu->TanyaHapus();
+    menu->YaHapus();
+    EXPECT_FALSE(askReset->activeSelf());
+    EXPECT_FALSE(store->hasKey("Kota"));
+
+    menu->TanyaKeluar();
+    EXPECT_TRUE(askQuit->activeSelf());
+    EXPECT_FALSE(world->quitRequested());
+    menu->TombolGarage();
+    EXPECT_FALSE(askQuit->activeSelf());
+    menu->TanyaKeluar();
+    menu->Keluar();
+    EXPECT_TRUE(world->quitRequested());
+
+    // A scene without the question never wipes unasked.
+    menu->KonfirmasiHapus.reset();
+    log::Capture logs;
+    menu->TanyaHapus();
+    EXPECT_TRUE(logs.contains("not wiped"));
 }
 
 TEST_F(GarageTest, PlayOnAnOwnedBusLoadsTheDriveBehindTheFilledBarAfterOneSecond) {

@@ -54,6 +54,7 @@ TEST_F(LiveryTest, ApplyingStoresOnePathUnderBothKeysAndPaintsBodyAndGlass) {
     EXPECT_EQ(menu->gambarBody, second.string());
     EXPECT_EQ(body[0]->mainTexture, glass[0]->mainTexture) << "one picture for both";
     expectPicture(body[0]->mainTexture, 32, 16, "body");
+    EXPECT_LE(glass[0]->color.a, 0.3f) << "from the cab the painted glass is still seen through";
     EXPECT_FALSE(imagePanel->activeSelf());
     // What the renderer of the bus on show draws with.
     MeshRenderer* shell = shown().at(0)->getComponentInChildren<MeshRenderer>();
@@ -102,9 +103,11 @@ TEST_F(LiveryTest, PicturesThatCannotBeReadGiveAPlaceholderAndALogLine) {
     url->text = good.string();
     menu->PasangBody();
     url->text.clear();
+    imagePanel->setActive(true);
     log::Capture logs;
     menu->PasangBody();
     EXPECT_TRUE(logs.contains("no picture has been chosen"));
+    EXPECT_FALSE(imagePanel->activeSelf()) << "the preview closes all the same";
     EXPECT_EQ(store->getString("gambarBody"), good.string());
     EXPECT_FALSE(body[0]->mainTexture->isPlaceholder());
 }

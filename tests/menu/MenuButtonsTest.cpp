@@ -118,10 +118,13 @@ TEST_F(MenuButtons, LinksComeFromTheBuildSettingsAndTheRatingLinkCarriesTheGameI
     EXPECT_EQ(count, "argc=1");
     EXPECT_EQ(arg, rate);
 
+    // A scene that names no game: the build's identifier goes in.
     menu->GameID.clear();
+    world->provide(std::make_shared<LinkOpener>(LinkOpener::Mode::Headless));
     log::Capture logs;
     menu->TombolRate();
-    EXPECT_TRUE(logs.contains("no game identifier"));
+    ASSERT_NE(std::string(menu_links::kGameId), "");
+    EXPECT_TRUE(logs.contains("headless): " + std::string(menu_links::kStoreApp) + menu_links::kGameId));
 }
 
 TEST_F(MenuButtons, GantiSceneLoadsTheNamedSceneAtTheEndOfTheFrame) {
@@ -142,14 +145,45 @@ TEST_F(MenuButtons, EveryFieldAndButtonIsRegisteredByName) {
     ASSERT_TRUE(info);
     std::vector<std::string> fields;
     for (const FieldInfo& f : info->fields) fields.push_back(f.name);
-    const std::vector<std::string> declared = {
-        "GameID",   "kotaSatu",  "kotaDua",        "kotaTiga",        "kotaEmpat",        "kotaLima",
-        "kotaEnam", "kotaTujuh", "CanvasSettings", "CanvasGarage",    "CanvasMap",        "CanvasLoading",
-        "Uang",     "KotaText",  "audioSource",    "kliksound",       "loadingBar",       "RespawnPoint",
-        "MatBody",  "MatKaca",   "vehicles",       "vehicleNames",    "Values",           "ID",
-        "Play",     "Buy",       "Shop",           "vehicleNameText", "vehiclePriceText", "Kucing",
-        "log",      "texture",   "urlGambar",      "gambarBody",      "gambarKaca",       "ImageOnPanel",
-        "preview"};
+    const std::vector<std::string> declared = {"GameID",
+                                               "kotaSatu",
+                                               "kotaDua",
+                                               "kotaTiga",
+                                               "kotaEmpat",
+                                               "kotaLima",
+                                               "kotaEnam",
+                                               "kotaTujuh",
+                                               "CanvasSettings",
+                                               "CanvasGarage",
+                                               "CanvasMap",
+                                               "CanvasLoading",
+                                               "Uang",
+                                               "KotaText",
+                                               "audioSource",
+                                               "kliksound",
+                                               "loadingBar",
+                                               "RespawnPoint",
+                                               "MatBody",
+                                               "MatKaca",
+                                               "vehicles",
+                                               "vehicleNames",
+                                               "Values",
+                                               "ID",
+                                               "Play",
+                                               "Buy",
+                                               "Shop",
+                                               "vehicleNameText",
+                                               "vehiclePriceText",
+                                               "Kucing",
+                                               "log",
+                                               "texture",
+                                               "urlGambar",
+                                               "gambarBody",
+                                               "gambarKaca",
+                                               "ImageOnPanel",
+                                               "preview",
+                                               "KonfirmasiHapus",
+                                               "KonfirmasiKeluar"};
     EXPECT_EQ(fields, declared);
     for (const char* op : {"NextCar",        "PrevCar",         "SelectCar",    "BuyCar",     "TotalBayar",
                            "TombolPlay",     "TombolSettings",  "TombolGarage", "TombolMap",  "TombolLoading",
@@ -158,7 +192,8 @@ TEST_F(MenuButtons, EveryFieldAndButtonIsRegisteredByName) {
                            "KeTujuh",        "SetirTombol",     "SetirTilt",    "SetirKiri",  "SetirKanan",
                            "GraphicLow",     "GraphicMedium",   "GraphicHigh",  "TrafficLow", "TrafficMedium",
                            "TrafficHigh",    "TombolInstagram", "TombolMore",   "TombolRate", "GantiScene",
-                           "CariGambarBody", "PasangBody"})
+                           "CariGambarBody", "PasangBody",      "TanyaHapus",   "YaHapus",    "TanyaKeluar",
+                           "Keluar",         "TutupKonfirmasi"})
         EXPECT_TRUE(info->operation(op)) << op;
     EXPECT_TRUE(info->sequences.count("LoadScene"));
     const TypeInfo* car = TypeRegistry::global().find("CarMenuManager");

@@ -57,6 +57,7 @@ struct MenuFixture : ::testing::Test {
     std::vector<MaterialPtr> body, glass;
     SceneObject *settingsPanel = nullptr, *garage = nullptr, *map = nullptr, *loading = nullptr;
     SceneObject *play = nullptr, *buy = nullptr, *shop = nullptr, *imagePanel = nullptr, *respawn = nullptr;
+    SceneObject *askReset = nullptr, *askQuit = nullptr;
     Text *uang = nullptr, *kota = nullptr, *name = nullptr, *price = nullptr, *url = nullptr;
     Image* bar = nullptr;
     RawImage* preview = nullptr;
@@ -136,6 +137,8 @@ struct MenuFixture : ::testing::Test {
         buy = panel(w, "Buy", true);
         shop = panel(w, "Shop", false);
         imagePanel = panel(w, "ImageOnPanel", false);
+        askReset = panel(w, "KonfirmasiHapus", false);
+        askQuit = panel(w, "KonfirmasiKeluar", false);
         preview = imagePanel->addComponent<RawImage>();
         respawn = w.createObject("RespawnPoint");
         respawn->transform().setPositionAndRotation({2, 0, 5}, Quaternion::euler(0, 30, 0));
@@ -176,6 +179,8 @@ struct MenuFixture : ::testing::Test {
         mm.vehiclePriceText = price;
         mm.urlGambar = url;
         mm.ImageOnPanel = imagePanel;
+        mm.KonfirmasiHapus = askReset;
+        mm.KonfirmasiKeluar = askQuit;
     }
 
     static std::shared_ptr<AudioClip> clickClip() {

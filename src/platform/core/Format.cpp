@@ -2,54 +2,145 @@
 // the runtime rounds (half away from zero, on its cut-down digits), then laid out.
 #include "platform/core/Format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "platform/core/Log.h"
+
+#if AK_HAVE_ICU
+#include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#endif
 
 namespace ak {
 
 NumberLocale NumberLocale::english() {
-    return NumberLocale{"en", ',', '.'};
+    return NumberLocale{};
 }
 NumberLocale NumberLocale::indonesian() {
-    return NumberLocale{"id", '.', ','};
+    NumberLocale l;
+    l.name = "id";
+    l.groupSeparator = ".";
+    l.decimalSeparator = ",";
+    return l;
 }
 
 namespace {
 
-// The language part of a locale name, lower case: "id_ID.UTF-8" -> "id", "en-GB" -> "en".
-std::string languageOf(std::string_view name) {
-    std::string lang;
+// A POSIX locale name as a culture name: "hi_IN.UTF-8" -> "hi_IN", "id_ID@euro" -> "id_ID",
+// "in" (Indonesian's old code) -> "id".
+std::string cultureOf(std::string_view name) {
+    std::string out;
     for (char c : name) {
-        if (c == '_' || c == '-' || c == '.' || c == '@') break;
+        if (c == '.' || c == '@') break;
+        out += c == '-' ? '_' : c;
+    }
+    std::string lang;
+    for (char c : out) {
+        if (c == '_') break;
+        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lang == "in") out = "id" + out.substr(2);
+    return out;
+}
+
+std::string languageOf(const std::string& culture) {
+    std::string lang;
+    for (char c : culture) {
+        if (c == '_') break;
         lang += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return lang;
 }
 
-bool isIndonesian(const std::string& lang) {
-    return lang == "id" || lang == "in";
+#if AK_HAVE_ICU
+std::string utf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+// ICU's number symbols and grouping for a culture; empty when ICU has no data for it.
+std::optional<NumberLocale> fromIcu(const std::string& culture) {
+    const std::string lang = languageOf(culture);
+    if (lang.empty() || lang.size() > 8 ||
+        !std::all_of(lang.begin(), lang.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return std::nullopt;
+    const icu::Locale loc(culture.c_str());
+    if (loc.isBogus()) return std::nullopt;
+    // A language with no number data of its own would get the root's: ICU does not know it.
+    int32_t count = 0;
+    const icu::Locale* available = icu::NumberFormat::getAvailableLocales(count);
+    bool listed = false;
+    for (int32_t i = 0; i < count && !listed; ++i) listed = lang == available[i].getLanguage();
+    if (!listed) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> nf(icu::NumberFormat::createInstance(loc, status));
+    if (U_FAILURE(status) || !nf) return std::nullopt;
+    const auto* df = dynamic_cast<const icu::DecimalFormat*>(nf.get());
+    if (!df) return std::nullopt;
+    const icu::DecimalFormatSymbols* sym = df->getDecimalFormatSymbols();
+    if (!sym) return std::nullopt;
+    using S = icu::DecimalFormatSymbols;
+    NumberLocale l;
+    l.name = loc.getBaseName();
+    l.groupSeparator = utf8(sym->getConstSymbol(S::kGroupingSeparatorSymbol));
+    l.decimalSeparator = utf8(sym->getConstSymbol(S::kDecimalSeparatorSymbol));
+    l.minusSign = utf8(sym->getConstSymbol(S::kMinusSignSymbol));
+    l.groupSize = df->isGroupingUsed() ? std::max(0, static_cast<int>(df->getGroupingSize())) : 0;
+    const int secondary = df->getSecondaryGroupingSize();
+    l.secondaryGroupSize = secondary > 0 ? secondary : l.groupSize;
+    l.minimumGroupingDigits = std::max(1, static_cast<int>(df->getMinimumGroupingDigits()));
+    const S::ENumberFormatSymbol digitSymbols[] = {
+        S::kZeroDigitSymbol,  S::kOneDigitSymbol,  S::kTwoDigitSymbol, S::kThreeDigitSymbol,
+        S::kFourDigitSymbol,  S::kFiveDigitSymbol, S::kSixDigitSymbol, S::kSevenDigitSymbol,
+        S::kEightDigitSymbol, S::kNineDigitSymbol};
+    std::string all;
+    for (S::ENumberFormatSymbol d : digitSymbols) all += utf8(sym->getConstSymbol(d));
+    if (all != "0123456789") l.digits = all;
+    return l;
+}
+#endif
+
+std::optional<NumberLocale> known(const std::string& culture) {
+#if AK_HAVE_ICU
+    return fromIcu(culture);
+#else
+    const std::string lang = languageOf(culture);
+    if (lang == "id") return NumberLocale::indonesian();
+    if (lang == "en") return NumberLocale::english();
+    return std::nullopt;
+#endif
 }
 
 }  // namespace
+
+bool NumberLocale::usesIcu() {
+    return AK_HAVE_ICU != 0;
+}
 
 NumberLocale NumberLocale::fromEnvironment() {
     for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const char* value = std::getenv(var);
         if (value == nullptr || *value == '\0') continue;
-        return isIndonesian(languageOf(value)) ? indonesian() : english();
+        const std::string_view v(value);
+        if (v == "C" || v == "POSIX" || v.rfind("C.", 0) == 0) return english();
+        return byName(v);
     }
     return english();
 }
 
 NumberLocale NumberLocale::byName(std::string_view name) {
-    const std::string lang = languageOf(name);
-    if (isIndonesian(lang)) return indonesian();
-    if (lang == "en") return english();
+    const std::string culture = cultureOf(name);
+    if (std::optional<NumberLocale> l = known(culture)) return *l;
     log::warning("Unknown locale \"{}\": numbers are shown in English", name);
     return english();
 }
@@ -142,6 +233,13 @@ struct Layout {
     int optionalDecimals = 0;      // "#" places after the point
 };
 
+// One ASCII digit in the locale's own digits (each a UTF-8 sequence of the same length).
+std::string digit(char c, const NumberLocale& locale) {
+    if (locale.digits.empty() || locale.digits.size() % 10 != 0) return std::string(1, c);
+    const size_t width = locale.digits.size() / 10;
+    return locale.digits.substr(static_cast<size_t>(c - '0') * width, width);
+}
+
 std::string render(Decimal d, const Layout& layout, const NumberLocale& locale) {
     switch (d.kind) {
         case Kind::NaN:
@@ -161,11 +259,18 @@ std::string render(Decimal d, const Layout& layout, const NumberLocale& locale) 
     if (whole.empty() && layout.wholeDigitAlways) whole.push_back('0');
 
     std::string out;
-    if (d.negative) out += '-';
+    if (d.negative) out += locale.minusSign;
     const int n = static_cast<int>(whole.size());
+    const int g1 = locale.groupSize, g2 = locale.secondaryGroupSize > 0 ? locale.secondaryGroupSize : g1;
+    const bool grouping = layout.group && g1 > 0 && n >= g1 + std::max(1, locale.minimumGroupingDigits);
+    // Is there a separator before the digit with `right` digits after it in the whole part?
+    auto separatorBefore = [&](int right) {
+        if (right < g1) return false;
+        return right == g1 || (right - g1) % g2 == 0;
+    };
     for (int i = 0; i < n; ++i) {
-        if (layout.group && i > 0 && (n - i) % 3 == 0) out += locale.groupSeparator;
-        out += whole[i];
+        if (grouping && i > 0 && separatorBefore(n - i)) out += locale.groupSeparator;
+        out += digit(whole[i], locale);
     }
 
     std::string fraction;
@@ -176,7 +281,7 @@ std::string render(Decimal d, const Layout& layout, const NumberLocale& locale) 
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     if (!fraction.empty()) {
         out += locale.decimalSeparator;
-        out += fraction;
+        for (char c : fraction) out += digit(c, locale);
     }
     return out;
 }

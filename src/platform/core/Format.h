@@ -7,20 +7,29 @@
 
 namespace ak {
 
-// Separators of the player's locale. A plain value: callers keep the one they use; nothing global.
+// How the player's culture writes numbers: separators, minus sign, digits and grouping, as ICU
+// gives them for the culture (without ICU in the build: English and Indonesian only). A plain
+// value: callers keep the one they use; nothing global.
 struct NumberLocale {
     std::string name = "en";
-    char groupSeparator = ',';
-    char decimalSeparator = '.';
+    std::string groupSeparator = ",";  // UTF-8: French uses a narrow no-break space
+    std::string decimalSeparator = ".";
+    std::string minusSign = "-";
+    int groupSize = 3;              // digits in the group nearest the point
+    int secondaryGroupSize = 3;     // digits in each group before it (2 in India: 10,00,000)
+    int minimumGroupingDigits = 1;  // a whole part shorter than groupSize + this is not grouped
+    std::string digits;             // the ten digits in UTF-8, 0 to 9, when not the ASCII ones
 
     static NumberLocale english();
     static NumberLocale indonesian();
-    // LC_ALL, then LC_NUMERIC, then LANG (the first one set and not empty): a language of "id"
-    // (or the old code "in") is Indonesian; anything else, or nothing, is English.
+    // LC_ALL, then LC_NUMERIC, then LANG (the first one set and not empty), as byName; "C",
+    // "POSIX" or nothing set is English without a word.
     static NumberLocale fromEnvironment();
-    // For the --locale flag: "id", "en", or a locale name such as "id_ID.UTF-8". An unknown name
-    // logs a warning and gives English.
+    // For the --locale flag: any culture name, "de", "fr_FR", "hi-IN", "id_ID.UTF-8" ("in" is
+    // Indonesian's old code). A culture ICU does not know logs one warning and gives English.
     static NumberLocale byName(std::string_view name);
+    // Whether the formats follow ICU's data (false: only English and Indonesian are known).
+    static bool usesIcu();
 
     bool operator==(const NumberLocale&) const = default;
 };
@@ -31,7 +40,7 @@ struct NumberLocale {
 // never carries a minus sign. NaN and infinities show as "NaN", "Infinity" and "-Infinity".
 namespace format {
 
-// "N0": grouped whole number, "1,000,000" / "1.000.000"; negatives as "-1,000".
+// "N0": grouped whole number, "1,000,000" / "1.000.000" / "10,00,000"; negatives as "-1,000".
 std::string n0(int value, const NumberLocale& locale);
 std::string n0(float value, const NumberLocale& locale);
 std::string n0(double value, const NumberLocale& locale);

@@ -1,6 +1,8 @@
 // Reading and writing input scripts.
 #include "platform/input/InputScript.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -174,6 +176,31 @@ bool parseEvent(const std::vector<std::string>& w, InputEvent& e, std::string& w
         why = "expects 'pad axis NAME VALUE', 'pad down NAME' or 'pad up NAME'";
         return false;
     }
+    if (what == "text") {
+        std::string out;
+        const std::string& t = w.size() == 3 ? w[2] : std::string();
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] != '%') {
+                out += t[i];
+                continue;
+            }
+            int v = 0;
+            if (i + 2 >= t.size() + 0 || !std::isxdigit(static_cast<unsigned char>(t[i + 1])) ||
+                !std::isxdigit(static_cast<unsigned char>(t[i + 2]))) {
+                why = "expects 'text' and percent-encoded characters";
+                return false;
+            }
+            v = std::stoi(t.substr(i + 1, 2), nullptr, 16);
+            out += static_cast<char>(v);
+            i += 2;
+        }
+        if (w.size() != 3 || out.empty()) {
+            why = "expects 'text' and percent-encoded characters";
+            return false;
+        }
+        e = InputEvent::typed(std::move(out));
+        return true;
+    }
     if (what == "release") {
         if (w.size() != 3 || w[2] != "all") {
             why = "expects 'release all'";
@@ -309,6 +336,20 @@ std::string InputScript::toText() const {
             case K::ReleaseAll:
                 line += "release all";
                 break;
+            case K::Text: {
+                static const char* hex = "0123456789ABCDEF";
+                line += "text ";
+                for (unsigned char c : e.text) {
+                    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+                        line += static_cast<char>(c);
+                    } else {
+                        line += '%';
+                        line += hex[c >> 4];
+                        line += hex[c & 15];
+                    }
+                }
+                break;
+            }
         }
         out += line + '\n';
     }

@@ -6,7 +6,7 @@
 //   3 mouse down left         9 mouse up left           4 wheel 0 1
 //   5 touch down 7 100 200    6 touch move 7 120 200    8 touch up 7     8 touch cancel 7
 //   2 tilt 0.3 -0.95 0        1 pad axis leftx -0.5     1 pad down a     4 pad up a
-//   7 release all
+//   7 release all             2 text %2Fhome%2Fani%20b.png   (typed text, percent-encoded)
 // Frames count from 0, the first frame sampled after the script starts playing. Positions are
 // screen pixels with the origin at the bottom-left, y up (the way the game reads them). A touch
 // names its finger with any number; the engine numbers fingers from 0 as a phone does.
@@ -38,12 +38,14 @@ struct InputEvent {
         PadAxis,
         PadDown,
         PadUp,
-        ReleaseAll  // the window lost the focus: whatever was held is let go
+        ReleaseAll,  // the window lost the focus: whatever was held is let go
+        Text         // characters typed, as the keyboard layout made them (UTF-8 in `text`)
     };
     Kind kind = Kind::KeyDown;
     // Key code, mouse button, the device's finger id, or the controller's axis or button.
     int64_t code = 0;
     float x = 0, y = 0, z = 0;
+    std::string text;
     bool operator==(const InputEvent&) const = default;
 
     static InputEvent key(Kind k, KeyCode c) { return {k, c, 0, 0, 0}; }
@@ -52,6 +54,7 @@ struct InputEvent {
         return {down ? Kind::MouseDown : Kind::MouseUp, button, 0, 0, 0};
     }
     static InputEvent touch(Kind k, int64_t finger, float x = 0, float y = 0) { return {k, finger, x, y, 0}; }
+    static InputEvent typed(std::string utf8) { return {Kind::Text, 0, 0, 0, 0, std::move(utf8)}; }
     static InputEvent tilt(float x, float y, float z) { return {Kind::Tilt, 0, x, y, z}; }
 };
 

@@ -141,6 +141,7 @@ struct InputSystem::Window {
     uint8_t buttonsPressed = 0;  // mouse buttons pressed in this window
     uint8_t mouseDown = 0, mouseUp = 0;
     uint32_t padPressed = 0, padDown = 0, padUp = 0;
+    std::string text;
 };
 
 InputSystem::InputSystem() : virtual_(std::make_shared<VirtualAxes>()) {
@@ -271,6 +272,9 @@ void InputSystem::handleEvent(const SDL_Event& e) {
                 if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI))) ke.x = 1;
                 queueEvent(ke);
             }
+            return;
+        case SDL_TEXTINPUT:
+            queueEvent(InputEvent::typed(e.text.text));
             return;
         case SDL_MOUSEMOTION:
             // SDL's mouse made up from a touch: the touch itself is already an input.
@@ -509,6 +513,9 @@ void InputSystem::applyEvent(const InputEvent& e, Window& w) {
             }
             return;
         }
+        case K::Text:
+            w.text += e.text;
+            return;
         case K::ReleaseAll: {
             for (KeyCode k : std::vector<KeyCode>(deviceHeld_.begin(), deviceHeld_.end()))
                 applyEvent(InputEvent::key(K::KeyUp, k), w);
@@ -578,6 +585,8 @@ void InputSystem::sample(float dt, int64_t nowMicros) {
         if (padHeld_ & (1u << int(p.button))) insertSorted(f.held, *keyFromName(p.key));
     f.down.assign(w.down.begin(), w.down.end());
     f.chorded.assign(w.chorded.begin(), w.chorded.end());
+    f.text = std::move(w.text);
+    keysTaken_ = textFocus_;
     f.up.assign(w.up.begin(), w.up.end());
     f.mouseHeld = mouseHeld_;
     f.mouseDown = w.mouseDown;
@@ -638,7 +647,7 @@ void InputSystem::updateKeyTilt(float dt) {
     auto any = [&](const std::vector<KeyCode>& v) {
         return std::any_of(v.begin(), v.end(), [&](KeyCode c) { return hasSorted(frame_.held, c); });
     };
-    const float dir = (any(k.positive) ? 1.0f : 0.0f) - (any(k.negative) ? 1.0f : 0.0f);
+    const float dir = keysTaken_ ? 0.0f : (any(k.positive) ? 1.0f : 0.0f) - (any(k.negative) ? 1.0f : 0.0f);
     keyTilt_ = math::moveTowards(keyTilt_, dir * keyTiltAngle, keyTiltSpeed * dt);
 }
 
@@ -660,6 +669,7 @@ void InputSystem::updateAxes(float dt) {
                 break;
             case S::Buttons: {
                 auto any = [&](const std::vector<const char*>& names) {
+                    if (keysTaken_) return false;
                     for (const char* n : names)
                         if (hasSorted(frame_.held, *keyFromName(n))) return true;
                     return false;
@@ -707,16 +717,30 @@ bool InputSystem::warnUnknownKey(std::string_view name) const {
 }
 
 bool InputSystem::getKey(KeyCode k) const {
-    return hasSorted(frame_.held, k);
+    return !keysTaken_ && hasSorted(frame_.held, k);
 }
 bool InputSystem::getKeyDown(KeyCode k) const {
-    return hasSorted(frame_.down, k) && !hasSorted(frame_.chorded, k);
+    return !keysTaken_ && hasSorted(frame_.down, k) && !hasSorted(frame_.chorded, k);
 }
 bool InputSystem::getChordDown(KeyCode k) const {
-    return hasSorted(frame_.down, k) && hasSorted(frame_.chorded, k);
+    return !keysTaken_ && hasSorted(frame_.down, k) && hasSorted(frame_.chorded, k);
 }
 bool InputSystem::getKeyUp(KeyCode k) const {
-    return hasSorted(frame_.up, k);
+    return !keysTaken_ && hasSorted(frame_.up, k);
+}
+
+void InputSystem::setTextFocus(bool on) {
+    if (on == textFocus_) return;
+    textFocus_ = on;
+    // Letting go takes effect at the next frame: the Return that closed the field must not
+    // also press the button under it.
+    if (on) keysTaken_ = true;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
 }
 
 bool InputSystem::getKey(std::string_view name) const {

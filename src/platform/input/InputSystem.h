@@ -54,6 +54,7 @@ struct InputFrame {
     uint32_t padHeld = 0, padDown = 0, padUp = 0;
     // The engine axes after smoothing, in the order of engineAxisNames().
     std::vector<float> axes, axesRaw;
+    std::string text;  // typed this frame, in order (UTF-8)
     bool operator==(const InputFrame&) const;
 };
 
@@ -101,6 +102,13 @@ public:
     bool getKey(std::string_view name) const;
     bool getKeyDown(std::string_view name) const;
     bool getKeyUp(std::string_view name) const;
+    // Text typed this frame as the keyboard layout made it (accents, shifted keys), in order.
+    const std::string& typedText() const { return frame_.text; }
+    // A text field has the keyboard: while it does, and for the rest of the frame it lets go in,
+    // the key queries above (and the axes' keys) read as nothing pressed, so no other control
+    // acts on the keys typed; the field reads frame() and typedText() itself.
+    void setTextFocus(bool on);
+    bool textFocus() const { return textFocus_; }
     bool anyKey() const { return !frame_.held.empty(); }
     bool anyKeyDown() const { return !frame_.down.empty(); }
     // An on-screen control holding a key: counts as held while at least one holder holds it.
@@ -204,6 +212,8 @@ private:
     int64_t lastSampleMicros_ = 0;
     bool sampledOnce_ = false;
 
+    bool textFocus_ = false;
+    bool keysTaken_ = false;  // this frame's keys belong to a text field
     std::set<KeyCode> deviceHeld_;
     std::unordered_map<KeyCode, int> holds_;  // on-screen holders
     uint8_t mouseHeld_ = 0;

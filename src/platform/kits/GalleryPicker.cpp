@@ -61,15 +61,6 @@ Button* button(World& w, SceneObject& parent, const std::string& text, float x, 
     return b;
 }
 
-// US keyboard: what a key gives with shift held.
-char shifted(char c) {
-    static const std::string plain = "1234567890-=[];'\\,./`";
-    static const std::string shift = "!@#$%^&*()_+{}:\"|<>?~";
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-    const size_t at = plain.find(c);
-    return at == std::string::npos ? c : shift[at];
-}
-
 std::string fileName(const std::filesystem::path& p) {
     return p.filename().string();
 }
@@ -168,6 +159,7 @@ void GalleryPicker::sampleInput(World& world) {
     if (root_.empty()) {
         // Its objects went with a scene change.
         open_ = false;
+        if (InputSystem* in = world.system<InputSystem>()) in->setTextFocus(false);
         if (loader_) loader_->cancelAll();
         return;
     }
@@ -195,8 +187,10 @@ void GalleryPicker::openBrowser() {
     loader_->cancelAll();
     page_ = 0;
     typed_ = folder_.empty() ? std::string() : (folder_ / "").string();
-    status_ = pictures_.empty() ? "No PNG, JPEG or WebP pictures here; type the path of one below." : "";
+    status_ =
+        pictures_.empty() ? "Tidak ada gambar PNG, JPEG atau WebP di sini; ketik jalurnya di bawah." : "";
     open_ = true;
+    if (InputSystem* in = world_.system<InputSystem>()) in->setTextFocus(true);
     buildInterface();
     refreshPage();
     refreshPathField();
@@ -205,6 +199,7 @@ void GalleryPicker::openBrowser() {
 
 void GalleryPicker::closeBrowser() {
     open_ = false;
+    if (InputSystem* in = world_.system<InputSystem>()) in->setTextFocus(false);
     if (loader_) loader_->cancelAll();
     requested_.clear();
     if (SceneObject* r = root_.get()) world_.destroy(r);
@@ -233,7 +228,7 @@ void GalleryPicker::buildInterface() {
     auto* wrt = win->addComponent<RectTransform>();
     wrt->sizeDelta = {1240, 690};
 
-    title_ = label(w, *win, "Pictures in " + folder_.string(), 20, 12, 1200, 36, 22, TextAnchor::MiddleLeft);
+    title_ = label(w, *win, "Gambar di " + folder_.string(), 20, 12, 1200, 36, 22, TextAnchor::MiddleLeft);
 
     slots_.assign(kPerPage, {});
     for (int i = 0; i < kPerPage; ++i) {
@@ -259,12 +254,12 @@ void GalleryPicker::buildInterface() {
     button(w, *win, ">", 500, rowY, 60, 36, [this] { showPage(page_ + 1); });
 
     const float pathY = rowY + 46;
-    label(w, *win, "Path", 20, pathY, 60, 36, 16, TextAnchor::MiddleLeft);
+    label(w, *win, "Jalur", 20, pathY, 60, 36, 16, TextAnchor::MiddleLeft);
     SceneObject* field = box(w, "Path Field", *win, 86, pathY, 850, 36);
     field->addComponent<Image>()->color = kField;
     pathText_ = label(w, *field, "", 8, 0, 834, 36, 16, TextAnchor::MiddleLeft);
-    button(w, *win, "Open", 946, pathY, 130, 36, [this] { confirmTypedPath(); });
-    button(w, *win, "Cancel", 1090, pathY, 130, 36, [this] { cancel(); });
+    button(w, *win, "Buka", 946, pathY, 130, 36, [this] { confirmTypedPath(); });
+    button(w, *win, "Batal", 1090, pathY, 130, 36, [this] { cancel(); });
 
     statusText_ = label(w, *win, "", 20, pathY + 44, 1200, 28, 14, TextAnchor::MiddleLeft);
     statusText_->color = {1.0f, 0.66f, 0.55f, 1.0f};
@@ -310,12 +305,12 @@ void GalleryPicker::refreshPage() {
         }
         if (Text* t = s.caption.get()) {
             const bool broken = found != thumbnails_.end() && !tex;
-            t->text = fileName(pictures_[index].path) + (broken ? " (cannot be read)" : "");
+            t->text = fileName(pictures_[index].path) + (broken ? " (tidak bisa dibaca)" : "");
         }
     }
     if (Text* t = pageText_.get())
-        t->text = "Page " + std::to_string(page_ + 1) + " of " + std::to_string(pageCount()) + "  (" +
-                  std::to_string(pictures_.size()) + " pictures)";
+        t->text = "Halaman " + std::to_string(page_ + 1) + " dari " + std::to_string(pageCount()) + "  (" +
+                  std::to_string(pictures_.size()) + " gambar)";
     if (Text* t = statusText_.get()) t->text = status_;
 }
 
@@ -348,9 +343,9 @@ int GalleryPicker::thumbnailsReady() const {
 void GalleryPicker::readKeys(World& world) {
     InputSystem* in = world.system<InputSystem>();
     if (!in) return;
-    static const KeyCode leftShift = keyFromName("left shift").value_or(keys::None);
-    static const KeyCode rightShift = keyFromName("right shift").value_or(keys::None);
-    const bool shift = in->getKey(leftShift) || in->getKey(rightShift);
+    // Characters come as the keyboard layout typed them, in order; the keys only edit and steer.
+    // (Key presses lose their order and repeats within a frame, and know no layout or accents.)
+    if (!in->typedText().empty()) typeText(in->typedText());
     for (KeyCode k : in->frame().down) {
         if (k == keys::Escape) {
             cancel();
@@ -367,10 +362,6 @@ void GalleryPicker::readKeys(World& world) {
         }
         if (k == keys::Left) showPage(page_ - 1);
         if (k == keys::Right) showPage(page_ + 1);
-        if (k >= 0x20 && k < 0x7f) {
-            const char c = static_cast<char>(k);
-            typeText(std::string(1, shift ? shifted(c) : c));
-        }
     }
 }
 

@@ -51,12 +51,12 @@ private:
     float gap_ = 0.0f;
     float target_ = 0.0f;
     bool onRoad_ = false;
-    bool leaveRoad_ = false;  // reached the end of a road that goes nowhere
-    bool byBody_ = false;     // the blocker stands in the way (rather than is about to cross it)
-    float gridlock_ = 0.0f;
-    float waited_ = 0.0f;   // seconds standing to let others through a joint   // seconds nose to nose with a
-                            // car it cannot pass
-    bool waiting_ = false;  // found no place last time: looks again only now and then
+    bool leaveRoad_ = false;    // reached the end of a road that goes nowhere
+    bool byBody_ = false;       // the blocker stands in the way (rather than is about to cross it)
+    float gridlock_ = 0.0f;     // seconds nose to nose with a car it cannot pass
+    float waited_ = 0.0f;       // seconds standing to let others through a joint
+    float facedPlayer_ = 0.0f;  // seconds standing in the way of the player's vehicle, for it
+    bool waiting_ = false;      // found no place last time: looks again only now and then
 };
 
 }  // namespace ak

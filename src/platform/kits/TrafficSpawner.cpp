@@ -22,6 +22,7 @@ constexpr float kKmh = 1.0f / 3.6f;
 constexpr float kSpotSpacing = 8.0f;      // metres between the places a car may enter the road
 constexpr float kSpawnClearance = 10.0f;  // no car enters this close to another
 constexpr float kRetrySeconds = 0.5f;     // how often a waiting car looks for a place again
+constexpr float kNearestSpawn = 50.0f;    // never closer to the player than this, whatever the scene asks
 
 bool finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -237,6 +238,7 @@ int TrafficSpawner::pickNext(int lane) {
 void TrafficSpawner::takeOffRoad(TrafficCar& car) {
     car.onRoad_ = false;
     car.leaveRoad_ = false;
+    car.facedPlayer_ = 0.0f;
     car.speed_ = 0.0f;
     car.blocker_ = TrafficCar::Blocker::None;
     car.blockerId_ = nullptr;
@@ -244,8 +246,8 @@ void TrafficSpawner::takeOffRoad(TrafficCar& car) {
 }
 
 bool TrafficSpawner::place(TrafficCar& car, const Vector3& playerPos, const View* view) {
-    const float lo = std::min(spawnMinDistance, spawnMaxDistance),
-                hi = std::max(spawnMinDistance, spawnMaxDistance);
+    const float lo = std::max(kNearestSpawn, std::min(spawnMinDistance, spawnMaxDistance)),
+                hi = std::max(lo, std::max(spawnMinDistance, spawnMaxDistance));
     std::vector<Vector3> others;
     for (TrafficCar* c : cars())
         if (c != &car && c->onRoad_) others.push_back(c->transform().position());
@@ -274,6 +276,7 @@ bool TrafficSpawner::place(TrafficCar& car, const Vector3& playerPos, const View
     car.blocker_ = TrafficCar::Blocker::None;
     car.blockerId_ = nullptr;
     car.leaveRoad_ = false;
+    car.facedPlayer_ = 0.0f;
     car.onRoad_ = true;
     pose(car);
     car.object().setActive(true);
@@ -364,6 +367,7 @@ void TrafficSpawner::fixedUpdate() {
     const std::vector<Yield> yields = decideYields(onRoad, ahead);
     for (size_t i = 0; i < onRoad.size(); ++i) plan(i, onRoad, ahead, yields, havePlayer ? &pf : nullptr);
     breakGridlocks(onRoad, ahead, player ? &playerPos : nullptr, dt);
+    giveWayToPlayer(onRoad, havePlayer ? &pf : nullptr, dt);
     for (TrafficCar* c : onRoad) advance(*c, dt);
 }
 

@@ -150,6 +150,7 @@ private:
     std::vector<Yield> decideYields(const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead);
     void plan(size_t self, const std::vector<TrafficCar*>& onRoad, const std::vector<Ahead>& ahead,
               const std::vector<Yield>& yields, const Footprint* player);
+    void giveWayToPlayer(const std::vector<TrafficCar*>& onRoad, const Footprint* player, float dt);
     void advance(TrafficCar& car, float dt);
     int pickNext(int lane);
     bool playerFootprint(SceneObject* player, Footprint& out);

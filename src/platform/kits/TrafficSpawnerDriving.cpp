@@ -26,6 +26,7 @@ constexpr float kMinTurnSpeed = 2.5f;         // m/s round the tightest turn at 
 constexpr float kGridlockSeconds = 5.0f;      // a ring of cars stuck this long: one leaves the road
 constexpr float kPatienceSeconds = 8.0f;      // waiting this long at a joint earns the next turn
 constexpr float kBusClaimSeconds = 1.5f;      // how far ahead of a moving bus the road counts as taken
+constexpr float kGiveWaySeconds = 3.0f;       // standing this long in front of the player's nose: it goes
 }  // namespace
 
 Vector3 TrafficSpawner::pathPoint(const TrafficCar& car, float ahead) const {
@@ -371,6 +372,27 @@ void TrafficSpawner::plan(size_t self, const std::vector<TrafficCar*>& onRoad,
         target = std::min(target, std::sqrt(bendSpeed * bendSpeed + 2.0f * comfortBraking * i * kSampleStep));
     }
     car.target_ = target;
+}
+
+void TrafficSpawner::giveWayToPlayer(const std::vector<TrafficCar*>& onRoad, const Footprint* player,
+                                     float dt) {
+    // A car that stands for the player right in front of its nose (met head-on, the bus across
+    // the road or in the other lane) waits for a player who waits for it: neither can pass. After
+    // a few seconds the car leaves the road, to enter it again out of sight.
+    for (TrafficCar* c : onRoad) {
+        bool inTheWay = false;
+        if (player && c->blocker_ == TrafficCar::Blocker::Player && c->speed_ < 0.5f) {
+            const Vector3 l = player->inverse * (c->transform().position() - player->centre);
+            const float nearEnd = l.z - c->length * 0.5f - c->width * 0.5f;
+            inTheWay = l.z > player->hi.z && nearEnd < player->hi.z + standstillGap + 3.0f &&
+                       std::fabs(l.x) < player->hi.x + c->length * 0.5f;
+        }
+        c->facedPlayer_ = inTheWay ? c->facedPlayer_ + dt : 0.0f;
+        if (c->facedPlayer_ >= kGiveWaySeconds) {
+            c->leaveRoad_ = true;
+            c->facedPlayer_ = 0.0f;
+        }
+    }
 }
 
 void TrafficSpawner::advance(TrafficCar& car, float dt) {

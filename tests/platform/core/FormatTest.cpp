@@ -185,50 +185,74 @@ TEST_F(LocaleEnvironment, FirstSetVariableDecides) {
         const char* lcAll;
         const char* lcNumeric;
         const char* lang;
-        const char* expected;
+        const char* million;  // 1000000 in N0
     } cases[] = {
-        {nullptr, nullptr, nullptr, "en"},
-        {nullptr, nullptr, "id_ID.UTF-8", "id"},
-        {nullptr, nullptr, "in_ID", "id"},
-        {nullptr, nullptr, "id", "id"},
-        {nullptr, nullptr, "en_US.UTF-8", "en"},
-        {nullptr, nullptr, "C", "en"},
-        {nullptr, nullptr, "idx_XX", "en"},  // a prefix is not enough
-        {nullptr, "id_ID.UTF-8", "en_US.UTF-8", "id"},
-        {nullptr, "en_GB.UTF-8", "id_ID.UTF-8", "en"},
-        {"en_US.UTF-8", "id_ID.UTF-8", "id_ID.UTF-8", "en"},
-        {"id_ID@euro", "en_US", "en_US", "id"},
-        {"", "", "id_ID.UTF-8", "id"},  // empty counts as not set
-        {"fr_FR.UTF-8", nullptr, "id_ID", "en"},
+        {nullptr, nullptr, nullptr, "1,000,000"},
+        {nullptr, nullptr, "id_ID.UTF-8", "1.000.000"},
+        {nullptr, nullptr, "in_ID", "1.000.000"},
+        {nullptr, nullptr, "en_US.UTF-8", "1,000,000"},
+        {nullptr, nullptr, "C", "1,000,000"},
+        {nullptr, nullptr, "C.UTF-8", "1,000,000"},
+        {nullptr, "id_ID.UTF-8", "en_US.UTF-8", "1.000.000"},
+        {nullptr, "en_GB.UTF-8", "id_ID.UTF-8", "1,000,000"},
+        {"en_US.UTF-8", "id_ID.UTF-8", "id_ID.UTF-8", "1,000,000"},
+        {"id_ID@euro", "en_US", "en_US", "1.000.000"},
+        {"", "", "id_ID.UTF-8", "1.000.000"},  // empty counts as not set
     };
     for (const auto& c : cases) {
         set("LC_ALL", c.lcAll);
         set("LC_NUMERIC", c.lcNumeric);
         set("LANG", c.lang);
-        const NumberLocale l = NumberLocale::fromEnvironment();
-        EXPECT_EQ(l.name, c.expected) << (c.lcAll ? c.lcAll : "-") << " " << (c.lcNumeric ? c.lcNumeric : "-")
-                                      << " " << (c.lang ? c.lang : "-");
-        EXPECT_EQ(l, std::string(c.expected) == "id" ? kId : kEn);
+        EXPECT_EQ(format::n0(1000000, NumberLocale::fromEnvironment()), c.million)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcNumeric ? c.lcNumeric : "-") << " "
+            << (c.lang ? c.lang : "-");
     }
+    if (!NumberLocale::usesIcu()) GTEST_SKIP() << "built without ICU: only English and Indonesian";
+    set("LC_ALL", "hi_IN.UTF-8");
+    EXPECT_EQ(format::n0(1000000, NumberLocale::fromEnvironment()), "10,00,000");
 }
 
 TEST(Format, LocaleByNameForTheCommandLine) {
     log::Capture capture;
-    EXPECT_EQ(NumberLocale::byName("id"), kId);
-    EXPECT_EQ(NumberLocale::byName("ID_id.UTF-8"), kId);
-    EXPECT_EQ(NumberLocale::byName("in"), kId);
-    EXPECT_EQ(NumberLocale::byName("en"), kEn);
-    EXPECT_EQ(NumberLocale::byName("en_US"), kEn);
+    EXPECT_EQ(NumberLocale::byName("id").groupSeparator, ".");
+    EXPECT_EQ(format::n0(1234567, NumberLocale::byName("ID_id.UTF-8")), "1.234.567");
+    EXPECT_EQ(format::n0(1234567, NumberLocale::byName("in")), "1.234.567");
+    EXPECT_EQ(format::n0(1234567, NumberLocale::byName("en")), "1,234,567");
+    EXPECT_EQ(format::n0(1234567, NumberLocale::byName("en_US")), "1,234,567");
     EXPECT_EQ(capture.count(log::Level::Warning), 0);
 
-    for (const char* unknown : {"fr", "", "indonesia"}) {
+    for (const char* unknown : {"", "indonesia", "xx_YY", "1234"}) {
         capture.clear();
         EXPECT_EQ(NumberLocale::byName(unknown), kEn) << unknown;
         EXPECT_EQ(capture.count(log::Level::Warning), 1) << unknown;
         EXPECT_TRUE(capture.contains(std::string("\"") + unknown + "\"")) << unknown;
     }
-    EXPECT_EQ(kId.groupSeparator, '.');
-    EXPECT_EQ(kId.decimalSeparator, ',');
-    EXPECT_EQ(kEn.groupSeparator, ',');
-    EXPECT_EQ(kEn.decimalSeparator, '.');
+}
+
+TEST(Format, EveryCultureAsIcuWritesIt) {
+    if (!NumberLocale::usesIcu()) GTEST_SKIP() << "built without ICU: only English and Indonesian";
+    log::Capture capture;
+    const struct {
+        const char* culture;
+        int value;
+        const char* n0;
+        double fare;
+        const char* fareText;  // "{0:#,###.#}"
+    } cases[] = {
+        {"de", 1000000, "1.000.000", 1234.5, "1.234,5"},
+        {"fr_FR", 1000000, "1\u202f000\u202f000", 1234.5, "1\u202f234,5"},
+        {"hi_IN", 1000000, "10,00,000", 123456.5, "1,23,456.5"},
+        {"hi-IN", -12345678, "-1,23,45,678", 0.5, ".5"},
+        {"id_ID.UTF-8", 1000000, "1.000.000", 2500.25, "2.500,3"},
+        {"en", 1000000, "1,000,000", 999.95, "1,000"},
+        {"es", 1000, "1.000", 12345.0, "12.345"},
+        {"ar_EG", 1234, "\u0661\u066c\u0662\u0663\u0664", 0.0, ""},  // its own digits
+    };
+    for (const auto& c : cases) {
+        const NumberLocale l = NumberLocale::byName(c.culture);
+        EXPECT_EQ(format::n0(c.value, l), c.n0) << c.culture;
+        EXPECT_EQ(format::upToOneDecimal(c.fare, l), c.fareText) << c.culture;
+    }
+    EXPECT_EQ(format::grouped(1250000, NumberLocale::byName("hi")), "12,50,000");
+    EXPECT_EQ(capture.count(log::Level::Warning), 0);
 }

@@ -255,18 +255,30 @@ TEST_F(PickerFixture, APathTypedByHandIsCheckedBeforeItIsChosen) {
     EXPECT_NE(picker->status().find("cut.png"), std::string::npos);
     EXPECT_TRUE(logs.contains("cut.png"));
 
-    // Typed on the keyboard: shift for capitals, backspace, return to confirm.
+    // Typed on the keyboard, as the layout makes the characters: fast typing puts several in one
+    // frame with the keys overlapping, an accent comes as two bytes, backspace takes it whole.
+    // Nothing else hears the keys while the field has them.
     picker->setTypedPath("");
     input.play(
-        InputScript::parse("0 key down left shift\n0 key down b\n1 key up b\n1 key up left shift\n"
-                           "2 key down u\n3 key down s\n4 key down x\n5 key down backspace\n"
-                           "6 key down .\n7 key down p\n8 key down n\n9 key down g\n"));
-    frames(11);
+        InputScript::parse("0 key down left shift\n0 key down b\n0 text B\n0 key down u\n0 text u\n"
+                           "0 key up b\n0 key up left shift\n1 key down s\n1 text s\n"
+                           "1 text %C3%A9\n2 key down backspace\n3 text .png\n"));
+    bool heard = false;
+    for (int i = 0; i < 5; ++i) {
+        frames(1);
+        heard = heard || input.getKeyDown("b") || input.getKeyDown("s") || input.getKey("left shift");
+    }
+    EXPECT_FALSE(heard) << "keys typed into the field reach no other control";
     EXPECT_EQ(picker->typedPath(), "Bus.png");
     input.play(InputScript::parse("0 key down return\n"));
-    frames(2);
+    frames(1);
+    EXPECT_FALSE(input.getKeyDown("return")) << "the Return that closed the field presses nothing else";
+    frames(1);
     EXPECT_EQ(events, (std::vector<std::string>{"select Bus.png Normal", "load Bus.png"}));
     EXPECT_FALSE(picker->browsing());
+    input.play(InputScript::parse("0 key down t\n"));
+    frames(1);
+    EXPECT_TRUE(input.getKeyDown("t")) << "closed, the keys are everyone's again";
 }
 
 TEST_F(PickerFixture, EscapeBacksOutAndNothingIsChosen) {
@@ -275,7 +287,7 @@ TEST_F(PickerFixture, EscapeBacksOutAndNothingIsChosen) {
     log::Capture logs;
     picker->browseImage();
     EXPECT_TRUE(picker->browsing());
-    EXPECT_NE(picker->status().find("No PNG"), std::string::npos);
+    EXPECT_NE(picker->status().find("Tidak ada gambar"), std::string::npos);
     input.play(InputScript::parse("0 key down escape\n"));
     frames(3);
     EXPECT_FALSE(picker->browsing());

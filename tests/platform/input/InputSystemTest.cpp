@@ -212,7 +212,7 @@ TEST(RecordingTest, AReplayGivesTheSameStatesFrameByFrame) {
     const char* script =
         "0 key down up\n1 mouse move 10 10\n1 mouse down left\n2 mouse move 40 12\n3 touch down 8 500 300\n"
         "3 touch up 8\n4 key up up\n4 key down left\n5 mouse up left\n6 tilt 0.2 -0.9 -0.3\n7 pad down a\n"
-        "8 wheel 0 2\n9 key up left\n";
+        "8 wheel 0 2\n9 key up left\n10 text %2Fhome%2Fa%20b%23%C3%A9.png\n";
     auto run = [](InputSystem& in, World& w, int frames) {
         std::vector<InputFrame> states;
         for (int i = 0; i < frames; ++i) {
@@ -244,6 +244,8 @@ TEST(RecordingTest, AReplayGivesTheSameStatesFrameByFrame) {
     EXPECT_EQ(run(inB, b, 12), live);
     EXPECT_TRUE(
         std::any_of(live.begin(), live.end(), [](const InputFrame& f) { return !f.touches.empty(); }));
+    EXPECT_TRUE(std::any_of(live.begin(), live.end(),
+                            [](const InputFrame& f) { return f.text == "/home/a b#\xC3\xA9.png"; }));
 }
 
 TEST_F(InputFixture, LiveEventsWaitWhileAScriptPlays) {

@@ -112,6 +112,67 @@ TEST_F(Traffic, CarsKeepTheirDistanceAndQueueBehindAStandingBus) {
     EXPECT_EQ(queue.back()->blocker(), TrafficCar::Blocker::Car);
 }
 
+TEST_F(Traffic, ABusAtFullThrottleBehindTrafficInItsLaneIsNeverHeldUp) {
+    // A straight two-way road: lane 0 north at x = 0, lane 1 south at x = 3.5. The bus drives north
+    // at full throttle in its own lane, or, as a player holding only the throttle ends up where
+    // the road bends, in the oncoming one; a car enters the road ahead of it in that lane.
+    const std::vector<TrafficLanePath> lanes = {{line({0, 0, 0}, {0, 0, 2000}, 20.0f), {}},
+                                                {line({3.5f, 0, 2000}, {3.5f, 0, 0}, 20.0f), {}}};
+    struct Case {
+        const char* what;
+        float busX;
+        int lane;
+    } cases[] = {{"behind a car in its own lane", 0.3f, 0},
+                 {"in the oncoming lane, a car coming at it", 3.2f, 1}};
+    const float busHalf = 6.0f, topSpeed = 15.0f, dt = static_cast<float>(kStep);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficCar* car = nullptr;
+        for (int seed = 1; seed <= 40 && !car; ++seed) {
+            if (player) world.destroy(player);
+            if (spawner) world.destroy(&spawner->object());
+            make(lanes, 1, {c.busX, 0, busHalf}, true, seed);
+            spawner->spawnMinDistance = 10.0f;
+            spawner->spawnMaxDistance = 80.0f;
+            player->addComponent<Rigidbody>()->setKinematic(true);
+            step();
+            const std::vector<TrafficCar*> cars = spawner->cars();
+            if (cars.size() == 1 && cars[0]->onRoad() && cars[0]->lane() == c.lane &&
+                cars[0]->transform().position().z > busHalf)
+                car = cars[0];
+        }
+        ASSERT_NE(car, nullptr) << "no seed put the car ahead of the bus in its lane";
+        // Nothing enters the road near the bus, whatever the scene asks for.
+        EXPECT_GT(car->transform().position().z - busHalf, 50.0f);
+
+        auto* rb = player->getComponent<Rigidbody>();
+        float speed = 0.0f, z = busHalf, heldFor = 0.0f, longestHeld = 0.0f;
+        for (int i = 0; i < 3000; ++i) {  // 60 s
+            speed = std::min(topSpeed, speed + 3.0f * dt);
+            float next = z + speed * dt;
+            // A car's body stops the bus: it can only push up against it.
+            for (const TrafficCar* t : spawner->cars()) {
+                if (!t->onRoad()) continue;
+                const Vector3 p = t->transform().position();
+                const float nearEnd = p.z - t->length * 0.5f;
+                if (std::fabs(p.x - c.busX) < 1.25f + t->width * 0.5f && nearEnd > z &&
+                    next + busHalf > nearEnd - 0.2f) {
+                    next = std::max(z, nearEnd - 0.2f - busHalf);
+                    speed = (next - z) / dt;
+                }
+            }
+            z = next;
+            player->transform().setPosition({c.busX, 0, z});
+            rb->setVelocity({0, 0, speed});
+            step();
+            heldFor = speed * 3.6f < 5.0f ? heldFor + dt : 0.0f;
+            longestHeld = std::max(longestHeld, heldFor);
+        }
+        EXPECT_LE(longestHeld, 5.0f) << "seconds the bus stood behind traffic";
+        EXPECT_GT(z, 300.0f);
+    }
+}
+
 TEST_F(Traffic, CarsReenterAroundAMovingPlayerOutOfSightAndTheCountHolds) {
     // The player stands beside the ring's west side.
     make(ring(1600.0f), 10, {-10, 0, 200}, false);
