@@ -16,6 +16,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/InputTypes.h"
 #include "platform/kits/GalleryPicker.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderSystem.h"
@@ -47,6 +48,7 @@ void registerAllTypes() {
         registerInputTypes();
         registerUiTypes();
         registerAnimationTypes();
+        registerNavigationTypes();
     });
 }
 
@@ -73,6 +75,8 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     engine.display = Display::create(d);
 
     physicsOf(world);
+    // After physics: the crowd steps once the frame's fixed steps have placed every body.
+    navigationOf(world);
     world.addSystem(std::make_unique<RenderSystem>(world, engine.display.get()));
     auto& input = world.addSystem(std::make_unique<InputSystem>());
     input.setScreenSize(engine.display->width(), engine.display->height());
