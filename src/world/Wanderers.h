@@ -1,0 +1,36 @@
+// Groups of wandering characters: jointed figures with a navigation agent, the animator that
+// shows "AnimState" (0 idle, 1 walk, 2 run, 3 attack; trigger "Attack") and the AI that drives them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace ak {
+
+class AnimatorController;
+class SceneObject;
+class World;
+
+namespace wanderers {
+
+// The figures' state machine over the human clips, shared by every figure.
+std::shared_ptr<AnimatorController> controller();
+
+struct GroupLook {
+    int count = 4;
+    uint32_t seed = 1;    // colours and places within the group
+    float spread = 2.5f;  // m, how far the figures stand from the group's home
+    bool body = true;     // meshes on the joints; off for tests that only simulate
+};
+
+// A group standing round `home`, every figure facing `heading` degrees. Each figure's object is
+// on layer 0 with a trigger body, so other figures' sight rays stop at it.
+std::vector<SceneObject*> buildGroup(World& world, const std::string& name, const Vector3& home,
+                                     float heading, const GroupLook& look = {});
+
+}  // namespace wanderers
+}  // namespace ak
