@@ -36,7 +36,8 @@ std::string usage() {
            "  --locale NAME        number format: en or id (default: from the environment)\n"
            "  --record FILE        write the input of every frame to FILE\n"
            "  --replay FILE        play recorded input back\n"
-           "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh), or fly (pesawat)\n"
+           "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh), or fly (pesawat),\n"
+           "                       or watch the wandering figures (npc)\n"
            "  --soak MINUTES       headless soak: the drives, then random input, for MINUTES of\n"
            "                       game time; reports memory and frame times, exits 1 on a fault\n";
 }

@@ -1,12 +1,17 @@
 // The wandering figures and their animator: any-state transitions on "AnimState" and "Attack".
 #include "world/Wanderers.h"
 
+#include "content/WorldLayout.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/HumanClips.h"
 #include "platform/animation/HumanFigure.h"
+#include "platform/core/Log.h"
 #include "platform/kits/WalkingCharacter.h"
+#include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -107,6 +112,63 @@ std::vector<SceneObject*> buildGroup(World& world, const std::string& name, cons
         agent->angularSpeed = 360.0f;
         fig->addComponent<AI>();
         out.push_back(fig);
+    }
+    return out;
+}
+
+std::vector<Home> drivingSceneHomes(const content::WorldLayout& layout) {
+    std::vector<Home> homes;
+    // On the pavement past the destination marker's kerb, a little before it.
+    for (size_t i = 0; i < 2 && i < layout.routes.size(); ++i) {
+        const content::Route& r = layout.routes[i];
+        const Vector3 at = r.destination + content::leftOf(r.destinationHeading) * 9.0f -
+                           content::directionOf(r.destinationHeading) * 14.0f;
+        homes.push_back({"Wanderers " + r.code, at, r.destinationHeading + 90.0f, 4});
+    }
+    // Off the road's left side, some way before the stop, looking ahead across the road: a bus
+    // at the stop is about ten metres off, a little to their right.
+    if (!layout.routes.empty() && !layout.routes.front().stops.empty()) {
+        const content::RoadsidePoint& stop = layout.routes.front().stops.front();
+        const Vector3 at = stop.stopPoint + content::leftOf(stop.stopHeading) * 5.5f -
+                           content::directionOf(stop.stopHeading) * 9.0f;
+        homes.push_back({kRoadGroup, at, stop.stopHeading + 60.0f, 3});
+    }
+    return homes;
+}
+
+Population populate(World& world, const std::vector<const SceneObject*>& roots,
+                    const std::vector<Home>& homes) {
+    Population out;
+    if (homes.empty()) return out;
+    NavGeometry g;
+    std::vector<Bounds> areas;
+    for (const Home& h : homes) {
+        // Tall enough for any hill; wide enough for a chase and the way home.
+        const Bounds area{h.at, {32.0f, 400.0f, 32.0f}};
+        areas.push_back(area);
+        for (const SceneObject* r : roots)
+            if (r) g.addColliders(*r, area);
+    }
+    NavBuildStats stats;
+    std::shared_ptr<NavMeshData> mesh = NavMeshData::build(g, areas, {}, &stats);
+    out.tiles = stats.tiles;
+    out.buildMilliseconds = stats.milliseconds;
+    log::message("Navigation: {} tiles, {} polygons round {} homes in {:.0f} ms", stats.tiles, stats.polygons,
+                 homes.size(), stats.milliseconds);
+    SceneObject* holder = world.createObject("NavMesh");
+    holder->addComponent<NavMeshSurface>()->data = mesh;
+    uint32_t seed = 1;
+    for (const Home& h : homes) {
+        GroupLook look;
+        look.count = h.count;
+        look.seed = seed++;
+        for (SceneObject* fig : buildGroup(world, h.name, h.at, h.heading, look)) {
+            // On the mesh where it can be; one left off it says so when it wakes, and stands.
+            Vector3 on;
+            if (mesh && mesh->nearestPoint(fig->transform().position(), {4.0f, 6.0f, 4.0f}, on))
+                fig->transform().setPosition(on);
+            out.figures.push_back(fig);
+        }
     }
     return out;
 }

@@ -11,6 +11,9 @@
 
 namespace ak {
 
+namespace content {
+struct WorldLayout;
+}
 class AnimatorController;
 class SceneObject;
 class World;
@@ -31,6 +34,30 @@ struct GroupLook {
 // on layer 0 with a trigger body, so other figures' sight rays stop at it.
 std::vector<SceneObject*> buildGroup(World& world, const std::string& name, const Vector3& home,
                                      float heading, const GroupLook& look = {});
+
+// Where a group lives: the figures stand round `at`, facing `heading`.
+struct Home {
+    std::string name;
+    Vector3 at;
+    float heading = 0;
+    int count = 4;
+};
+
+// The driving scene's homes: by the towns of the first two routes, and on the open road behind
+// the first route's first stop (where a bus that stops is in plain sight).
+std::vector<Home> drivingSceneHomes(const content::WorldLayout& layout);
+constexpr const char* kRoadGroup = "Wanderers road";
+
+struct Population {
+    std::vector<SceneObject*> figures;
+    int tiles = 0;
+    double buildMilliseconds = 0;
+};
+
+// The navigation mesh round the homes, from the static colliders under the roots, held by a
+// "NavMesh" object made first; then the groups, each figure put on the mesh where it stands.
+Population populate(World& world, const std::vector<const SceneObject*>& roots,
+                    const std::vector<Home>& homes);
 
 }  // namespace wanderers
 }  // namespace ak

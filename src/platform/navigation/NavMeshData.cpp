@@ -4,6 +4,7 @@
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
 #include <algorithm>
@@ -168,7 +169,19 @@ int bitsFor(int n) {
 }  // namespace
 
 NavMeshData::~NavMeshData() {
+    dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
+}
+
+bool NavMeshData::nearestPoint(const Vector3& p, const Vector3& halfExtents, Vector3& out) const {
+    if (!query_) return false;
+    const float c[3] = {p.x, p.y, p.z}, e[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    float n[3];
+    dtPolyRef ref = 0;
+    dtQueryFilter filter;
+    if (dtStatusFailed(query_->findNearestPoly(c, e, &filter, &ref, n)) || !ref) return false;
+    out = {n[0], n[1], n[2]};
+    return true;
 }
 
 std::shared_ptr<NavMeshData> NavMeshData::build(const NavGeometry& g, const std::vector<Bounds>& areas,
@@ -257,6 +270,11 @@ std::shared_ptr<NavMeshData> NavMeshData::build(const NavGeometry& g, const std:
     if (out->stats_.tiles == 0) {
         log::warning("Navigation: none of {} tiles has anywhere to walk", tiles.size());
         return nullptr;
+    }
+    out->query_ = dtAllocNavMeshQuery();
+    if (out->query_ && dtStatusFailed(out->query_->init(out->mesh_, 512))) {
+        dtFreeNavMeshQuery(out->query_);
+        out->query_ = nullptr;
     }
     return out;
 }

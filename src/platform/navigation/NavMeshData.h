@@ -9,6 +9,7 @@
 #include "platform/navigation/NavGeometry.h"
 
 class dtNavMesh;
+class dtNavMeshQuery;
 
 namespace ak {
 
@@ -40,6 +41,9 @@ public:
                                               const NavBuildSettings& settings = {},
                                               NavBuildStats* stats = nullptr);
 
+    // Nearest point of the mesh within the box of these half extents around p.
+    bool nearestPoint(const Vector3& p, const Vector3& halfExtents, Vector3& out) const;
+
     dtNavMesh* detour() const { return mesh_; }
     const NavBuildSettings& settings() const { return settings_; }
     const NavBuildStats& stats() const { return stats_; }
@@ -47,6 +51,7 @@ public:
 private:
     NavMeshData() = default;
     dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;  // for look-ups while the scene is put together
     NavBuildSettings settings_;
     NavBuildStats stats_;
 };
