@@ -136,10 +136,8 @@ std::vector<Home> drivingSceneHomes(const content::WorldLayout& layout) {
     return homes;
 }
 
-Population populate(World& world, const std::vector<const SceneObject*>& roots,
-                    const std::vector<Home>& homes) {
-    Population out;
-    if (homes.empty()) return out;
+std::shared_ptr<NavMeshData> buildMesh(const std::vector<const SceneObject*>& roots,
+                                       const std::vector<Home>& homes, NavBuildStats* stats) {
     NavGeometry g;
     std::vector<Bounds> areas;
     for (const Home& h : homes) {
@@ -149,8 +147,15 @@ Population populate(World& world, const std::vector<const SceneObject*>& roots,
         for (const SceneObject* r : roots)
             if (r) g.addColliders(*r, area);
     }
+    return NavMeshData::build(g, areas, {}, stats);
+}
+
+Population populate(World& world, const std::vector<const SceneObject*>& roots,
+                    const std::vector<Home>& homes) {
+    Population out;
+    if (homes.empty()) return out;
     NavBuildStats stats;
-    std::shared_ptr<NavMeshData> mesh = NavMeshData::build(g, areas, {}, &stats);
+    std::shared_ptr<NavMeshData> mesh = buildMesh(roots, homes, &stats);
     out.tiles = stats.tiles;
     out.buildMilliseconds = stats.milliseconds;
     log::message("Navigation: {} tiles, {} polygons round {} homes in {:.0f} ms", stats.tiles, stats.polygons,

@@ -15,6 +15,8 @@ namespace content {
 struct WorldLayout;
 }
 class AnimatorController;
+class NavMeshData;
+struct NavBuildStats;
 class SceneObject;
 class World;
 
@@ -54,7 +56,11 @@ struct Population {
     double buildMilliseconds = 0;
 };
 
-// The navigation mesh round the homes, from the static colliders under the roots, held by a
+// The navigation mesh round the homes, from the static colliders under the roots.
+std::shared_ptr<NavMeshData> buildMesh(const std::vector<const SceneObject*>& roots,
+                                       const std::vector<Home>& homes, NavBuildStats* stats = nullptr);
+
+// That mesh, held by a
 // "NavMesh" object made first; then the groups, each figure put on the mesh where it stands.
 Population populate(World& world, const std::vector<const SceneObject*>& roots,
                     const std::vector<Home>& homes);
