@@ -2,6 +2,8 @@
 // to the first driving frame, and driving frames along route satu (the autoplay at the wheel)
 // beside a bare Bullet step of the same world, taken in the same run between the frames.
 // Each figure gives its min and median; the driving frame also its ratio over the bare step.
+// The wandering figures: their mesh build, their crowd's step, and a frame of the driving scene
+// standing at the depot with them and without them, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -15,9 +17,15 @@
 #include "app/Autoplay.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
+#include "content/WorldLayout.h"
+#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
+#include "platform/settings/SettingsStore.h"
+#include "world/AI.h"
+#include "world/Wanderers.h"
 
 using namespace ak;
 
@@ -175,5 +183,54 @@ static void BM_DrivingFrame(benchmark::State& state) {
 }
 // 30 s of driving: the depot, the first streets and the road out to the first stop.
 BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1800);
+
+// A driving-scene frame standing at the depot with heavy traffic, with the wandering figures and
+// without them (every figure and their mesh switched off): side by side, the figures' whole cost
+// per frame (crowd step, sight tests, animators).
+static void standingFrame(benchmark::State& state, bool wanderers) {
+    Game g;
+    g.world.service<SettingsStore>()->setString("Traffic", "High");
+    g.world.loadSceneNow("GamePlay");
+    if (!wanderers) {
+        for (AI* ai : g.world.findObjectsOfType<AI>()) ai->object().setActive(false);
+        if (SceneObject* mesh = g.world.find("NavMesh")) mesh->setActive(false);
+    }
+    g.world.runFrames(120, kFrame);
+    for (auto _ : state) g.world.frame(kFrame);
+    state.counters["agents"] = static_cast<double>(navigationOf(g.world).agentCount());
+}
+static void BM_StandingFrameWithWanderers(benchmark::State& state) {
+    standingFrame(state, true);
+}
+static void BM_StandingFrameWithoutWanderers(benchmark::State& state) {
+    standingFrame(state, false);
+}
+BENCHMARK(BM_StandingFrameWithWanderers)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_StandingFrameWithoutWanderers)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// One crowd step of the driving scene's figures (and the walker's obstacle), at 60 fps.
+static void BM_WanderersCrowdStep(benchmark::State& state) {
+    Game g;
+    g.world.loadSceneNow("GamePlay");
+    g.world.runFrames(120, 1.0 / 60.0);
+    NavigationSystem& nav = navigationOf(g.world);
+    for (auto _ : state) nav.step(1.0f / 60.0f);
+    state.counters["agents"] = static_cast<double>(nav.agentCount());
+}
+BENCHMARK(BM_WanderersCrowdStep)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The figures' mesh, from the loaded world's colliders round their homes: the part of loading
+// they add (BM_PlayToFirstDrivingFrame is the whole load).
+static void BM_WanderersMeshBuild(benchmark::State& state) {
+    Game g;
+    g.world.loadSceneNow("GamePlay");
+    const SceneObject* root = g.world.find("World");
+    const auto homes = wanderers::drivingSceneHomes(GameContent::of(g.world).layout);
+    NavBuildStats stats;
+    for (auto _ : state) benchmark::DoNotOptimize(wanderers::buildMesh({root}, homes, &stats));
+    state.counters["tiles"] = stats.tiles;
+    state.counters["polygons"] = stats.polygons;
+}
+BENCHMARK(BM_WanderersMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

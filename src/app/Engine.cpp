@@ -22,6 +22,7 @@
 #include "platform/input/InputTypes.h"
 #include "platform/input/WindowKeys.h"
 #include "platform/kits/GalleryPicker.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderSystem.h"
@@ -81,6 +82,7 @@ void registerAllTypes() {
         registerInputTypes();
         registerUiTypes();
         registerAnimationTypes();
+        registerNavigationTypes();
     });
 }
 
@@ -110,6 +112,8 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
     engine.display->setIcon(app::drawGameIcon(64), 64);
 
     physicsOf(world);
+    // After physics: the crowd steps once the frame's fixed steps have placed every body.
+    navigationOf(world);
     world.addSystem(std::make_unique<RenderSystem>(world, engine.display.get()));
     auto& input = world.addSystem(std::make_unique<InputSystem>());
     input.setScreenSize(engine.display->width(), engine.display->height());

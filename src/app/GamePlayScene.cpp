@@ -38,6 +38,7 @@
 #include "platform/kits/WalkingCharacter.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -54,6 +55,7 @@
 #include "platform/ui/Text.h"
 #include "player/BoardingButtons.h"
 #include "player/DriveVehicle.h"
+#include "world/Wanderers.h"
 
 namespace ak {
 
@@ -77,6 +79,7 @@ std::string storedRoute(World& w) {
 SceneObject* destinationMarker(World& w, const char* name, const Vector3& at, float heading) {
     SceneObject* m = w.createObject(name);
     m->setTag("Finish");
+    m->setLayer(layers::kIgnoreRaycast);  // sight rays look through it at the bus
     m->transform().setPositionAndRotation(at, Quaternion::euler(0, heading, 0));
     auto* zone = m->addComponent<BoxCollider>();
     zone->setIsTrigger(true);
@@ -225,6 +228,9 @@ private:
             auto* lamp = shape->transform().parent()->object().addComponent<LampuKota>();
             lamp->Shape = shape;
         }
+
+        // Wandering figures, made before the manager: at their start the bus still has the tag.
+        wanderers::populate(w, {world_.root.get()}, wanderers::drivingSceneHomes(GameContent::of(w).layout));
     }
 
     void buildManager(World& w) {

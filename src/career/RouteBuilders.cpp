@@ -17,6 +17,7 @@
 #include "platform/kits/WaypointMover.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
@@ -74,6 +75,7 @@ SceneObject* child(World& world, std::string name, SceneObject& parent, const Ve
 
 void makeZone(SceneObject& o, const char* tag) {
     o.setTag(tag);
+    o.setLayer(layers::kIgnoreRaycast);  // sight rays and cameras look through it
     auto* box = o.addComponent<BoxCollider>();
     box->setIsTrigger(true);
     box->setSize(kStopZoneSize);

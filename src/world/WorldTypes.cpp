@@ -3,6 +3,7 @@
 
 #include "platform/kits/WaypointMover.h"
 #include "platform/scene/Reflect.h"
+#include "world/AI.h"
 #include "world/Anime.h"
 #include "world/BicycleRun.h"
 #include "world/CharacterWalk.h"
@@ -14,6 +15,7 @@ void registerWorldTypes() {
     registerComponent<BicycleRun>("BicycleRun");
     registerComponent<Anime>("Anime");
     registerComponent<WaypointMover>("WaypointMover");
+    registerComponent<AI>("AI");
 }
 
 }  // namespace ak

@@ -259,6 +259,22 @@ std::vector<ClipPtr> humanClips() {
                             {1.5f, with(armUp, {{J::RightForeArm, {-10, 0, -20}}})},
                             {2.0f, with(armUp, {{J::RightForeArm, {-10, 0, 20}}})}}));
 
+    // A grab: both arms come up forward, the body lunges, and holds at full reach.
+    const Pose grab = with(stand, {{J::LeftArm, {-85, 0, -8}},
+                                   {J::RightArm, {-85, 0, 8}},
+                                   {J::LeftForeArm, {-20, 0, 0}},
+                                   {J::RightForeArm, {-20, 0, 0}},
+                                   {J::Spine, {10, 0, 0}}});
+    const Pose lunge = raised(with(grab, {{J::Spine, {25, 0, 0}},
+                                          {J::LeftForeArm, {-5, 0, 0}},
+                                          {J::RightForeArm, {-5, 0, 0}},
+                                          {J::LeftUpLeg, {-30, 0, 0}},
+                                          {J::LeftLeg, {30, 0, 0}},
+                                          {J::RightUpLeg, {12, 0, 0}}}),
+                              kHipsHeight - 0.08f);
+    out.push_back(
+        poseClip("attack", 1.0f, false, {{0.0f, stand}, {0.35f, grab}, {0.6f, lunge}, {1.0f, lunge}}));
+
     const Pose crouch = raised(with(stand, {{J::LeftUpLeg, {-45, 0, 0}},
                                             {J::RightUpLeg, {-45, 0, 0}},
                                             {J::LeftLeg, {85, 0, 0}},

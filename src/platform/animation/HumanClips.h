@@ -6,7 +6,8 @@
 // 1.5 s (reach for a handle and pull), "climb in" 2 s (step up into a seat, ending seated),
 // "close door" 1.2 s (seated, reach out and pull), "climb out" 2 s (seated to standing),
 // "push door" 1.2 s (standing, push a door shut), "wave" 2 s, "jump" 1 s, "kneel down" 1.5 s,
-// "kneel" 2 s, "stand up" 1.5 s. The cycles and held poses loop; the moves play once.
+// "kneel" 2 s, "stand up" 1.5 s, "attack" 1 s (arms forward and a lunge). The cycles and held
+// poses loop; the moves play once.
 #pragma once
 
 #include <array>

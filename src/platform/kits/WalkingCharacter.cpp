@@ -54,6 +54,8 @@ Transform* findJoint(Transform& root, const char* name) {
     return nullptr;
 }
 
+}  // namespace
+
 void addBody(World& world, SceneObject& figure, const CharacterOptions& options) {
     auto clothes = Material::create("Lit", options.clothes, "Clothes");
     auto skin = Material::create("Lit", options.skin, "Skin");
@@ -65,8 +67,6 @@ void addBody(World& world, SceneObject& figure, const CharacterOptions& options)
         part->addComponent<MeshRenderer>(MeshBuilder::box(p.size), p.skin ? skin : clothes);
     }
 }
-
-}  // namespace
 
 SceneObject* createCharacter(World& world, std::string name, const Vector3& feet, float heading,
                              const CharacterOptions& options) {

@@ -31,6 +31,9 @@ struct CharacterOptions {
 SceneObject* createCharacter(World& world, std::string name, const Vector3& feet, float heading = 0.0f,
                              const CharacterOptions& options = {});
 
+// The box body on the joints of a figure from human::buildFigure, in the options' colours.
+void addBody(World& world, SceneObject& figure, const CharacterOptions& options);
+
 // CharacterMotor, CharacterUserControl and NavMeshObstacle by name, for scene files.
 void registerWalkingCharacterTypes();
 

@@ -48,7 +48,8 @@ TEST(HumanClips, LibraryHoldsEveryClipWithANaturalLength) {
                  {"run", 0.7f, true},         {"sit", 2.0f, true},         {"open door", 1.5f, false},
                  {"climb in", 2.0f, false},   {"close door", 1.2f, false}, {"climb out", 2.0f, false},
                  {"push door", 1.2f, false},  {"wave", 2.0f, true},        {"jump", 1.0f, false},
-                 {"kneel down", 1.5f, false}, {"kneel", 2.0f, true},       {"stand up", 1.5f, false}};
+                 {"kneel down", 1.5f, false}, {"kneel", 2.0f, true},       {"stand up", 1.5f, false},
+                 {"attack", 1.0f, false}};
     ASSERT_EQ(human::humanClips().size(), std::size(cases));
     for (const Case& c : cases) {
         ClipPtr clip = clipNamed(c.name);
