@@ -16,6 +16,7 @@
 #include "menu/MenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kits/SkyTime.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -443,10 +444,18 @@ struct Autoplay::Impl {
                 }
                 return;
             }
-            case StopKind::Destination:
-                say("arrived at the destination");
+            case StopKind::Destination: {
+                // The hour and the light the drive ends in: a default drive ends in the day.
+                char when[96] = "";
+                if (const SkyTime* sky = world.findObjectOfType<SkyTime>()) {
+                    const float h = sky->hourOfDay();
+                    std::snprintf(when, sizeof when, " at %02d:%02d, daylight %.2f", static_cast<int>(h),
+                                  static_cast<int>((h - std::floor(h)) * 60.0f), sky->daylight());
+                }
+                say(std::string("arrived at the destination") + when);
                 enter(Phase::Finish, 20);
                 return;
+            }
         }
     }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/BuiltInController.h"
+#include "app/DayClock.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "app/Hud.h"
@@ -231,8 +232,10 @@ private:
         SceneObject* sky = w.createObject("Sky");
         auto* time = sky->addComponent<SkyTime>();
         time->sun = world_.sun;
-        time->startHour = 15.5f;
-        time->dayLengthMinutes = 24.0f;
+        const DayStart day =
+            dayclock::fromSettings(SavedGame(w.service<SettingsStore>(), "GamePlay"), dayclock::localHour());
+        time->startHour = day.hour;
+        time->dayLengthMinutes = day.dayLengthMinutes;
 
         // Map cameras and the route map under the world.
         std::shared_ptr<RenderTexture> miniTex, largeTex;

@@ -32,6 +32,18 @@ TEST(Autoplay, RouteSatuDrivesFromTheMenuToThePaidFinish) {
          {"picked destination satu", "boarded the bus", "stopped at passenger stop", "passengers aboard",
           "arrived at the destination", "pressed finish", "back in the menu"})
         EXPECT_NE(all.find(step), std::string::npos) << step << "\n" << all;
+    // With the default options the whole drive is in daylight.
+    const size_t at = all.find("arrived at the destination at ");
+    ASSERT_NE(at, std::string::npos) << all;
+    int hour = 0, minute = 0;
+    float daylight = 0;
+    ASSERT_EQ(std::sscanf(all.c_str() + at, "arrived at the destination at %d:%d, daylight %f", &hour,
+                          &minute, &daylight),
+              3)
+        << all;
+    EXPECT_GE(hour, 7);
+    EXPECT_LT(hour, 12);
+    EXPECT_GT(daylight, 0.95f);
     // A fresh wallet, and the drive paid something into it.
     const std::string& last = autoplay.lines().back();
     int before = 0, after = 0;
