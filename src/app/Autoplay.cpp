@@ -22,6 +22,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "player/CarComponents.h"
 #include "player/DriveVehicle.h"
 
@@ -69,6 +70,7 @@ struct Autoplay::Impl {
     double subStart = 0;
 
     int balanceBefore = 0;
+    int balanceBeforeFinish = 0;
     const content::Route* layoutRoute = nullptr;
     std::vector<Stop> stops;
     size_t nextStop = 0;
@@ -155,6 +157,9 @@ struct Autoplay::Impl {
             fail(why);
             return;
         }
+        // What the wallet held before arriving: the finish pays the rest.
+        if ((phase == Phase::Drive || phase == Phase::AtStop) && !shown("PanelFinish"))
+            balanceBeforeFinish = Keuangan::currency;
         switch (phase) {
             case Phase::Menu:
                 menu();
@@ -462,7 +467,16 @@ struct Autoplay::Impl {
     void finish() {
         pedal = 0;
         handbrake = 1;
-        if (press("ButtonFinish")) {
+        if (SceneObject* panel = shown("PanelFinish")) {
+            // The summary the player reads before pressing finish, line by line.
+            std::string summary;
+            for (const char* name : {"TiketFinish", "PenumpangFinish", "BarangFinish", "TotalFinish"}) {
+                const Transform* t = panel->transform().find(name);
+                const Text* text = t ? t->object().getComponent<Text>() : nullptr;
+                summary += (summary.empty() ? "" : " | ") + (text ? text->text : std::string("(none)"));
+            }
+            if (!press("ButtonFinish")) return;
+            say("arrival panel: " + summary);
             say("pressed finish");
             enter(Phase::BackToMenu, 60);
         }
@@ -473,6 +487,8 @@ struct Autoplay::Impl {
         release();
         say("back in the menu");
         char buf[96];
+        std::snprintf(buf, sizeof buf, "the finish paid %d", Keuangan::currency - balanceBeforeFinish);
+        say(buf);
         std::snprintf(buf, sizeof buf, "balance: %d -> %d", balanceBefore, Keuangan::currency);
         lines.push_back(buf);
         if (print) std::printf("%s\n", buf), std::fflush(stdout);

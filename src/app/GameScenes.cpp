@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "aircraft_boats/AircraftBoatsTypes.h"
+#include "app/HudArrival.h"
 #include "app/HudKeys.h"
 #include "app/StartOnFoot.h"
 #include "career/CareerTypes.h"
@@ -17,6 +18,7 @@
 #include "platform/kits/TrafficSpawner.h"
 #include "platform/kits/WalkingCharacter.h"
 #include "platform/scene/Reflect.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehiclePhysics.h"
 #include "player/PlayerTypes.h"
 #include "world/WorldTypes.h"
@@ -46,6 +48,11 @@ void registerGameTypes() {
         registerAircraftBoatsTypes();
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
+        registerComponent<ArrivalSummary>("ArrivalSummary")
+            .field("TiketFinish", &ArrivalSummary::TiketFinish)
+            .field("PenumpangFinish", &ArrivalSummary::PenumpangFinish)
+            .field("BarangFinish", &ArrivalSummary::BarangFinish)
+            .field("TotalFinish", &ArrivalSummary::TotalFinish);
     });
 }
 

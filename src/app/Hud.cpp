@@ -2,6 +2,7 @@
 // thumbs (pedals right, steering left), so route buttons sit above them and lights along the top.
 #include "app/Hud.h"
 
+#include "app/HudArrival.h"
 #include "app/HudKeys.h"
 #include "app/UiKit.h"
 #include "career/GameManager.h"
@@ -108,14 +109,21 @@ Hud buildHud(World& w, GameManager& gm) {
                               "Tutup", &gm, "TutupMap", {}, kRed);
     h.PanelMap->setActive(false);
 
-    // Arrival panel.
+    // Arrival panel: the summary writes its lines when it shows.
     h.PanelFinish =
-        panel(w, h.canvas, "PanelFinish", Anchor::Center, {0, 0}, {560, 360}, {0.04f, 0.07f, 0.11f, 0.95f});
-    label(w, h.PanelFinish, "FinishTitle", Anchor::Top, {0, -24}, {520, 50}, "Sampai Tujuan!", 36,
+        panel(w, h.canvas, "PanelFinish", Anchor::Center, {0, 0}, {640, 420}, {0.04f, 0.07f, 0.11f, 0.95f});
+    label(w, h.PanelFinish, "FinishTitle", Anchor::Top, {0, -20}, {600, 50}, "Sampai Tujuan!", 36,
           Style{}.accent, 4);
-    h.TiketFinish = label(w, h.PanelFinish, "TiketFinish", Anchor::Top, {0, -96}, {500, 36}, "", 24);
-    h.PenumpangFinish = label(w, h.PanelFinish, "PenumpangFinish", Anchor::Top, {0, -140}, {500, 36}, "", 24);
-    h.TotalFinish = label(w, h.PanelFinish, "TotalFinish", Anchor::Top, {0, -184}, {500, 36}, "", 24);
+    h.TiketFinish = label(w, h.PanelFinish, "TiketFinish", Anchor::Top, {0, -84}, {600, 34}, "", 22);
+    h.PenumpangFinish = label(w, h.PanelFinish, "PenumpangFinish", Anchor::Top, {0, -124}, {600, 34}, "", 22);
+    h.BarangFinish = label(w, h.PanelFinish, "BarangFinish", Anchor::Top, {0, -164}, {600, 34}, "", 22);
+    h.TotalFinish =
+        label(w, h.PanelFinish, "TotalFinish", Anchor::Top, {0, -212}, {600, 40}, "", 28, Style{}.accent, 4);
+    auto* summary = h.PanelFinish->addComponent<ArrivalSummary>();
+    summary->TiketFinish = h.TiketFinish;
+    summary->PenumpangFinish = h.PenumpangFinish;
+    summary->BarangFinish = h.BarangFinish;
+    summary->TotalFinish = h.TotalFinish;
     Button* finish = button(w, h.PanelFinish, "ButtonFinish", Anchor::Bottom, {0, 28}, {280, 70},
                             "Selesai (F)", &gm, "TotalOngkos", {}, kGreen);
     h.PanelFinish->setActive(false);

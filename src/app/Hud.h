@@ -33,6 +33,7 @@ struct Hud {
     Text* Tiket = nullptr;
     Text* TiketFinish = nullptr;
     Text* PenumpangFinish = nullptr;
+    Text* BarangFinish = nullptr;
     Text* TotalFinish = nullptr;
     Text* playerCurrency = nullptr;
     CanvasGroup* PanelSembunyi = nullptr;
