@@ -303,7 +303,8 @@ private:
         // The arrival panel covers the driving controls; the route bonus is paid once, when it
         // first shows, and its button pays the fare.
         auto* finish = hud.PanelFinish->addComponent<OngkosManager>();
-        finish->hiddenAtFinish = {hud.PanelKontrol, hud.PanelTopMenu};
+        finish->hiddenAtFinish = {hud.PanelKontrol, hud.PanelTopMenu, hud.lightsBar, hud.cameraBar,
+                                  hud.boardButton,  hud.leaveButton,  hud.Minimap};
         // Camera buttons.
         uikit::button(w, hud.cameraBar, "ButtonKamera", uikit::Anchor::TopRight, {0, 0}, {140, 48},
                       "Kamera (C)", camera, "NextCameraMode");

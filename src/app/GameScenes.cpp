@@ -4,7 +4,9 @@
 
 #include "aircraft_boats/AircraftBoatsTypes.h"
 #include "app/HudArrival.h"
+#include "app/HudDrive.h"
 #include "app/HudKeys.h"
+#include "app/HudPause.h"
 #include "app/StartOnFoot.h"
 #include "career/CareerTypes.h"
 #include "career/GameManager.h"
@@ -14,6 +16,7 @@
 #include "controls/ControlsTypes.h"
 #include "maps/MapTypes.h"
 #include "menu/MenuTypes.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/kits/SkyTime.h"
 #include "platform/kits/TrafficSpawner.h"
 #include "platform/kits/WalkingCharacter.h"
@@ -48,6 +51,16 @@ void registerGameTypes() {
         registerAircraftBoatsTypes();
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
+        registerComponent<HudDrive>("HudDrive")
+            .field("gearSign", &HudDrive::gearSign)
+            .field("beep", &HudDrive::beep);
+        registerComponent<HudPause>("HudPause")
+            .field("panel", &HudPause::panel)
+            .field("manager", &HudPause::manager)
+            .op("Pause", &HudPause::Pause)
+            .op("Lanjut", &HudPause::Lanjut)
+            .op("Menu", &HudPause::Menu)
+            .op("Keluar", &HudPause::Keluar);
         registerComponent<ArrivalSummary>("ArrivalSummary")
             .field("TiketFinish", &ArrivalSummary::TiketFinish)
             .field("PenumpangFinish", &ArrivalSummary::PenumpangFinish)

@@ -3,9 +3,12 @@
 #include "app/Hud.h"
 
 #include "app/HudArrival.h"
+#include "app/HudDrive.h"
 #include "app/HudKeys.h"
+#include "app/HudPause.h"
 #include "app/UiKit.h"
 #include "career/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -72,6 +75,13 @@ Hud buildHud(World& w, GameManager& gm) {
     h.kecepatan =
         label(w, gauge, "kecepatan", Anchor::Stretch, {0, -18}, {0, -8}, "    0\n\n", 44, Color::white(), 1);
     label(w, gauge, "kmh", Anchor::Bottom, {0, 6}, {160, 22}, "km/jam", 16, Style{}.accent, 7);
+    // The gear the bus is moving in, beside the number; the beep sounds while it reads R.
+    h.gearSign = label(w, gauge, "GearSign", Anchor::Left, {12, 6}, {34, 40}, "", 30, Style{}.accent, 4);
+    auto* drive = gauge->addComponent<HudDrive>();
+    drive->gearSign = h.gearSign;
+    auto* beep = gauge->addComponent<AudioSource>();
+    beep->setVolume(0.5f);
+    drive->beep = beep;
 
     // Route buttons: shown by the manager when they make sense.
     h.ButtonPenumpang = &button(w, h.canvas, "ButtonPenumpang", Anchor::Bottom, {-230, 120}, {200, 60},
@@ -144,7 +154,7 @@ Hud buildHud(World& w, GameManager& gm) {
           "E: naik / turun    Return: reset bus    F: selesai    C: kamera\n"
           "L: lampu    J / N: lampu jauh / dekat    Q / R: sein kiri / kanan\n"
           "H: hazard    K: strobo    I: wiper    T: sembunyikan kontrol\n"
-          "P: penumpang    B: muat / bongkar barang    M: peta\nEsc: kembali ke menu    F1: tutup",
+          "P: penumpang    B: muat / bongkar barang    M: peta\nEsc: jeda    F1: tutup",
           20, Color::white(), 0);
     h.helpPanel->setActive(false);
 
@@ -158,6 +168,23 @@ Hud buildHud(World& w, GameManager& gm) {
     keys->bind("p", {h.ButtonPenumpang->getComponent<Button>()});
     keys->bind("b", {h.ButtonPickup->getComponent<Button>(), h.ButtonPut->getComponent<Button>()});
     keys->bind("f", {finish});  // Return already resets the bus
+
+    // Pause (Esc): over everything but the fade, on its own canvas so hiding controls keeps it.
+    SceneObject* pauseCanvas = canvas(w, "PauseCanvas", 50);
+    h.PanelPause =
+        panel(w, pauseCanvas, "PanelPause", Anchor::Center, {0, 0}, {420, 330}, {0.04f, 0.07f, 0.11f, 0.95f});
+    label(w, h.PanelPause, "PauseTitle", Anchor::Top, {0, -20}, {380, 50}, "Jeda", 36, Style{}.accent, 4);
+    auto* pause = pauseCanvas->addComponent<HudPause>();
+    pause->panel = h.PanelPause;
+    pause->manager = &gm;
+    gm.escapePauses = true;
+    button(w, h.PanelPause, "ButtonLanjut", Anchor::Top, {0, -86}, {300, 60}, "Lanjut (Esc)", pause, "Lanjut",
+           {}, kGreen);
+    button(w, h.PanelPause, "ButtonPauseMenu", Anchor::Top, {0, -160}, {300, 60}, "Menu", pause, "Menu", {},
+           kGrey);
+    button(w, h.PanelPause, "ButtonKeluar", Anchor::Top, {0, -234}, {300, 60}, "Keluar", pause, "Keluar", {},
+           kRed);
+    h.PanelPause->setActive(false);
 
     // The fade image covers everything, and takes no clicks.
     SceneObject* fadeCanvas = canvas(w, "FadeCanvas", 100);

@@ -29,6 +29,8 @@ struct Hud {
     SceneObject* boardButton = nullptr;
     SceneObject* leaveButton = nullptr;
     SceneObject* helpPanel = nullptr;
+    SceneObject* PanelPause = nullptr;
+    Text* gearSign = nullptr;
     Text* kecepatan = nullptr;
     Text* Tiket = nullptr;
     Text* TiketFinish = nullptr;
