@@ -22,6 +22,8 @@
 #include "content/WorldBuilder.h"
 #include "controls/CameraController.h"
 #include "controls/ControlPanels.h"
+#include "controls/Setir.h"
+#include "controls/VehicleTombolInput.h"
 #include "controls/VehicleViewConfig.h"
 #include "maps/CamMap.h"
 #include "maps/MiniMapCam.h"
@@ -315,6 +317,12 @@ private:
         gm->KontrolSetirKiri = panels.wheel.root;
         gm->KontrolTombol = panels.buttons.root;
         gm->KontrolTilt = panels.tilt.root;
+        // The buses are told their wheel here: looked up by tag it cannot be found while its
+        // panel is hidden (map open, passengers boarding) at the moment a bus is first driven.
+        for (const VehicleEntry& v : vehicleTemplates(w))
+            if (SceneObject* root = v.root.get())
+                for (auto* input : root->getComponentsInChildren<VehicleTombolInput>(true))
+                    input->steeringWheelController = panels.setir;
 
         if (character_) {
             auto* buttons = character_->getComponent<BoardingButtons>();

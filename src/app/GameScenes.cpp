@@ -53,7 +53,8 @@ void registerGameTypes() {
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
         registerComponent<HudDrive>("HudDrive")
             .field("gearSign", &HudDrive::gearSign)
-            .field("beep", &HudDrive::beep);
+            .field("beep", &HudDrive::beep)
+            .field("seatedOnly", &HudDrive::seatedOnly);
         registerComponent<HudPause>("HudPause")
             .field("panel", &HudPause::panel)
             .field("manager", &HudPause::manager)

@@ -28,6 +28,9 @@ void HudDrive::update() {
     const VehiclePhysics* vehicle = player ? player->getComponent<VehiclePhysics>() : nullptr;
     const float speed = vehicle ? vehicle->currentSpeed() : 0.0f;
     reversing_ = vehicle && speed < kReverseSpeed;
+    for (const Ref<SceneObject>& r : seatedOnly)
+        if (SceneObject* o = r.get(); o && o->activeSelf() != (vehicle != nullptr))
+            o->setActive(vehicle != nullptr);
     if (Text* t = gearSign.get()) {
         // Only on a change: the text is re-laid out when written.
         const std::string_view gear = vehicle ? gearFor(speed) : "";

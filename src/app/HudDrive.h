@@ -1,6 +1,9 @@
 // What the display says about the way the bus moves: the gear sign by the speed read-out shows R
 // while the bus rolls backwards (whatever pedal does it), and the reversing beep sounds with it.
+// The driving controls show only while the player is seated.
 #pragma once
+
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -17,6 +20,8 @@ public:
 
     Ref<Text> gearSign;
     Ref<AudioSource> beep;
+    // Shown only while the player sits in a vehicle: the wheel, the pedals, the speed read-out.
+    std::vector<Ref<SceneObject>> seatedOnly;
 
     // "R" rolling backwards, "D" otherwise.
     static const char* gearFor(float speed);

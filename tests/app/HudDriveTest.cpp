@@ -14,10 +14,13 @@ struct HudScene : test::DriveScene {
     HudDrive* drive = nullptr;
     HudPause* pause = nullptr;
     SceneObject* panel = nullptr;
+    SceneObject* pedals = nullptr;
     void make() {
         build([this](GameManager& m) {
             drive = object("Speedo")->addComponent<HudDrive>();
             drive->gearSign = text("Gear");
+            pedals = object("Pedals");
+            drive->seatedOnly = {pedals};
             panel = object("PanelPause", false);
             pause = object("PauseCanvas")->addComponent<HudPause>();
             pause->panel = panel;
@@ -55,6 +58,7 @@ TEST(HudDrive, RollingBackwardsShowsRAndAMinusAndStandingStillDoesNot) {
         EXPECT_EQ(s.drive->gearSign->text, c.gear) << c.speed;
         EXPECT_EQ(s.gm->kecepatan->text, c.shown) << c.speed;
         EXPECT_EQ(s.drive->reversing(), c.reversing) << c.speed;
+        EXPECT_TRUE(s.pedals->activeSelf());
     }
     // On foot the "Player" is the walker: no gear to show.
     s.bus->setTag("Untagged");
@@ -62,6 +66,12 @@ TEST(HudDrive, RollingBackwardsShowsRAndAMinusAndStandingStillDoesNot) {
     s.frames(1, 0.02);
     EXPECT_EQ(s.drive->gearSign->text, "");
     EXPECT_FALSE(s.drive->reversing());
+    EXPECT_FALSE(s.pedals->activeSelf()) << "no pedals for a walker";
+    s.object("Walker2");
+    s.world.find("Walker")->setTag("Untagged");
+    s.bus->setTag("Player");
+    s.frames(1, 0.02);
+    EXPECT_TRUE(s.pedals->activeSelf()) << "seated again";
 }
 
 TEST(HudPause, EscapeStopsTheClockUnderThePanelAndGoesOnWhereItWas) {
