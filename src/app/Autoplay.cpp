@@ -71,6 +71,7 @@ struct Autoplay::Impl {
 
     int balanceBefore = 0;
     int balanceBeforeFinish = 0;
+    int startRing = 0;  // 0 not seen, 1 standing, 2 driven through
     const content::Route* layoutRoute = nullptr;
     std::vector<Stop> stops;
     size_t nextStop = 0;
@@ -156,6 +157,12 @@ struct Autoplay::Impl {
             }
             fail(why);
             return;
+        }
+        // The start ring out of the depot goes when the bus drives through it.
+        if (phase == Phase::Drive && startRing == 0 && world.find("TandaBerangkat")) startRing = 1;
+        if (phase == Phase::Drive && startRing == 1 && !world.find("TandaBerangkat")) {
+            startRing = 2;
+            say("drove through the start ring");
         }
         // What the wallet held before arriving: the finish pays the rest.
         if ((phase == Phase::Drive || phase == Phase::AtStop) && !shown("PanelFinish"))

@@ -11,12 +11,16 @@
 #include "app/StartOnFoot.h"
 #include "app/UiKit.h"
 #include "career/CarManager.h"
+#include "career/CariLampu.h"
+#include "career/Cuaca.h"
 #include "career/GameManager.h"
+#include "career/KontrolHujan.h"
 #include "career/LampuKota.h"
 #include "career/OngkosManager.h"
 #include "career/RouteBuilders.h"
 #include "career/RouteTable.h"
 #include "career/SavedGame.h"
+#include "career/SensorTanda.h"
 #include "content/BusBuilder.h"
 #include "content/MapPictures.h"
 #include "content/WorldBuilder.h"
@@ -230,9 +234,12 @@ private:
 
     void buildManager(World& w) {
         const auto& layout = GameContent::of(w).layout;
-        // Sky and sun.
+        // Sky and sun; the weather holders ride on the sky, which does the weather itself.
         SceneObject* sky = w.createObject("Sky");
         auto* time = sky->addComponent<SkyTime>();
+        sky->addComponent<Cuaca>()->Kucing = sky;
+        sky->addComponent<CariLampu>();
+        sky->addComponent<KontrolHujan>();
         time->sun = world_.sun;
         const DayStart day =
             dayclock::fromSettings(SavedGame(w.service<SettingsStore>(), "GamePlay"), dayclock::localHour());
@@ -339,6 +346,21 @@ private:
         for (const auto& lane : layout.roads.lanes) lanes.push_back({lane.points, lane.next});
         traffic->setLanes(std::move(lanes));
         gm->spawner = traffic;
+
+        // A ring on the road out of the depot that vanishes once the bus drives through it.
+        SceneObject* start = w.createObject("TandaBerangkat");
+        start->transform().setPositionAndRotation(
+            world_.spawnPosition + world_.spawnRotation * Vector3{0, 0, 30}, world_.spawnRotation);
+        auto* gate = start->addComponent<BoxCollider>();
+        gate->setIsTrigger(true);
+        gate->setSize({8.0f, 4.0f, 2.0f});
+        gate->setCenter({0, 2.0f, 0});
+        start->addComponent<SensorTanda>();
+        auto ringLook = Material::create("Lamp", {0.2f, 0.8f, 1.0f, 1.0f}, "start ring");
+        ringLook->emissionColor = {0.1f, 0.5f, 0.8f, 1.0f};
+        SceneObject* ring = w.createObject("Ring", &start->transform());
+        ring->addComponent<MeshRenderer>(MeshBuilder::cylinder(2.5f, 0.1f, 24), ringLook);
+        ring->transform().setLocalPosition({0, 0.06f, 0});
 
         // After the manager's start: the walker takes the tag, the bus waits, frozen.
         SceneObject* startObj = w.createObject("DriveStart");
