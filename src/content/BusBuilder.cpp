@@ -234,7 +234,7 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
     for (float s : {-1.0f, 1.0f}) {
         SceneObject* l =
             a.at(s < 0 ? "Left" : "Right", {s * hx, beamY, b.zf + 0.3f}, beams, Quaternion::euler(8, 0, 0));
-        addLight(*l, LightType::Spot, Color(1.0f, 0.95f, 0.85f), 6.0f, 60.0f, 70.0f);
+        addLight(*l, LightType::Spot, Color(1.0f, 0.95f, 0.85f), 4.0f, 60.0f, 70.0f);
     }
     beams->setActive(false);
 
@@ -244,7 +244,7 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
     for (float s : {-1.0f, 1.0f}) {
         SceneObject* l =
             a.at(s < 0 ? "Left" : "Right", {s * bx, beamY, b.zf + 0.3f}, high, Quaternion::euler(3.5f, 0, 0));
-        addLight(*l, LightType::Spot, Color(1.0f, 0.97f, 0.9f), 7.0f, 110.0f, 34.0f);
+        addLight(*l, LightType::Spot, Color(1.0f, 0.97f, 0.9f), 5.0f, 110.0f, 34.0f);
     }
     high->setActive(false);
 
