@@ -16,6 +16,7 @@
 #include "menu/MenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Keys.h"
 #include "platform/kits/SkyTime.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -47,7 +48,7 @@ float wrapDegrees(float a) {
 }  // namespace
 
 struct Autoplay::Impl {
-    enum class Phase { Menu, Loading, Walk, Boarding, Drive, AtStop, Finish, BackToMenu, Over };
+    enum class Phase { Menu, Loading, Walk, Boarding, Pause, Drive, AtStop, Finish, BackToMenu, Over };
     enum class StopKind { Passengers, Pickup, Delivery, Destination };
     struct Stop {
         StopKind kind;
@@ -134,7 +135,7 @@ struct Autoplay::Impl {
         time += dt;
         if (phaseBudget > 0 && time - phaseStart > phaseBudget) {
             static const char* names[] = {
-                "menu",   "loading the drive", "walking to the bus",    "boarding", "driving",
+                "menu",   "loading the drive", "walking to the bus",    "boarding", "pausing", "driving",
                 "a stop", "finishing",         "returning to the menu", "done"};
             char buf[160];
             std::snprintf(buf, sizeof buf, "%s not done within %.0f s", names[static_cast<int>(phase)],
@@ -165,7 +166,8 @@ struct Autoplay::Impl {
             say("drove through the start ring");
         }
         // What the wallet held before arriving: the finish pays the rest.
-        if ((phase == Phase::Drive || phase == Phase::AtStop) && !shown("PanelFinish"))
+        if ((phase == Phase::Pause || phase == Phase::Drive || phase == Phase::AtStop) &&
+            !shown("PanelFinish"))
             balanceBeforeFinish = Keuangan::currency;
         switch (phase) {
             case Phase::Menu:
@@ -179,6 +181,9 @@ struct Autoplay::Impl {
                 break;
             case Phase::Boarding:
                 boarding();
+                break;
+            case Phase::Pause:
+                pause();
                 break;
             case Phase::Drive:
                 drive();
@@ -306,6 +311,32 @@ struct Autoplay::Impl {
             if (!press("ButtonLampu") || !lights || !lights->mainLights)
                 return fail("the main lights did not switch on");
             say("switched the main lights on");
+            enter(Phase::Pause, 10);
+        }
+    }
+
+    // Esc, a second with the clock held under the pause panel, then Lanjut.
+    double pausedAt = 0;
+    void pause() {
+        auto* input = world.system<InputSystem>();
+        const KeyCode esc = *keyFromName("escape");
+        if (subStep == 0) {
+            if (input) input->queueEvent(InputEvent::key(InputEvent::Kind::KeyDown, esc));
+            ++subStep;
+        } else if (subStep == 1) {
+            if (input) input->queueEvent(InputEvent::key(InputEvent::Kind::KeyUp, esc));
+            if (!shown("PanelPause")) return;
+            pausedAt = world.clock().time();
+            subStart = time;
+            ++subStep;
+        } else if (time - subStart >= 1.0) {
+            const double held = world.clock().time() - pausedAt;
+            if (held > 1e-6) return fail("the game clock ran on under the pause panel");
+            if (!press("ButtonLanjut")) return fail("the pause panel has no Lanjut button");
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "paused the drive: the clock held for %.1f s, then Lanjut",
+                          time - subStart);
+            say(buf);
             enter(Phase::Drive, 400);
         }
     }
