@@ -48,7 +48,19 @@ float wrapDegrees(float a) {
 }  // namespace
 
 struct Autoplay::Impl {
-    enum class Phase { Menu, Loading, Walk, Boarding, Pause, Drive, AtStop, Finish, BackToMenu, Over };
+    enum class Phase {
+        Menu,
+        Loading,
+        Walk,
+        Boarding,
+        Pause,
+        Reverse,
+        Drive,
+        AtStop,
+        Finish,
+        BackToMenu,
+        Over
+    };
     enum class StopKind { Passengers, Pickup, Delivery, Destination };
     struct Stop {
         StopKind kind;
@@ -134,9 +146,17 @@ struct Autoplay::Impl {
         if (state != State::Running) return;
         time += dt;
         if (phaseBudget > 0 && time - phaseStart > phaseBudget) {
-            static const char* names[] = {
-                "menu",   "loading the drive", "walking to the bus",    "boarding", "pausing", "driving",
-                "a stop", "finishing",         "returning to the menu", "done"};
+            static const char* names[] = {"menu",
+                                          "loading the drive",
+                                          "walking to the bus",
+                                          "boarding",
+                                          "pausing",
+                                          "reversing",
+                                          "driving",
+                                          "a stop",
+                                          "finishing",
+                                          "returning to the menu",
+                                          "done"};
             char buf[160];
             std::snprintf(buf, sizeof buf, "%s not done within %.0f s", names[static_cast<int>(phase)],
                           phaseBudget);
@@ -184,6 +204,9 @@ struct Autoplay::Impl {
                 break;
             case Phase::Pause:
                 pause();
+                break;
+            case Phase::Reverse:
+                reverse();
                 break;
             case Phase::Drive:
                 drive();
@@ -337,7 +360,37 @@ struct Autoplay::Impl {
             std::snprintf(buf, sizeof buf, "paused the drive: the clock held for %.1f s, then Lanjut",
                           time - subStart);
             say(buf);
-            enter(Phase::Drive, 400);
+            enter(Phase::Reverse, 15);
+        }
+    }
+
+    // A short roll backwards on the brake pedal: the gear sign has to read R and the speed a minus.
+    std::string reverseSeen;
+    void reverse() {
+        auto* rb = bus->getComponent<Rigidbody>();
+        const float along = rb ? Vector3::dot(rb->velocity(), bus->transform().forward()) : 0.0f;
+        if (subStep == 0) {
+            pedal = -1;
+            handbrake = 0;
+            if (along < -1.2f) {
+                const SceneObject* gear = world.find("GearSign");
+                const Text* sign = gear ? gear->getComponent<Text>() : nullptr;
+                const SceneObject* speedo = world.find("kecepatan");
+                const Text* shownSpeed = speedo ? speedo->getComponent<Text>() : nullptr;
+                if (!sign || sign->text != "R") return fail("the gear sign does not read R while reversing");
+                if (!shownSpeed || shownSpeed->text.find('-') == std::string::npos)
+                    return fail("the speed read-out has no minus while reversing");
+                reverseSeen = shownSpeed->text.substr(0, shownSpeed->text.find('\n'));
+                ++subStep;
+            }
+        } else {
+            pedal = 0;
+            handbrake = 1;
+            if (std::fabs(along) < 0.1f) {
+                say("reversed: gear R, speed" + reverseSeen + " km/h; stopped");
+                handbrake = 0;
+                enter(Phase::Drive, 400);
+            }
         }
     }
 

@@ -28,9 +28,10 @@ TEST(Autoplay, RouteSatuDrivesFromTheMenuToThePaidFinish) {
     std::string all;
     for (const auto& l : autoplay.lines()) all += l + "\n";
     ASSERT_EQ(autoplay.state(), app::Autoplay::State::Done) << autoplay.failure() << "\n" << all;
-    for (const char* step : {"picked destination satu", "boarded the bus", "paused the drive",
-                             "drove through the start ring", "stopped at passenger stop", "passengers aboard",
-                             "arrived at the destination", "pressed finish", "back in the menu"})
+    for (const char* step :
+         {"picked destination satu", "boarded the bus", "paused the drive", "reversed: gear R, speed",
+          "drove through the start ring", "stopped at passenger stop", "passengers aboard",
+          "arrived at the destination", "pressed finish", "back in the menu"})
         EXPECT_NE(all.find(step), std::string::npos) << step << "\n" << all;
     // With the default options the whole drive is in daylight.
     const size_t at = all.find("arrived at the destination at ");
