@@ -17,11 +17,14 @@
 #include "menu/MenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Keys.h"
+#include "platform/kits/SkyTime.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "player/CarComponents.h"
 #include "player/DriveVehicle.h"
 
@@ -46,7 +49,19 @@ float wrapDegrees(float a) {
 }  // namespace
 
 struct Autoplay::Impl {
-    enum class Phase { Menu, Loading, Walk, Boarding, Drive, AtStop, Finish, BackToMenu, Over };
+    enum class Phase {
+        Menu,
+        Loading,
+        Walk,
+        Boarding,
+        Pause,
+        Reverse,
+        Drive,
+        AtStop,
+        Finish,
+        BackToMenu,
+        Over
+    };
     enum class StopKind { Passengers, Pickup, Delivery, Destination };
     struct Stop {
         StopKind kind;
@@ -69,6 +84,8 @@ struct Autoplay::Impl {
     double subStart = 0;
 
     int balanceBefore = 0;
+    int balanceBeforeFinish = 0;
+    int startRing = 0;  // 0 not seen, 1 standing, 2 driven through
     const content::Route* layoutRoute = nullptr;
     std::vector<Stop> stops;
     size_t nextStop = 0;
@@ -130,9 +147,17 @@ struct Autoplay::Impl {
         if (state != State::Running) return;
         time += dt;
         if (phaseBudget > 0 && time - phaseStart > phaseBudget) {
-            static const char* names[] = {
-                "menu",   "loading the drive", "walking to the bus",    "boarding", "driving",
-                "a stop", "finishing",         "returning to the menu", "done"};
+            static const char* names[] = {"menu",
+                                          "loading the drive",
+                                          "walking to the bus",
+                                          "boarding",
+                                          "pausing",
+                                          "reversing",
+                                          "driving",
+                                          "a stop",
+                                          "finishing",
+                                          "returning to the menu",
+                                          "done"};
             char buf[160];
             std::snprintf(buf, sizeof buf, "%s not done within %.0f s", names[static_cast<int>(phase)],
                           phaseBudget);
@@ -155,6 +180,16 @@ struct Autoplay::Impl {
             fail(why);
             return;
         }
+        // The start ring out of the depot goes when the bus drives through it.
+        if (phase == Phase::Drive && startRing == 0 && world.find("TandaBerangkat")) startRing = 1;
+        if (phase == Phase::Drive && startRing == 1 && !world.find("TandaBerangkat")) {
+            startRing = 2;
+            say("drove through the start ring");
+        }
+        // What the wallet held before arriving: the finish pays the rest.
+        if ((phase == Phase::Pause || phase == Phase::Drive || phase == Phase::AtStop) &&
+            !shown("PanelFinish"))
+            balanceBeforeFinish = Keuangan::currency;
         switch (phase) {
             case Phase::Menu:
                 menu();
@@ -167,6 +202,12 @@ struct Autoplay::Impl {
                 break;
             case Phase::Boarding:
                 boarding();
+                break;
+            case Phase::Pause:
+                pause();
+                break;
+            case Phase::Reverse:
+                reverse();
                 break;
             case Phase::Drive:
                 drive();
@@ -294,7 +335,63 @@ struct Autoplay::Impl {
             if (!press("ButtonLampu") || !lights || !lights->mainLights)
                 return fail("the main lights did not switch on");
             say("switched the main lights on");
-            enter(Phase::Drive, 400);
+            enter(Phase::Pause, 10);
+        }
+    }
+
+    // Esc, a second with the clock held under the pause panel, then Lanjut.
+    double pausedAt = 0;
+    void pause() {
+        auto* input = world.system<InputSystem>();
+        const KeyCode esc = *keyFromName("escape");
+        if (subStep == 0) {
+            if (input) input->queueEvent(InputEvent::key(InputEvent::Kind::KeyDown, esc));
+            ++subStep;
+        } else if (subStep == 1) {
+            if (input) input->queueEvent(InputEvent::key(InputEvent::Kind::KeyUp, esc));
+            if (!shown("PanelPause")) return;
+            pausedAt = world.clock().time();
+            subStart = time;
+            ++subStep;
+        } else if (time - subStart >= 1.0) {
+            const double held = world.clock().time() - pausedAt;
+            if (held > 1e-6) return fail("the game clock ran on under the pause panel");
+            if (!press("ButtonLanjut")) return fail("the pause panel has no Lanjut button");
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "paused the drive: the clock held for %.1f s, then Lanjut",
+                          time - subStart);
+            say(buf);
+            enter(Phase::Reverse, 15);
+        }
+    }
+
+    // A short roll backwards on the brake pedal: the gear sign has to read R and the speed a minus.
+    std::string reverseSeen;
+    void reverse() {
+        auto* rb = bus->getComponent<Rigidbody>();
+        const float along = rb ? Vector3::dot(rb->velocity(), bus->transform().forward()) : 0.0f;
+        if (subStep == 0) {
+            pedal = -1;
+            handbrake = 0;
+            if (along < -1.2f) {
+                const SceneObject* gear = world.find("GearSign");
+                const Text* sign = gear ? gear->getComponent<Text>() : nullptr;
+                const SceneObject* speedo = world.find("kecepatan");
+                const Text* shownSpeed = speedo ? speedo->getComponent<Text>() : nullptr;
+                if (!sign || sign->text != "R") return fail("the gear sign does not read R while reversing");
+                if (!shownSpeed || shownSpeed->text.find('-') == std::string::npos)
+                    return fail("the speed read-out has no minus while reversing");
+                reverseSeen = shownSpeed->text.substr(0, shownSpeed->text.find('\n'));
+                ++subStep;
+            }
+        } else {
+            pedal = 0;
+            handbrake = 1;
+            if (std::fabs(along) < 0.1f) {
+                say("reversed: gear R, speed" + reverseSeen + " km/h; stopped");
+                handbrake = 0;
+                enter(Phase::Drive, 400);
+            }
         }
     }
 
@@ -444,17 +541,34 @@ struct Autoplay::Impl {
                 }
                 return;
             }
-            case StopKind::Destination:
-                say("arrived at the destination");
+            case StopKind::Destination: {
+                // The hour and the light the drive ends in: a default drive ends in the day.
+                char when[96] = "";
+                if (const SkyTime* sky = world.findObjectOfType<SkyTime>()) {
+                    const float h = sky->hourOfDay();
+                    std::snprintf(when, sizeof when, " at %02d:%02d, daylight %.2f", static_cast<int>(h),
+                                  static_cast<int>((h - std::floor(h)) * 60.0f), sky->daylight());
+                }
+                say(std::string("arrived at the destination") + when);
                 enter(Phase::Finish, 20);
                 return;
+            }
         }
     }
 
     void finish() {
         pedal = 0;
         handbrake = 1;
-        if (press("ButtonFinish")) {
+        if (SceneObject* panel = shown("PanelFinish")) {
+            // The summary the player reads before pressing finish, line by line.
+            std::string summary;
+            for (const char* name : {"TiketFinish", "PenumpangFinish", "BarangFinish", "TotalFinish"}) {
+                const Transform* t = panel->transform().find(name);
+                const Text* text = t ? t->object().getComponent<Text>() : nullptr;
+                summary += (summary.empty() ? "" : " | ") + (text ? text->text : std::string("(none)"));
+            }
+            if (!press("ButtonFinish")) return;
+            say("arrival panel: " + summary);
             say("pressed finish");
             enter(Phase::BackToMenu, 60);
         }
@@ -465,6 +579,8 @@ struct Autoplay::Impl {
         release();
         say("back in the menu");
         char buf[96];
+        std::snprintf(buf, sizeof buf, "the finish paid %d", Keuangan::currency - balanceBeforeFinish);
+        say(buf);
         std::snprintf(buf, sizeof buf, "balance: %d -> %d", balanceBefore, Keuangan::currency);
         lines.push_back(buf);
         if (print) std::printf("%s\n", buf), std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include "career/BusLights.h"
 #include "career/CarManager.h"
 #include "career/CargoHold.h"
+#include "career/JumlahPenumpang.h"
 #include "career/LampuReting.h"
 #include "career/LampuStrobo.h"
 #include "career/PenumpangManager.h"
@@ -205,6 +206,8 @@ void equip(World& w, content::BusTemplate& bus) {
 
     auto* passengers = root.addComponent<PenumpangManager>();
     passengers->Pintu = p.doorHandle;
+    // Counts the walkers that reach the bus at its stops, for the arrival summary.
+    root.addComponent<JumlahPenumpang>();
     auto* cargo = root.addComponent<PickupManager>();
     cargo->sitPoint = p.cargoSeat;
     root.addComponent<CargoHold>();

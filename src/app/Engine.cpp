@@ -149,7 +149,8 @@ Engine setUpEngine(World& world, const EngineOptions& o) {
         std::make_shared<LinkOpener>(o.headless ? LinkOpener::Mode::Headless : LinkOpener::Mode::Desktop));
     world.addSystem(std::make_unique<GalleryPicker>(
         world, o.headless ? GalleryPickerMode::Scripted : GalleryPickerMode::Browser));
-    world.provide(std::make_shared<Screen>(Screen{engine.display->width(), engine.display->height(), 96.0f}));
+    world.provide(std::make_shared<Screen>(
+        Screen{engine.display->width(), engine.display->height(), engine.display->dpi()}));
     registerAudioAssets(world);
     registerAnimationAssets(world);
     world.addSystem(std::make_unique<app::FreedMemoryRelease>());

@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace ak {
@@ -70,6 +71,11 @@ void buildMenu(World& w) {
     SceneObject* ui = canvas(w, "MenuCanvas", 0);
     // Title and wallet.
     SceneObject* top = panel(w, ui, "TopBar", Anchor::Top, {0, -6}, {1268, 70});
+    if (auto* rt = top->getComponent<RectTransform>()) {  // as wide as the canvas, 4:3 screens too
+        rt->anchorMin = {0, 1};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {-12, 70};
+    }
     label(w, top, "Title", Anchor::Left, {18, 0}, {420, 50}, "ANTARKOTA", 40, Style{}.accent, 3);
     label(w, top, "SaldoCaption", Anchor::Right, {-300, 12}, {200, 22}, "SALDO", 15, Style{}.accent, 5);
     mm->Uang = label(w, top, "Uang", Anchor::Right, {-20, -10}, {420, 34}, "", 28, Color::white(), 5);
@@ -99,10 +105,10 @@ void buildMenu(World& w) {
     keys->bind("space", {button(w, g, "Select", Anchor::BottomRight, {-300, 20}, {200, 80}, "PILIH", mm,
                                 "SelectCar", {}, kGrey)});
     keys->bind(
-        "t", {button(w, g, "ToMap", Anchor::BottomLeft, {20, 20}, {200, 70}, "Tujuan (T)", mm, "TombolMap")});
-    keys->bind("o", {button(w, g, "ToSettings", Anchor::BottomLeft, {240, 20}, {200, 70}, "Pilihan (O)", mm,
+        "t", {button(w, g, "ToMap", Anchor::BottomLeft, {20, 20}, {180, 70}, "Tujuan (T)", mm, "TombolMap")});
+    keys->bind("o", {button(w, g, "ToSettings", Anchor::BottomLeft, {210, 20}, {180, 70}, "Pilihan (O)", mm,
                             "TombolSettings", {}, kGrey)});
-    keys->bind("g", {button(w, g, "Livery", Anchor::BottomLeft, {460, 20}, {200, 70}, "Cat Bus (G)", mm,
+    keys->bind("g", {button(w, g, "Livery", Anchor::BottomLeft, {400, 20}, {180, 70}, "Cat Bus (G)", mm,
                             "CariGambarBody", {}, kGrey)});
     keys->bind(
         "p", {button(w, g, "ToAirfield", Anchor::TopRight, {-20, -90}, {300, 60}, "Lapangan Terbang (P)", mm,

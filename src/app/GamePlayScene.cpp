@@ -4,23 +4,30 @@
 #include <memory>
 
 #include "app/BuiltInController.h"
+#include "app/DayClock.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
 #include "app/Hud.h"
 #include "app/StartOnFoot.h"
 #include "app/UiKit.h"
 #include "career/CarManager.h"
+#include "career/CariLampu.h"
+#include "career/Cuaca.h"
 #include "career/GameManager.h"
+#include "career/KontrolHujan.h"
 #include "career/LampuKota.h"
 #include "career/OngkosManager.h"
 #include "career/RouteBuilders.h"
 #include "career/RouteTable.h"
 #include "career/SavedGame.h"
+#include "career/SensorTanda.h"
 #include "content/BusBuilder.h"
 #include "content/MapPictures.h"
 #include "content/WorldBuilder.h"
 #include "controls/CameraController.h"
 #include "controls/ControlPanels.h"
+#include "controls/Setir.h"
+#include "controls/VehicleTombolInput.h"
 #include "controls/VehicleViewConfig.h"
 #include "maps/CamMap.h"
 #include "maps/MapPanelCamera.h"
@@ -235,12 +242,17 @@ private:
 
     void buildManager(World& w) {
         const auto& layout = GameContent::of(w).layout;
-        // Sky and sun.
+        // Sky and sun; the weather holders ride on the sky, which does the weather itself.
         SceneObject* sky = w.createObject("Sky");
         auto* time = sky->addComponent<SkyTime>();
+        sky->addComponent<Cuaca>()->Kucing = sky;
+        sky->addComponent<CariLampu>();
+        sky->addComponent<KontrolHujan>();
         time->sun = world_.sun;
-        time->startHour = 15.5f;
-        time->dayLengthMinutes = 24.0f;
+        const DayStart day =
+            dayclock::fromSettings(SavedGame(w.service<SettingsStore>(), "GamePlay"), dayclock::localHour());
+        time->startHour = day.hour;
+        time->dayLengthMinutes = day.dayLengthMinutes;
 
         // Map cameras and the route map under the world.
         std::shared_ptr<RenderTexture> miniTex, largeTex;
@@ -334,7 +346,8 @@ private:
         // The arrival panel covers the driving controls; the route bonus is paid once, when it
         // first shows, and its button pays the fare.
         auto* finish = hud.PanelFinish->addComponent<OngkosManager>();
-        finish->hiddenAtFinish = {hud.PanelKontrol, hud.PanelTopMenu};
+        finish->hiddenAtFinish = {hud.PanelKontrol, hud.PanelTopMenu, hud.lightsBar, hud.cameraBar,
+                                  hud.boardButton,  hud.leaveButton,  hud.Minimap};
         // Camera buttons.
         uikit::button(w, hud.cameraBar, "ButtonKamera", uikit::Anchor::TopRight, {0, 0}, {140, 48},
                       "Kamera (C)", camera, "NextCameraMode");
@@ -345,6 +358,12 @@ private:
         gm->KontrolSetirKiri = panels.wheel.root;
         gm->KontrolTombol = panels.buttons.root;
         gm->KontrolTilt = panels.tilt.root;
+        // The buses are told their wheel here: looked up by tag it cannot be found while its
+        // panel is hidden (map open, passengers boarding) at the moment a bus is first driven.
+        for (const VehicleEntry& v : vehicleTemplates(w))
+            if (SceneObject* root = v.root.get())
+                for (auto* input : root->getComponentsInChildren<VehicleTombolInput>(true))
+                    input->steeringWheelController = panels.setir;
 
         if (character_) {
             auto* buttons = character_->getComponent<BoardingButtons>();
@@ -361,6 +380,21 @@ private:
         for (const auto& lane : layout.roads.lanes) lanes.push_back({lane.points, lane.next});
         traffic->setLanes(std::move(lanes));
         gm->spawner = traffic;
+
+        // A ring on the road out of the depot that vanishes once the bus drives through it.
+        SceneObject* start = w.createObject("TandaBerangkat");
+        start->transform().setPositionAndRotation(
+            world_.spawnPosition + world_.spawnRotation * Vector3{0, 0, 30}, world_.spawnRotation);
+        auto* gate = start->addComponent<BoxCollider>();
+        gate->setIsTrigger(true);
+        gate->setSize({8.0f, 4.0f, 2.0f});
+        gate->setCenter({0, 2.0f, 0});
+        start->addComponent<SensorTanda>();
+        auto ringLook = Material::create("Lamp", {0.2f, 0.8f, 1.0f, 1.0f}, "start ring");
+        ringLook->emissionColor = {0.1f, 0.5f, 0.8f, 1.0f};
+        SceneObject* ring = w.createObject("Ring", &start->transform());
+        ring->addComponent<MeshRenderer>(MeshBuilder::cylinder(2.5f, 0.1f, 24), ringLook);
+        ring->transform().setLocalPosition({0, 0.06f, 0});
 
         // After the manager's start: the walker takes the tag, the bus waits, frozen.
         SceneObject* startObj = w.createObject("DriveStart");

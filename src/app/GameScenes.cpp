@@ -3,7 +3,10 @@
 #include <mutex>
 
 #include "aircraft_boats/AircraftBoatsTypes.h"
+#include "app/HudArrival.h"
+#include "app/HudDrive.h"
 #include "app/HudKeys.h"
+#include "app/HudPause.h"
 #include "app/OptionsScreen.h"
 #include "app/StartOnFoot.h"
 #include "career/CareerTypes.h"
@@ -14,10 +17,12 @@
 #include "controls/ControlsTypes.h"
 #include "maps/MapTypes.h"
 #include "menu/MenuTypes.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/kits/SkyTime.h"
 #include "platform/kits/TrafficSpawner.h"
 #include "platform/kits/WalkingCharacter.h"
 #include "platform/scene/Reflect.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehiclePhysics.h"
 #include "player/PlayerTypes.h"
 #include "world/WorldTypes.h"
@@ -48,6 +53,22 @@ void registerGameTypes() {
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
         registerComponent<OptionsScreen>("OptionsScreen");
+        registerComponent<HudDrive>("HudDrive")
+            .field("gearSign", &HudDrive::gearSign)
+            .field("beep", &HudDrive::beep)
+            .field("seatedOnly", &HudDrive::seatedOnly);
+        registerComponent<HudPause>("HudPause")
+            .field("panel", &HudPause::panel)
+            .field("manager", &HudPause::manager)
+            .op("Pause", &HudPause::Pause)
+            .op("Lanjut", &HudPause::Lanjut)
+            .op("Menu", &HudPause::Menu)
+            .op("Keluar", &HudPause::Keluar);
+        registerComponent<ArrivalSummary>("ArrivalSummary")
+            .field("TiketFinish", &ArrivalSummary::TiketFinish)
+            .field("PenumpangFinish", &ArrivalSummary::PenumpangFinish)
+            .field("BarangFinish", &ArrivalSummary::BarangFinish)
+            .field("TotalFinish", &ArrivalSummary::TotalFinish);
     });
 }
 

@@ -2,13 +2,18 @@
 // thumbs (pedals right, steering left), so route buttons sit above them and lights along the top.
 #include "app/Hud.h"
 
+#include "app/HudArrival.h"
+#include "app/HudDrive.h"
 #include "app/HudKeys.h"
+#include "app/HudPause.h"
 #include "app/UiKit.h"
 #include "career/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace ak {
@@ -20,7 +25,13 @@ Hud buildHud(World& w, GameManager& gm) {
     h.canvas = canvas(w, "HUD", 0);
 
     // Top bar: balance, fare, menu and map.
+    // The bar spans the canvas whatever its shape (a 4:3 screen makes it narrower than 1280).
     h.PanelTopMenu = panel(w, h.canvas, "PanelTopMenu", Anchor::Top, {0, -6}, {1268, 64});
+    if (auto* rt = h.PanelTopMenu->getComponent<RectTransform>()) {
+        rt->anchorMin = {0, 1};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {-12, 64};
+    }
     label(w, h.PanelTopMenu, "BalanceCaption", Anchor::Left, {16, 12}, {220, 22}, "SALDO", 15, Style{}.accent,
           3);
     h.playerCurrency = label(w, h.PanelTopMenu, "playerCurrency", Anchor::Left, {16, -10}, {260, 30}, "", 24,
@@ -67,19 +78,28 @@ Hud buildHud(World& w, GameManager& gm) {
     h.controlsRoot = fill(w, h.PanelKontrol, "Controls");
 
     // Speed read-out above the pedals' corner.
-    SceneObject* gauge = panel(w, h.PanelKontrol, "Speedo", Anchor::Bottom, {0, 12}, {180, 92});
+    SceneObject* gauge = panel(w, h.PanelKontrol, "Speedo", Anchor::Bottom, {0, 12}, {180, 100});
     h.kecepatan =
-        label(w, gauge, "kecepatan", Anchor::Stretch, {0, -18}, {0, -8}, "    0\n\n", 44, Color::white(), 1);
-    label(w, gauge, "kmh", Anchor::Bottom, {0, 6}, {160, 22}, "km/jam", 16, Style{}.accent, 7);
+        label(w, gauge, "kecepatan", Anchor::Stretch, {0, -6}, {0, -12}, "    0\n\n", 44, Color::white(), 1);
+    label(w, gauge, "kmh", Anchor::Bottom, {0, 4}, {160, 22}, "km/jam", 16, Style{}.accent, 7);
+    // The gear the bus is moving in, beside the number; the beep sounds while it reads R.
+    h.gearSign = label(w, gauge, "GearSign", Anchor::Left, {12, 6}, {34, 40}, "", 30, Style{}.accent, 4);
+    auto* drive = h.canvas->addComponent<HudDrive>();
+    drive->gearSign = h.gearSign;
+    drive->seatedOnly = {h.controlsRoot, gauge};
+    auto* beep = h.canvas->addComponent<AudioSource>();
+    beep->setVolume(0.5f);
+    drive->beep = beep;
 
     // Route buttons: shown by the manager when they make sense.
-    h.ButtonPenumpang = &button(w, h.canvas, "ButtonPenumpang", Anchor::Bottom, {-230, 120}, {200, 60},
+    // Route buttons: top centre, under the lights, clear of the thumbs' corners and the mirrors.
+    h.ButtonPenumpang = &button(w, h.canvas, "ButtonPenumpang", Anchor::Top, {-226, -150}, {200, 60},
                                 "Penumpang", &gm, "PickupPenumpang", {}, kGreen)
                              ->object();
-    h.ButtonPickup = &button(w, h.canvas, "ButtonPickup", Anchor::Bottom, {0, 120}, {200, 60}, "Muat Barang",
+    h.ButtonPickup = &button(w, h.canvas, "ButtonPickup", Anchor::Top, {-20, -150}, {200, 60}, "Muat Barang",
                              &gm, "PickupBarang", {}, kAmber)
                           ->object();
-    h.ButtonPut = &button(w, h.canvas, "ButtonPut", Anchor::Bottom, {230, 120}, {200, 60}, "Bongkar Barang",
+    h.ButtonPut = &button(w, h.canvas, "ButtonPut", Anchor::Top, {201, -150}, {230, 60}, "Bongkar Barang",
                           &gm, "PutBarang", {}, kAmber)
                        ->object();
     h.ButtonPenumpang->setActive(false);
@@ -108,25 +128,33 @@ Hud buildHud(World& w, GameManager& gm) {
                               "Tutup", &gm, "TutupMap", {}, kRed);
     h.PanelMap->setActive(false);
 
-    // Arrival panel.
+    // Arrival panel: the summary writes its lines when it shows.
     h.PanelFinish =
-        panel(w, h.canvas, "PanelFinish", Anchor::Center, {0, 0}, {560, 360}, {0.04f, 0.07f, 0.11f, 0.95f});
-    label(w, h.PanelFinish, "FinishTitle", Anchor::Top, {0, -24}, {520, 50}, "Sampai Tujuan!", 36,
+        panel(w, h.canvas, "PanelFinish", Anchor::Center, {0, 0}, {640, 420}, {0.04f, 0.07f, 0.11f, 0.95f});
+    label(w, h.PanelFinish, "FinishTitle", Anchor::Top, {0, -20}, {600, 50}, "Sampai Tujuan!", 36,
           Style{}.accent, 4);
-    h.TiketFinish = label(w, h.PanelFinish, "TiketFinish", Anchor::Top, {0, -96}, {500, 36}, "", 24);
-    h.PenumpangFinish = label(w, h.PanelFinish, "PenumpangFinish", Anchor::Top, {0, -140}, {500, 36}, "", 24);
-    h.TotalFinish = label(w, h.PanelFinish, "TotalFinish", Anchor::Top, {0, -184}, {500, 36}, "", 24);
+    h.TiketFinish = label(w, h.PanelFinish, "TiketFinish", Anchor::Top, {0, -84}, {600, 34}, "", 22);
+    h.PenumpangFinish = label(w, h.PanelFinish, "PenumpangFinish", Anchor::Top, {0, -124}, {600, 34}, "", 22);
+    h.BarangFinish = label(w, h.PanelFinish, "BarangFinish", Anchor::Top, {0, -164}, {600, 34}, "", 22);
+    h.TotalFinish =
+        label(w, h.PanelFinish, "TotalFinish", Anchor::Top, {0, -212}, {600, 40}, "", 28, Style{}.accent, 4);
+    auto* summary = h.PanelFinish->addComponent<ArrivalSummary>();
+    summary->TiketFinish = h.TiketFinish;
+    summary->PenumpangFinish = h.PenumpangFinish;
+    summary->BarangFinish = h.BarangFinish;
+    summary->TotalFinish = h.TotalFinish;
     Button* finish = button(w, h.PanelFinish, "ButtonFinish", Anchor::Bottom, {0, 28}, {280, 70},
                             "Selesai (F)", &gm, "TotalOngkos", {}, kGreen);
     h.PanelFinish->setActive(false);
 
     // Tutorial, shown once.
-    h.PanelTutorial =
-        panel(w, h.canvas, "PanelTutorial", Anchor::Center, {0, 40}, {760, 250}, {0.04f, 0.07f, 0.11f, 0.9f});
-    label(w, h.PanelTutorial, "TutorialText", Anchor::Stretch, {0, 0}, {-40, -30},
+    // Under the lights on the left, clear of the board button it names and of the route buttons.
+    h.PanelTutorial = panel(w, h.canvas, "PanelTutorial", Anchor::TopLeft, {8, -146}, {580, 190},
+                            {0.04f, 0.07f, 0.11f, 0.9f});
+    label(w, h.PanelTutorial, "TutorialText", Anchor::Stretch, {0, 0}, {-24, -20},
           "Jalan ke bus (W A S D), tekan Naik (E).\nGas dan rem di kanan, setir di kiri.\n"
-          "Berhenti di halte untuk penumpang, muat barang,\nlalu antar ke tujuan. F1: semua tombol.",
-          22, Color::white(), 4);
+          "Berhenti di halte: penumpang, barang,\nlalu antar ke tujuan. F1: semua tombol.",
+          19, Color::white(), 4);
 
     // Help for the keys (F1), off until asked for.
     h.helpPanel =
@@ -136,7 +164,7 @@ Hud buildHud(World& w, GameManager& gm) {
           "E: naik / turun    Return: reset bus    F: selesai    C: kamera\n"
           "L: lampu    J / N: lampu jauh / dekat    Q / R: sein kiri / kanan\n"
           "H: hazard    K: strobo    I: wiper    T: sembunyikan kontrol\n"
-          "P: penumpang    B: muat / bongkar barang    M: peta\nEsc: kembali ke menu    F1: tutup",
+          "P: penumpang    B: muat / bongkar barang    M: peta\nEsc: jeda    F1: tutup",
           20, Color::white(), 0);
     h.helpPanel->setActive(false);
 
@@ -150,6 +178,27 @@ Hud buildHud(World& w, GameManager& gm) {
     keys->bind("p", {h.ButtonPenumpang->getComponent<Button>()});
     keys->bind("b", {h.ButtonPickup->getComponent<Button>(), h.ButtonPut->getComponent<Button>()});
     keys->bind("f", {finish});  // Return already resets the bus
+
+    // Pause (Esc): over everything but the fade, on its own canvas so hiding controls keeps it.
+    // A dimmed full-screen backing takes every click, so nothing under the panel acts while paused.
+    SceneObject* pauseCanvas = canvas(w, "PauseCanvas", 50);
+    SceneObject* pauseRoot =
+        &image(w, pauseCanvas, "Pause", Anchor::Stretch, {0, 0}, {0, 0}, {0, 0, 0, 0.45f})->object();
+    h.PanelPause =
+        panel(w, pauseRoot, "PanelPause", Anchor::Center, {0, 0}, {420, 330}, {0.04f, 0.07f, 0.11f, 0.95f});
+    label(w, h.PanelPause, "PauseTitle", Anchor::Top, {0, -20}, {380, 50}, "Jeda", 36, Style{}.accent, 4);
+    auto* pause = pauseCanvas->addComponent<HudPause>();
+    pause->panel = pauseRoot;
+    pause->manager = &gm;
+    keys->pause = pause;
+    gm.escapePauses = true;
+    button(w, h.PanelPause, "ButtonLanjut", Anchor::Top, {0, -86}, {300, 60}, "Lanjut (Esc)", pause, "Lanjut",
+           {}, kGreen);
+    button(w, h.PanelPause, "ButtonPauseMenu", Anchor::Top, {0, -160}, {300, 60}, "Menu", pause, "Menu", {},
+           kGrey);
+    button(w, h.PanelPause, "ButtonKeluar", Anchor::Top, {0, -234}, {300, 60}, "Keluar", pause, "Keluar", {},
+           kRed);
+    pauseRoot->setActive(false);
 
     // The fade image covers everything, and takes no clicks.
     SceneObject* fadeCanvas = canvas(w, "FadeCanvas", 100);

@@ -29,10 +29,13 @@ struct Hud {
     SceneObject* boardButton = nullptr;
     SceneObject* leaveButton = nullptr;
     SceneObject* helpPanel = nullptr;
+    SceneObject* PanelPause = nullptr;
+    Text* gearSign = nullptr;
     Text* kecepatan = nullptr;
     Text* Tiket = nullptr;
     Text* TiketFinish = nullptr;
     Text* PenumpangFinish = nullptr;
+    Text* BarangFinish = nullptr;
     Text* TotalFinish = nullptr;
     Text* playerCurrency = nullptr;
     CanvasGroup* PanelSembunyi = nullptr;

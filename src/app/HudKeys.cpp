@@ -1,5 +1,7 @@
 #include "app/HudKeys.h"
 
+#include "app/HudPause.h"
+
 #include "platform/input/InputSystem.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -16,6 +18,7 @@ void HudKeys::bind(std::string key, std::vector<Button*> buttons) {
 void HudKeys::update() {
     auto* input = world().system<InputSystem>();
     if (!input) return;
+    if (const HudPause* p = pause.get(); p && p->paused()) return;
     if (helpPanel && input->getKeyDown(helpKey)) helpPanel->setActive(!helpPanel->activeSelf());
     for (const Binding& b : bindings) {
         if (!input->getKeyDown(b.key)) continue;

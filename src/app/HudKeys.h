@@ -11,6 +11,7 @@
 namespace ak {
 
 class Button;
+class HudPause;
 
 class HudKeys : public Component {
 public:
@@ -20,6 +21,8 @@ public:
     };
     std::vector<Binding> bindings;
     Ref<SceneObject> helpPanel;
+    // While this pause holds, the keys wait with the rest of the drive.
+    Ref<HudPause> pause;
     std::string helpKey = "f1";
 
     void bind(std::string key, std::vector<Button*> buttons);

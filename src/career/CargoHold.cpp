@@ -16,7 +16,8 @@ void CargoHold::reflect(TypeBuilder<CargoHold>& t) {
     t.field("loaded", &CargoHold::loaded)
         .field("cargo", &CargoHold::cargo)
         .field("deliveryMarker", &CargoHold::deliveryMarker)
-        .field("putPoint", &CargoHold::putPoint);
+        .field("putPoint", &CargoHold::putPoint)
+        .field("delivered", &CargoHold::delivered);
 }
 
 bool CargoHold::load() {
@@ -63,6 +64,7 @@ bool CargoHold::deliver() {
     }
     startSequence(hideDelivered(deliveryMarker), "hideDelivered");
     loaded = false;
+    ++delivered;
     Keuangan::AddCurrency(kDeliveryPay);
     return true;
 }

@@ -19,6 +19,8 @@ public:
     static constexpr int kDeliveryPay = 300000;
 
     bool loaded = false;
+    // Jobs delivered this drive (each paid kDeliveryPay), for the arrival summary.
+    int delivered = 0;
     // The job on board, taken from PickupManager when it was loaded.
     Ref<SceneObject> cargo;
     Ref<SceneObject> deliveryMarker;

@@ -272,7 +272,8 @@ void GameManager::showSpeed() {
         log_.warning("kecepatan", "GameManager on \"{}\": kecepatan is not set", name());
         return;
     }
-    text->text = format::padded(std::fabs(vp->currentSpeed() * 3.6f)) + "\n\n";
+    // Signed, so that reversing reads as reversing; a crawl that rounds to 0 shows no minus.
+    text->text = format::padded(vp->currentSpeed() * 3.6f) + "\n\n";
 }
 
 void GameManager::copyRouteFlags() {
@@ -346,7 +347,8 @@ void GameManager::GantiScene(const std::string& sceneName) {
 
 void GameManager::Kembali() {
     InputSystem* input = world().system<InputSystem>();
-    if (!input || !input->getKeyDown("escape")) return;
+    if (!input) return;
+    if (!input->getKeyDown("back") && (escapePauses || !input->getKeyDown("escape"))) return;
     if (!world().loadScene(kMenuScene))
         log::error("GameManager: there is no scene \"{}\" to go back to", kMenuScene);
 }

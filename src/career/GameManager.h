@@ -114,6 +114,9 @@ public:
     bool Pickup = false;
     bool Put = false;
     bool driving = false;
+    // Set by a scene with a pause panel: Escape pauses there, and only the device's back key
+    // ("back") leaves at once.
+    bool escapePauses = false;
     Ref<Text> playerCurrency;
     Ref<SceneObject> PanelTutorial;
     Ref<Image> screenFade;

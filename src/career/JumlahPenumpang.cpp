@@ -19,10 +19,13 @@ void JumlahPenumpang::start() {
     SceneObject* holder = world().findWithTag("Manager");
     gameManagera = holder ? holder->getComponent<GameManager>() : nullptr;
     count = 0;
+    seen_.clear();
 }
 
 void JumlahPenumpang::onTriggerEnter(Collider& other) {
-    if (other.compareTag("Flesh")) ++count;
+    if (!other.compareTag("Flesh")) return;
+    ++count;
+    seen_.insert(&other.object());
 }
 
 }  // namespace ak

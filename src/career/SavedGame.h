@@ -43,6 +43,11 @@ public:
     // "Low", "Medium" or "High"; empty is its own level.
     static constexpr TextKey Graphic{"Graphic", ""};
     static constexpr TextKey Traffic{"Traffic", ""};
+    // The hour a drive starts at: "morning" (or empty), "noon", "evening", "night" or "clock"
+    // (the device's own hour).
+    static constexpr TextKey StartTime{"StartTime", ""};
+    // Real minutes a whole game day lasts; absent is the game's default.
+    static constexpr IntKey DayLength{"DayLength", 0};
     // The livery picture's path on the device, for the body and for the glass.
     static constexpr TextKey gambarBody{"gambarBody", ""};
     static constexpr TextKey gambarKaca{"gambarKaca", ""};

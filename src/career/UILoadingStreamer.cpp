@@ -1,5 +1,7 @@
 #include "career/UILoadingStreamer.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/kits/WorldStreamer.h"
 #include "platform/scene/World.h"
@@ -22,13 +24,23 @@ void UILoadingStreamer::update() {
         return;
     }
     if (!progressImg) return;
-    progressImg->fillAmount = 0.0f;
+    // Done is every streamer initialised and at 1, not the float mean reaching 1: twelve
+    // twelfths add up to a hair below 1, and such a screen would never leave.
     const float n = static_cast<float>(streamers.size());
-    for (auto& s : streamers)
-        if (s) progressImg->fillAmount += s->loadingProgress() / n;
+    float mean = 0.0f;
+    bool allIn = true;
+    for (auto& s : streamers) {
+        if (!s) {
+            allIn = false;
+            continue;
+        }
+        mean += s->loadingProgress() / n;
+        if (!s->initialized() || s->loadingProgress() < 1.0f) allIn = false;
+    }
+    progressImg->fillAmount = allIn ? 1.0f : std::min(mean, 1.0f);
     for (auto& s : streamers)
         if (!s || !s->initialized()) return;
-    if (progressImg->fillAmount >= 1.0f) {
+    if (allIn) {
         for (auto& fn : onDone)
             if (fn) fn();
         startSequence(TurnOff());

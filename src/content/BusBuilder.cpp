@@ -226,11 +226,15 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
     const Vector3 headSize{0.42f, 0.2f, 0.03f};
     SceneObject* head = a.child("HeadLamps");
     addMesh(*head, lensMesh({{-hx, y, zf}, {hx, y, zf}}, {headSize, headSize}), {headOff}, false);
+    // The beams shine from above the lenses: from the lamps' own height the light would graze the
+    // road and, by the angle it meets it at, leave it dark a few metres ahead. Aimed to meet the
+    // road about 18 m out (low beam) and 40 m out (high beam).
+    const float beamY = b.y0 + 2.4f;
     SceneObject* beams = a.child("HeadLampLights");
     for (float s : {-1.0f, 1.0f}) {
         SceneObject* l =
-            a.at(s < 0 ? "Left" : "Right", {s * hx, y, b.zf + 0.1f}, beams, Quaternion::euler(4, 0, 0));
-        addLight(*l, LightType::Spot, Color(1.0f, 0.95f, 0.85f), 2.0f, 45.0f, 60.0f);
+            a.at(s < 0 ? "Left" : "Right", {s * hx, beamY, b.zf + 0.3f}, beams, Quaternion::euler(8, 0, 0));
+        addLight(*l, LightType::Spot, Color(1.0f, 0.95f, 0.85f), 4.0f, 60.0f, 70.0f);
     }
     beams->setActive(false);
 
@@ -239,8 +243,8 @@ void addLamps(Assembly& a, const BusShape& b, const SharedMaterials& sm, Materia
     addMesh(*high, lensMesh({{-bx, y, zf}, {bx, y, zf}}, {hbSize, hbSize}), {sm.white}, false);
     for (float s : {-1.0f, 1.0f}) {
         SceneObject* l =
-            a.at(s < 0 ? "Left" : "Right", {s * bx, y, b.zf + 0.1f}, high, Quaternion::euler(1, 0, 0));
-        addLight(*l, LightType::Spot, Color(1.0f, 0.97f, 0.9f), 2.5f, 90.0f, 28.0f);
+            a.at(s < 0 ? "Left" : "Right", {s * bx, beamY, b.zf + 0.3f}, high, Quaternion::euler(3.5f, 0, 0));
+        addLight(*l, LightType::Spot, Color(1.0f, 0.97f, 0.9f), 5.0f, 110.0f, 34.0f);
     }
     high->setActive(false);
 

@@ -170,9 +170,12 @@ TEST_F(DriveScene, VehicleIndexOutsideTheListIsReportedAndNothingIsCreated) {
     EXPECT_EQ(world.faultCount(), 0u);
 }
 
-TEST_F(DriveScene, SpeedTextIsKilometresPerHourRightAlignedInFive) {
-    const std::pair<float, const char*> cases[] = {
-        {-12.5f, "   45\n\n"}, {0.0f, "    0\n\n"}, {27.78f, "  100\n\n"}, {0.1f, "    0\n\n"}};
+TEST_F(DriveScene, SpeedTextIsSignedKilometresPerHourRightAlignedInFive) {
+    const std::pair<float, const char*> cases[] = {{-12.5f, "  -45\n\n"},
+                                                   {0.0f, "    0\n\n"},
+                                                   {27.78f, "  100\n\n"},
+                                                   {0.1f, "    0\n\n"},
+                                                   {-0.1f, "    0\n\n"}};
     build();
     for (const auto& [speed, shown] : cases) {
         bus->getComponent<Rigidbody>()->setVelocity(bus->transform().forward() * speed);
@@ -301,6 +304,18 @@ TEST_F(DriveScene, BackKeyLeavesAtOnceWithoutAFade) {
     frames(3);
     EXPECT_NE(world.activeSceneName(), "GameMenu");
     input->queueEvent(InputEvent::key(InputEvent::Kind::KeyDown, keys::Escape));
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "GameMenu");
+}
+
+TEST_F(DriveScene, WithAPausePanelEscapeStaysAndTheBackKeyStillLeaves) {
+    build();
+    gm->escapePauses = true;
+    frames(3);
+    input->queueEvent(InputEvent::key(InputEvent::Kind::KeyDown, keys::Escape));
+    frames(2);
+    EXPECT_NE(world.activeSceneName(), "GameMenu");
+    input->queueEvent(InputEvent::key(InputEvent::Kind::KeyDown, *keyFromName("back")));
     frames(1);
     EXPECT_EQ(world.activeSceneName(), "GameMenu");
 }

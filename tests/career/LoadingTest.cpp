@@ -58,6 +58,41 @@ TEST(Loading, BarShowsTheMeanAndTurnsOffAfterTheWait) {
     EXPECT_TRUE(b->tilesReadyAt(player->transform().position()));
 }
 
+// Counts of streamers whose shares of the mean add up, in floats, to a hair below 1.
+TEST(Loading, AnyNumberOfStreamersAllInLeavesAfterTheWait) {
+    for (int count : {1, 2, 12, 19, 31}) {
+        World w;
+        SceneObject* screen = w.createObject("Loading");
+        Image* bar = w.createObject("Bar", &screen->transform())->addComponent<Image>();
+        w.createObject("Player")->setTag("Player");
+        SceneObject* tiles = w.createObject("Streamers");
+        std::vector<Ref<WorldStreamer>> streamers;
+        for (int i = 0; i < count; ++i) {
+            auto* s = tiles->addComponent<WorldStreamer>();
+            s->tileSize = 100;
+            s->loadRadius = 60;
+            s->tilesPerFrame = 100;
+            streamers.emplace_back(s);
+        }
+        int done = 0;
+        {
+            World::Batch batch(w);
+            auto* ls = screen->addComponent<UILoadingStreamer>();
+            ls->streamers = streamers;
+            ls->progressImg = bar;
+            ls->waitTime = 0.5f;
+            ls->onDone.push_back([&done] { ++done; });
+        }
+        w.runFrames(3, 0.02);
+        for (auto& s : streamers) ASSERT_TRUE(s->initialized() && s->loadingProgress() == 1.0f) << count;
+        EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f) << count;
+        EXPECT_GT(done, 0) << count;
+        EXPECT_TRUE(screen->activeSelf()) << count << " streamers: it waits before it goes";
+        w.runFrames(30, 0.02);
+        EXPECT_FALSE(screen->activeSelf()) << count << " streamers all at 1 never left";
+    }
+}
+
 TEST(Loading, WithoutStreamersItLogsAndNeverTurnsOff) {
     log::Capture cap;
     World w;

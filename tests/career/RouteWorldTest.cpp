@@ -126,6 +126,11 @@ TEST_F(RouteWorld, PassengerCounterCountsEveryEntryOfFleshFromZero) {
     }
     moveTo(crate, {0, 0, 0});
     EXPECT_EQ(counter->count, 2);
+    EXPECT_EQ(counter->people(), 1) << "the same walker twice is one passenger";
+    SceneObject* second = mover("Walker2", "Flesh");
+    moveTo(second, {0, 0, 0});
+    EXPECT_EQ(counter->count, 3);
+    EXPECT_EQ(counter->people(), 2);
 }
 
 TEST_F(RouteWorld, BusKeepsItsArrivalOnceItReachedTheFinish) {

@@ -3,6 +3,7 @@
 // the start, and every filter on a loop is run round it twice.
 #include "platform/audio/Synth.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -208,6 +209,20 @@ std::shared_ptr<AudioClip> indicatorTick() {
     return finish("indicatorTick", std::move(x));
 }
 
+std::shared_ptr<AudioClip> reversingBeep() {
+    // Half a second of a 1 kHz tone with a little of its third, half a second of silence; each
+    // beep eases in and out so the loop never clicks.
+    const size_t n = samplesOf(1.0), on = samplesOf(0.5), edge = samplesOf(0.01);
+    std::vector<float> x(n, 0.0f);
+    for (size_t i = 0; i < on; ++i) {
+        const double t = double(i) / kRate;
+        const double env = std::min({1.0, double(i) / double(edge), double(on - i) / double(edge)});
+        x[i] = static_cast<float>(env * (0.8 * sine(1000, t) + 0.15 * sine(3000, t)));
+    }
+    normalise(x, 0.7);
+    return finish("reversingBeep", std::move(x));
+}
+
 std::shared_ptr<AudioClip> wiper() {
     const double L = 1.25;
     const size_t n = samplesOf(L);
@@ -378,6 +393,7 @@ const std::vector<Entry>& catalogue() {
         {"hydraulics", &hydraulics, true},
         {"helicopterRotor", &helicopterRotor, true},
         {"boatMotor", &boatMotor, true},
+        {"reversingBeep", &reversingBeep, true},
         {"doorOpen", &doorOpen, false},
         {"doorClose", &doorClose, false},
         {"buttonClick", &buttonClick, false},

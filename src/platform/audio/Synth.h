@@ -23,6 +23,7 @@ std::shared_ptr<AudioClip> wiper();            // one out-and-back sweep: motor 
 std::shared_ptr<AudioClip> hydraulics();       // pump whine and pulses under the hiss of oil, 1 s
 std::shared_ptr<AudioClip> helicopterRotor();  // blade thump at 20 Hz over turbine whine, 1 s
 std::shared_ptr<AudioClip> boatMotor();        // inboard at cruise with exhaust burble and water, 1 s
+std::shared_ptr<AudioClip> reversingBeep();    // a reversing warning: 0.5 s of 1 kHz, 0.5 s silence
 
 // One-shots.
 std::shared_ptr<AudioClip> doorOpen();       // handle, latch release, swing, stop

@@ -101,6 +101,7 @@ void SkyTime::apply() {
         RenderSettings& rs = r->settings();
         if (Light* s = sun.get()) rs.sun = Ref<Light>(s);
         rs.ambientIntensity = math::lerp(nightAmbient, 1.0f, day);
+        rs.moonlight = moonlight;
     }
 }
 
@@ -110,7 +111,8 @@ void SkyTime::reflect(TypeBuilder<SkyTime>& t) {
         .field("sun", &SkyTime::sun)
         .field("sunIntensity", &SkyTime::sunIntensity)
         .field("sunTilt", &SkyTime::sunTilt)
-        .field("nightAmbient", &SkyTime::nightAmbient);
+        .field("nightAmbient", &SkyTime::nightAmbient)
+        .field("moonlight", &SkyTime::moonlight);
 }
 
 void registerSkyTypes() {

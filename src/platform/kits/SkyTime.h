@@ -22,6 +22,7 @@ public:
     float sunIntensity = 1.1f;       // at noon
     float sunTilt = 20.0f;           // degrees the noon sun stands from the zenith, toward the south
     float nightAmbient = 1.8f;       // ambient strength at full night; the sky's own colours go dark
+    Color moonlight{0.10f, 0.12f, 0.17f};  // added from above at full night; black for a moonless one
 
     // 0 up to (not including) 24.
     float hourOfDay() const { return static_cast<float>(hours_); }

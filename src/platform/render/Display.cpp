@@ -324,4 +324,17 @@ bool Display::saveFrame(const std::string& path) const {
     return true;
 }
 
+float Display::dpi() const {
+    constexpr float kDesktopDpi = 96.0f;
+    if (!window_) return kDesktopDpi;
+    const int index = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
+    float diagonal = 0.0f;
+    if (index < 0 || SDL_GetDisplayDPI(index, &diagonal, nullptr, nullptr) != 0 || !(diagonal > 1.0f) ||
+        diagonal > 2000.0f) {
+        log::message("Display: the system gives no screen density; taking {} dpi", kDesktopDpi);
+        return kDesktopDpi;
+    }
+    return diagonal;
+}
+
 }  // namespace ak

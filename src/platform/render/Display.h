@@ -44,6 +44,9 @@ public:
     const DisplayOptions& options() const { return options_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Dots per inch of the screen the window is on (the diagonal figure SDL reports); 96 without
+    // a window or when the system does not say.
+    float dpi() const;
 
     // Handles window events itself (resize, focus, minimise, close, context reset) and hands every
     // event, those included, to fn. False once the user asked to quit.

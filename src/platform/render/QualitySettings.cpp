@@ -1,6 +1,6 @@
 // The four quality levels. Shadow distance grows with resolution so texel size stays near
-// 10 cm, which keeps a bus's shadow crisp without costing the software rasteriser much; only the
-// highest level pays for filtered (soft) edges.
+// 10 cm, which keeps a bus's shadow crisp without costing the software rasteriser much; Good and
+// High filter the edges (the map's four nearest depth tests blended), so they show no stair steps.
 #include "platform/render/QualitySettings.h"
 
 #include "platform/core/Math.h"
@@ -11,7 +11,7 @@ const std::vector<QualityLevel>& QualitySettings::levels() {
     static const std::vector<QualityLevel> l = {
         {"Low", 0, 0, 0.0f, false},
         {"Medium", 1, 512, 40.0f, false},
-        {"Good", 2, 1024, 70.0f, false},
+        {"Good", 2, 1024, 70.0f, true},
         {"High", 4, 2048, 120.0f, true},
     };
     return l;

@@ -21,6 +21,9 @@ struct RenderSettings {
     Color ambientSky{0.55f, 0.62f, 0.75f};
     Color ambientGround{0.30f, 0.28f, 0.25f};
     float ambientIntensity = 1.0f;
+    // Sky mode: moonlight added to the sky's light as the sun's daylight goes, strongest from
+    // above, so that a night road still shows its shape. Black: none.
+    Color moonlight = Color::black();
     bool fog = true;
     FogMode fogMode = FogMode::Linear;
     // True: the fog takes the sky's horizon colour, so far hills melt into the sky.

@@ -242,6 +242,10 @@ void RenderSystem::prepareFrameLighting() {
         L.ambientSky = Color::lerp(sky.zenith, sky.horizon, 0.35f) * (0.65f * ai);
         L.ambientEquator = sky.horizon * (0.55f * ai);
         L.ambientGround = sky.ground * (0.6f * ai);
+        const float night = 1.0f - sky.daylight;
+        L.ambientSky = L.ambientSky + settings_.moonlight * night;
+        L.ambientEquator = L.ambientEquator + settings_.moonlight * (0.55f * night);
+        L.ambientGround = L.ambientGround + settings_.moonlight * (0.15f * night);
     } else {
         L.ambientSky = L.ambientEquator = settings_.ambientSky * ai;
         L.ambientGround = settings_.ambientGround * ai;

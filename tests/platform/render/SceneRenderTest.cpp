@@ -1,6 +1,8 @@
 // Tiny scenes drawn off-screen on the software rasteriser and checked on their pixels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "RenderFixture.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
@@ -130,6 +132,45 @@ TEST_F(SceneRender, ShadowDarkensTheGroundUnderABox) {
         }
     }
     EXPECT_LT(shaded, lit * 7 / 10) << "shadow " << shaded << " sun " << lit;
+}
+
+// A soft sun on Good filters the shadow's edge: along it lie pixels between shade and sun that a
+// hard sun's stair steps do not have.
+TEST_F(SceneRender, SoftShadowEdgesAreFilteredOnGood) {
+    display->resize(640, 480);
+    auto between = [&](LightShadows kind) {
+        // A world of its own for each sun: the shadow map is made for the light it serves.
+        world = std::make_unique<World>();
+        renderer = &world->addSystem(std::make_unique<RenderSystem>(*world, display));
+        renderer->settings().fog = false;
+        renderer->quality().setLevel(2);
+        Camera* cam = addCamera({0, 12, 0}, {90, 0, 0})->getComponent<Camera>();
+        SceneObject* ground = world->createObject("Ground");
+        ground->addComponent<MeshRenderer>(MeshBuilder::plane(60, 60),
+                                           Material::create("Lit", Color(0.8f, 0.8f, 0.8f)));
+        // Turned so that its edges cross the map's texels at a slant, where steps would show.
+        addBox({0, 3, 0}, {3, 0.5f, 3}, Color::red())->transform().setRotation(Quaternion::euler(0, 20, 0));
+        addSun({60, 0, 0}, 1.0f, kind);
+        frame();
+        const int shade = brightness(pixelAt(*cam, {0, 0, 2.6f})),
+                  light = brightness(pixelAt(*cam, {0, 0, -5}));
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Rgba c = pixel(x, y);
+                if (isRed(c)) continue;
+                const int b = brightness(c);
+                if (b > shade + 20 && b < light - 20) ++n;
+            }
+        std::printf("[ shadow ] %s: shade %d, sun %d, %d pixels between\n",
+                    kind == LightShadows::Soft ? "soft" : "hard", shade, light, n);
+        return n;
+    };
+    const int hard = between(LightShadows::Hard);
+    const int soft = between(LightShadows::Soft);
+    save("soft-shadow");
+    EXPECT_GT(soft, 40) << "hard " << hard;
+    EXPECT_GT(soft, 2 * hard + 10) << "hard " << hard;
 }
 
 TEST_F(SceneRender, MissingOrBrokenTextureGivesThePlaceholderAndALogLine) {
