@@ -6,6 +6,7 @@
 #include "app/OptionKeys.h"
 #include "app/Translations.h"
 #include "app/UiKit.h"
+#include "career/SavedGame.h"
 #include "menu/MenuManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -54,6 +55,7 @@ void OptionsScreen::reflect(TypeBuilder<OptionsScreen>& t) {
         .opArg("SetFullscreen", &OptionsScreen::SetFullscreen)
         .opArg("SetFrameCap", &OptionsScreen::SetFrameCap)
         .opArg("SetLanguage", &OptionsScreen::SetLanguage)
+        .opArg("SetStartTime", &OptionsScreen::SetStartTime)
         .opArg("MasterVolume", &OptionsScreen::MasterVolume)
         .opArg("EffectsVolume", &OptionsScreen::EffectsVolume)
         .opArg("CaptureKey", &OptionsScreen::CaptureKey)
@@ -90,6 +92,7 @@ std::string OptionsScreen::current(const std::string& what) const {
     // medium 10 vehicles; graphics take quality 2, which no button gives, so none is lit.
     if (v.empty() && what == "Setir") return "Kiri";
     if (v.empty() && what == "Traffic") return "Medium";
+    if (v.empty() && what == "StartTime") return "morning";
     return v;
 }
 
@@ -192,6 +195,11 @@ void OptionsScreen::SetLanguage(std::string code) {
     // Every label is made in its language: the menu is built again, with this screen open.
     if (auto* desk = world().service<DesktopOptions>()) desk->reopenOptions = true;
     world().loadScene(world().activeSceneName());
+}
+
+void OptionsScreen::SetStartTime(std::string when) {
+    if (auto* s = world().service<SettingsStore>()) SavedGame(s, "Options").set(SavedGame::StartTime, when);
+    click();
 }
 
 void OptionsScreen::MasterVolume(int step) {
@@ -354,6 +362,12 @@ OptionsScreen* buildOptionsScreen(World& w, SceneObject* set, MenuManager* mm) {
     b.caption("Pad", kColumnX[1], -86, kCaptionW, N_("Pengendali"));
     screen->padText = label(w, set, "PadName", Anchor::Center, {kColumnX[1] + kCaptionW + kGap + 189, -86},
                             {378, kRowH}, "", 20, Style{}.accent, 3);
+    b.choices(1, -150, "StartTime", N_("Mulai"),
+              Items{{N_("Pagi"), "SetStartTime", Value(std::string("morning")), "morning"},
+                    {N_("Siang"), "SetStartTime", Value(std::string("noon")), "noon"},
+                    {N_("Sore"), "SetStartTime", Value(std::string("evening")), "evening"},
+                    {N_("Malam"), "SetStartTime", Value(std::string("night")), "night"}},
+              screen, 88);
     b.caption("Keys", kColumnX[0], -150, kCaptionW, N_("Tombol keyboard"));
     b.cell("ShowKeys", kColumnX[0] + kCaptionW + kGap, -150, 2 * kCellW + kGap, N_("Atur tombol"), screen,
            "ShowKeys");

@@ -52,6 +52,8 @@ public:
     void SetFullscreen(int on);
     void SetFrameCap(int fps);
     void SetLanguage(std::string code);
+    // The hour a drive starts at: morning, noon, evening or night.
+    void SetStartTime(std::string when);
     void MasterVolume(int step);
     void EffectsVolume(int step);
     void ShowKeys();
