@@ -9,6 +9,7 @@
 
 #include "app/AirfieldTour.h"
 #include "app/GameScenes.h"
+#include "app/HeliTour.h"
 #include "career/BusLights.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
@@ -474,23 +475,31 @@ struct Autoplay::Impl {
 
 Autoplay::Autoplay(World& world, std::string route) : impl_(std::make_unique<Impl>(world, std::move(route))) {
     if (impl_->route == AirfieldTour::kName) airfield_ = std::make_unique<AirfieldTour>(world);
+    if (impl_->route == HeliTour::kName) heli_ = std::make_unique<HeliTour>(world);
 }
 Autoplay::~Autoplay() = default;
 
 Autoplay::State Autoplay::step(double dt) {
     if (airfield_) airfield_->print = print;
     if (airfield_) return static_cast<State>(airfield_->step(dt));
+    if (heli_) {
+        heli_->print = print;
+        return static_cast<State>(heli_->step(dt));
+    }
     impl_->print = print;
     impl_->step(dt);
     return impl_->state;
 }
 Autoplay::State Autoplay::state() const {
+    if (heli_) return static_cast<State>(heli_->state());
     return airfield_ ? static_cast<State>(airfield_->state()) : impl_->state;
 }
 const std::string& Autoplay::failure() const {
+    if (heli_) return heli_->failure();
     return airfield_ ? airfield_->failure() : impl_->failure;
 }
 const std::vector<std::string>& Autoplay::lines() const {
+    if (heli_) return heli_->lines();
     return airfield_ ? airfield_->lines() : impl_->lines;
 }
 

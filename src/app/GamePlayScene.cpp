@@ -6,6 +6,8 @@
 #include "app/BuiltInController.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
+#include "app/HeliPanel.h"
+#include "app/Helipad.h"
 #include "app/Hud.h"
 #include "app/StartOnFoot.h"
 #include "app/UiKit.h"
@@ -311,6 +313,15 @@ private:
         gm->KontrolSetirKiri = panels.wheel.root;
         gm->KontrolTombol = panels.buttons.root;
         gm->KontrolTilt = panels.tilt.root;
+
+        // The helipad by the depot; a flown helicopter swaps the bus's controls for its own.
+        HeliControls heliControls = buildHeliControls(w, hud.PanelKontrol, hud.canvas);
+        buildHelipad(w, layout, heliControls.crashPanel);
+        auto* panelSwitch = hud.canvas->addComponent<VehiclePanelSwitch>();
+        panelSwitch->entries.push_back({"HeliController", heliControls.panel});
+        for (SceneObject* o :
+             {hud.controlsRoot, hud.lightsBar, hud.ButtonPenumpang, hud.ButtonPickup, hud.ButtonPut})
+            panelSwitch->busOnly.emplace_back(o);
 
         if (character_) {
             auto* buttons = character_->getComponent<BoardingButtons>();

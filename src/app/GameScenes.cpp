@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "aircraft_boats/AircraftBoatsTypes.h"
+#include "app/HeliPanel.h"
 #include "app/HudKeys.h"
 #include "app/OptionsScreen.h"
 #include "app/StartOnFoot.h"
@@ -48,6 +49,8 @@ void registerGameTypes() {
         registerComponent<StartOnFoot>("StartOnFoot").field("character", &StartOnFoot::character);
         registerComponent<HudKeys>("HudKeys").field("helpPanel", &HudKeys::helpPanel);
         registerComponent<OptionsScreen>("OptionsScreen");
+        registerComponent<HeliPanel>("HeliPanel");
+        registerComponent<VehiclePanelSwitch>("VehiclePanelSwitch");
     });
 }
 
