@@ -254,6 +254,7 @@ struct HeliTour::Impl {
         enter(Phase::Walk, 90);
     }
     float yaw = 0, lift = 0;
+    bool controlsBefore = false;
 
     void walk() {
         auto* rec = heli->object().getComponent<HelicopterComponents>();
@@ -261,6 +262,7 @@ struct HeliTour::Impl {
         // The walker starts beside the bus's door: the button shows there too.
         if (shown("ButtonNaik") && flat(handle - walker->transform().position()) < 3.0f) {
             stickH = stickV = 0;
+            controlsBefore = shown("Controls") != nullptr;
             press("ButtonNaik");
             sayf("at the helicopter's door: pressed the board button");
             enter(Phase::Boarding, 60);
@@ -370,7 +372,8 @@ struct HeliTour::Impl {
     void getOut() {
         if (dv->gettingOnHelicopter || world.findWithTag("Player") != walker) return;
         if (!body->isKinematic() || heli->enabled()) return fail("the parked helicopter is not held");
-        if (shown("PanelHelikopter")) return fail("the helicopter's panel still shows on foot");
+        if (shown("PanelHelikopter") || (shown("Controls") != nullptr) != controlsBefore)
+            return fail("on foot again, the panels are not as they were before boarding");
         sayf("got out: the walker stands %.1f m from the helicopter, which is parked",
              flat(walker->transform().position() - body->position()));
         release();
