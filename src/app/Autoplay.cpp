@@ -10,6 +10,7 @@
 #include "app/AirfieldTour.h"
 #include "app/GameScenes.h"
 #include "app/HeliTour.h"
+#include "app/TourSteps.h"
 #include "career/BusLights.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
@@ -18,10 +19,8 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Button.h"
 #include "player/CarComponents.h"
 #include "player/DriveVehicle.h"
 
@@ -114,17 +113,8 @@ struct Autoplay::Impl {
         axJump = input->driveAxis("Jump", [this] { return handbrake; });
     }
 
-    SceneObject* shown(const std::string& name) const {
-        SceneObject* o = world.find(name);
-        return o && o->activeInHierarchy() ? o : nullptr;
-    }
-    bool press(const std::string& name) {
-        SceneObject* o = shown(name);
-        Button* b = o ? o->getComponent<Button>() : nullptr;
-        if (!b) return false;
-        b->click();
-        return true;
-    }
+    SceneObject* shown(const std::string& name) const { return shownObject(world, name); }
+    bool press(const std::string& name) { return pressButton(world, name); }
 
     void step(double dt) {
         if (state != State::Running) return;
@@ -272,17 +262,7 @@ struct Autoplay::Impl {
             stickH = stickV = 0;
             return;
         }
-        Quaternion view = Quaternion::identity();
-        if (Camera* cam = Camera::main(world)) view = cam->transform().rotation();
-        Vector3 f = view * Vector3::forward();
-        f.y = 0;
-        Vector3 r = view * Vector3::right();
-        r.y = 0;
-        float fl = flatLength(f), rl = flatLength(r);
-        if (fl < 1e-3f || rl < 1e-3f) return;
-        const float gain = std::min(1.0f, d / 1.5f + 0.3f);
-        stickV = gain * (to.x * f.x + to.z * f.z) / (d * fl);
-        stickH = gain * (to.x * r.x + to.z * r.z) / (d * rl);
+        walkStick(world, to, stickH, stickV);
     }
 
     void boarding() {

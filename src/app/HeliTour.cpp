@@ -10,14 +10,13 @@
 
 #include "aircraft_boats/HeliController.h"
 #include "app/HeliPanel.h"
+#include "app/TourSteps.h"
 #include "career/GameManager.h"
 #include "menu/MenuManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Button.h"
 #include "player/DriveVehicle.h"
 #include "player/HelicopterComponents.h"
 
@@ -38,7 +37,7 @@ float wrap(float a) {
 }
 }  // namespace
 
-struct HeliTour::Impl {
+struct HeliTour::Impl : TourLog {
     enum class Phase {
         Menu,
         Loading,
@@ -55,10 +54,7 @@ struct HeliTour::Impl {
     };
     World& world;
     State state = State::Running;
-    std::string failure;
-    std::vector<std::string> lines;
-    bool print = true;
-    double time = 0, phaseStart = 0, phaseBudget = 0, subStart = 0;
+    double phaseStart = 0, phaseBudget = 0;
     Phase phase = Phase::Menu;
 
     SceneObject* walker = nullptr;
@@ -76,27 +72,14 @@ struct HeliTour::Impl {
 
     explicit Impl(World& w) : world(w) {}
 
-    void say(const std::string& what) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "[%8.2f s] ", time);
-        lines.push_back(buf + what);
-        if (print) std::printf("%s\n", lines.back().c_str()), std::fflush(stdout);
-    }
-    template <typename... A>
-    void sayf(const char* f, A... a) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, f, a...);
-        say(buf);
-    }
     void fail(const std::string& why) {
-        failure = why;
         state = State::Failed;
-        say("FAILED: " + why);
+        failed(why);
         release();
     }
     void enter(Phase p, double budget) {
         phase = p;
-        phaseStart = subStart = time;
+        phaseStart = time;
         phaseBudget = budget;
     }
     void release() {
@@ -104,17 +87,8 @@ struct HeliTour::Impl {
         axH.reset();
         axV.reset();
     }
-    SceneObject* shown(const std::string& name) const {
-        SceneObject* o = world.find(name);
-        return o && o->activeInHierarchy() ? o : nullptr;
-    }
-    bool press(const std::string& name) {
-        SceneObject* o = shown(name);
-        Button* b = o ? o->getComponent<Button>() : nullptr;
-        if (!b) return false;
-        b->click();
-        return true;
-    }
+    SceneObject* shown(const std::string& name) const { return shownObject(world, name); }
+    bool press(const std::string& name) { return pressButton(world, name); }
     // A finger on one tilt button, or none.
     void holdTilt(int which) {
         if (which == tilt || !panel) return;
@@ -264,7 +238,7 @@ struct HeliTour::Impl {
             stickH = stickV = 0;
             controlsBefore = shown("Controls") != nullptr;
             press("ButtonNaik");
-            sayf("at the helicopter's door: pressed the board button");
+            say("at the helicopter's door: pressed the board button");
             enter(Phase::Boarding, 60);
             return;
         }
@@ -275,15 +249,7 @@ struct HeliTour::Impl {
             stickH = stickV = 0;
             return;
         }
-        Quaternion view = Quaternion::identity();
-        if (Camera* cam = Camera::main(world)) view = cam->transform().rotation();
-        Vector3 f = view * Vector3::forward(), r = view * Vector3::right();
-        f.y = r.y = 0;
-        const float fl = flat(f), rl = flat(r);
-        if (fl < 1e-3f || rl < 1e-3f) return;
-        const float gain = std::min(1.0f, d / 1.5f + 0.3f);
-        stickV = gain * (to.x * f.x + to.z * f.z) / (d * fl);
-        stickH = gain * (to.x * r.x + to.z * r.z) / (d * rl);
+        if (!walkStick(world, to, stickH, stickV)) stickH = stickV = 0;
     }
 
     void boarding() {
