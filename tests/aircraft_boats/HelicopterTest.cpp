@@ -57,6 +57,8 @@ struct HeliWorld : AircraftWorld {
 TEST_F(HeliWorld, ClimbFromRestRaisesTheForceAndLiftStartsTheStepAfterItPassesTheTakeOffForce) {
     makeHeli();
     heli->_lastPos = root->transform().position();
+    step(10);
+    EXPECT_EQ(heli->CurEngineForce, 0.0f) << "on the ground the engine does not spin up by itself";
     vertical = 1.0f;
     const float perStep = (0.8f * kMax - 0.6f) * kDt;
     int liftSteps = 0;
@@ -124,6 +126,7 @@ TEST_F(HeliWorld, AxesAreTestedExactly) {
         float horizontal, vertical;
         float yawTarget, yawRate;  // ω.y is pulled toward the target by this fraction of the step
         float lift;                // upward acceleration, m/s²
+        float sunk = 0.0f;         // m the helicopter is below where the last step left it
     };
     const float climbLift = 0.8f * (0.8f * kMax + 0.8f * kMax * kDt - 0.6f * kDt) / kMass;
     const Case cases[] = {
@@ -132,11 +135,13 @@ TEST_F(HeliWorld, AxesAreTestedExactly) {
         {0.0f, 0.0f, 0.0f, 2.0f * kDt, 9.75f},
         {0.5f, 0.5f, 0.5f, 0.0f, 9.75f},  // neither yaw nor climb: hover
         {-0.5f, 1.0f, 0.5f, 0.0f, climbLift},
+        {0.0f, 1.0f, 0.0f, 2.0f * kDt, climbLift + 5000.0f * 0.1f / kMass, 0.1f},  // a sinking climb
+        {0.0f, 0.0f, 0.0f, 2.0f * kDt, 9.75f, 0.1f},                               // hovering: no gain
     };
     for (const Case& c : cases) {
         makeHeli();
         heli->CurEngineForce = 0.8f * kMax;
-        heli->_lastPos = root->transform().position();
+        heli->_lastPos = root->transform().position() + Vector3{0, c.sunk, 0};
         horizontal = c.horizontal;
         vertical = c.vertical;
         rb->setAngularVelocity({0, 0.5f, 0});
@@ -264,11 +269,14 @@ TEST_F(RotorWorld, StrikeSpinFollowsTheStruckBodysMass) {
     }
 }
 
-TEST_F(RotorWorld, AStrikeBrakesOnlyAStrongEngine) {
+TEST_F(RotorWorld, AStrikeSpinsTheHelicopterAndBrakesOnlyAStrongEngine) {
     makeRotor(1.0f);
+    rb->setKinematic(false);  // free to be spun
     step();
     strike(0.0f);
     step(60);
+    // Spun about the world vertical, against the sense of a positive strike force.
+    EXPECT_LT(rb->angularVelocity().y, -0.05f);
     EXPECT_LE(heli->CurEngineForce, 0.75f * kMax);
     EXPECT_GT(heli->CurEngineForce, 0.75f * kMax - 0.6f * kMax * kDt);
 }
