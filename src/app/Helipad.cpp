@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "aircraft_boats/HeliController.h"
 #include "aircraft_boats/HeliPropeller.h"
@@ -20,6 +21,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "player/HelicopterComponents.h"
@@ -61,6 +63,26 @@ void collider(SceneObject* o, const Vector3& centre, const Vector3& size, bool t
     box->setIsTrigger(trigger);
 }
 
+// The blur disc's picture: the blades' sweep, faint near the hub, densest toward the tips, soft at
+// the rim. The rotor sets the material's colour (its alpha follows the engine); this keeps the disc
+// from reading as a solid plate.
+std::shared_ptr<Texture> blurPicture() {
+    constexpr int n = 64;
+    std::vector<uint8_t> rgba(n * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = r > 1.0f ? 0.0f
+                                     : 0.38f * std::clamp((r - 0.08f) / 0.6f, 0.0f, 1.0f) *
+                                           std::clamp((1.0f - r) / 0.08f, 0.0f, 1.0f);
+            uint8_t* p = &rgba[(y * n + x) * 4];
+            p[0] = p[1] = p[2] = 200;
+            p[3] = static_cast<uint8_t>(a * 255.0f);
+        }
+    return Texture::fromPixels(n, n, rgba, "Rotor blur");
+}
+
 // A rotor: the strike volume is the blades' disc, kept clear of the helicopter's own colliders.
 HeliPropeller* rotor(World& w, SceneObject* heli, const std::string& name, HeliPropeller::Type type,
                      const Vector3& at, const Quaternion& rot, float radius, int blades, MaterialPtr bladeMat,
@@ -84,7 +106,7 @@ HeliPropeller* rotor(World& w, SceneObject* heli, const std::string& name, HeliP
     auto blurMat = Material::create("Unlit", {1, 1, 1, 0}, name + " blur");
     blurMat->blend = BlendMode::Transparent;
     blurMat->doubleSided = true;
-    blurMat->color = {0.75f, 0.75f, 0.78f, 0.0f};
+    blurMat->mainTexture = blurPicture();
     shape(blur, MeshBuilder::cylinder(radius, 0.02f, 24), blurMat);
     SceneObject* fx = child(w, r, "Sparks", {});
     auto* sparks = fx->addComponent<ParticleSystem>();
