@@ -4,6 +4,8 @@
 #include "aircraft_boats/AircraftWheels.h"
 #include "aircraft_boats/AviationControl.h"
 #include "aircraft_boats/FlightReadout.h"
+#include "aircraft_boats/HeliController.h"
+#include "aircraft_boats/HeliPropeller.h"
 #include "aircraft_boats/PropellerSpin.h"
 #include "aircraft_boats/RollStability.h"
 #include "aircraft_boats/ThrottleKeys.h"
@@ -18,6 +20,9 @@ void registerAircraftBoatsTypes() {
     registerComponent<PropellerSpin>("PropellerSpin");
     registerComponent<FlightReadout>("FlightReadout");
     registerComponent<ThrottleKeys>("ThrottleKeys");
+    registerComponent<HeliController>("HeliController");
+    registerComponent<HeliPropeller>("HeliPropeller");
+    registerComponent<HeliSounds>("HeliSounds");
 }
 
 }  // namespace ak

@@ -9,13 +9,13 @@
 
 #include "aircraft_boats/AviationControl.h"
 #include "app/AirfieldSite.h"
+#include "app/TourSteps.h"
 #include "menu/MenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 
 namespace ak::app {
@@ -35,14 +35,11 @@ float wrap(float a) {
 }
 }  // namespace
 
-struct AirfieldTour::Impl {
+struct AirfieldTour::Impl : TourLog {
     enum class Phase { Menu, Loading, TakeOff, Climb, Outbound, Turn, Approach, Landing, Rollout, Over };
     World& world;
     State state = State::Running;
-    std::string failure;
-    std::vector<std::string> lines;
-    bool print = true;
-    double time = 0, phaseStart = 0, phaseBudget = 0;
+    double phaseStart = 0, phaseBudget = 0;
     Phase phase = Phase::Menu;
 
     AirfieldSite site;
@@ -57,22 +54,9 @@ struct AirfieldTour::Impl {
 
     explicit Impl(World& w) : world(w) {}
 
-    void say(const std::string& what) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "[%8.2f s] ", time);
-        lines.push_back(buf + what);
-        if (print) std::printf("%s\n", lines.back().c_str()), std::fflush(stdout);
-    }
-    template <typename... A>
-    void sayf(const char* f, A... a) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, f, a...);
-        say(buf);
-    }
     void fail(const std::string& why) {
-        failure = why;
         state = State::Failed;
-        say("FAILED: " + why);
+        failed(why);
         release();
     }
     void enter(Phase p, double budget) {
@@ -200,10 +184,7 @@ struct AirfieldTour::Impl {
     void menu() {
         if (phaseBudget == 0) phaseBudget = 30;
         if (!world.findObjectOfType<MenuManager>() || time - phaseStart < 0.5) return;
-        SceneObject* o = world.find("ToAirfield");
-        Button* b = o && o->activeInHierarchy() ? o->getComponent<Button>() : nullptr;
-        if (!b) return fail("the garage shows no Lapangan Terbang button");
-        b->click();
+        if (!pressButton(world, "ToAirfield")) return fail("the garage shows no Lapangan Terbang button");
         say("pressed Lapangan Terbang in the garage");
         enter(Phase::Loading, 60);
     }

@@ -9,7 +9,9 @@
 
 #include "app/AirfieldTour.h"
 #include "app/GameScenes.h"
+#include "app/HeliTour.h"
 #include "app/NpcTour.h"
+#include "app/TourSteps.h"
 #include "career/BusLights.h"
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
@@ -20,7 +22,6 @@
 #include "platform/input/Keys.h"
 #include "platform/kits/SkyTime.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -131,17 +132,8 @@ struct Autoplay::Impl {
         axJump = input->driveAxis("Jump", [this] { return handbrake; });
     }
 
-    SceneObject* shown(const std::string& name) const {
-        SceneObject* o = world.find(name);
-        return o && o->activeInHierarchy() ? o : nullptr;
-    }
-    bool press(const std::string& name) {
-        SceneObject* o = shown(name);
-        Button* b = o ? o->getComponent<Button>() : nullptr;
-        if (!b) return false;
-        b->click();
-        return true;
-    }
+    SceneObject* shown(const std::string& name) const { return shownObject(world, name); }
+    bool press(const std::string& name) { return pressButton(world, name); }
 
     void step(double dt) {
         if (state != State::Running) return;
@@ -313,17 +305,7 @@ struct Autoplay::Impl {
             stickH = stickV = 0;
             return;
         }
-        Quaternion view = Quaternion::identity();
-        if (Camera* cam = Camera::main(world)) view = cam->transform().rotation();
-        Vector3 f = view * Vector3::forward();
-        f.y = 0;
-        Vector3 r = view * Vector3::right();
-        r.y = 0;
-        float fl = flatLength(f), rl = flatLength(r);
-        if (fl < 1e-3f || rl < 1e-3f) return;
-        const float gain = std::min(1.0f, d / 1.5f + 0.3f);
-        stickV = gain * (to.x * f.x + to.z * f.z) / (d * fl);
-        stickH = gain * (to.x * r.x + to.z * r.z) / (d * rl);
+        walkStick(world, to, stickH, stickV);
     }
 
     void boarding() {
@@ -592,6 +574,7 @@ struct Autoplay::Impl {
 Autoplay::Autoplay(World& world, std::string route) : impl_(std::make_unique<Impl>(world, std::move(route))) {
     if (impl_->route == AirfieldTour::kName) airfield_ = std::make_unique<AirfieldTour>(world);
     if (impl_->route == NpcTour::kName) npc_ = std::make_unique<NpcTour>(world);
+    if (impl_->route == HeliTour::kName) heli_ = std::make_unique<HeliTour>(world);
 }
 Autoplay::~Autoplay() = default;
 
@@ -600,20 +583,27 @@ Autoplay::State Autoplay::step(double dt) {
     if (airfield_) return static_cast<State>(airfield_->step(dt));
     if (npc_) npc_->print = print;
     if (npc_) return static_cast<State>(npc_->step(dt));
+    if (heli_) {
+        heli_->print = print;
+        return static_cast<State>(heli_->step(dt));
+    }
     impl_->print = print;
     impl_->step(dt);
     return impl_->state;
 }
 Autoplay::State Autoplay::state() const {
     if (npc_) return static_cast<State>(npc_->state());
+    if (heli_) return static_cast<State>(heli_->state());
     return airfield_ ? static_cast<State>(airfield_->state()) : impl_->state;
 }
 const std::string& Autoplay::failure() const {
     if (npc_) return npc_->failure();
+    if (heli_) return heli_->failure();
     return airfield_ ? airfield_->failure() : impl_->failure;
 }
 const std::vector<std::string>& Autoplay::lines() const {
     if (npc_) return npc_->lines();
+    if (heli_) return heli_->lines();
     return airfield_ ? airfield_->lines() : impl_->lines;
 }
 

@@ -13,6 +13,7 @@ class World;
 namespace app {
 
 class AirfieldTour;
+class HeliTour;
 class NpcTour;
 
 class Autoplay {
@@ -36,6 +37,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<AirfieldTour> airfield_;  // the tour "pesawat" instead of a route
+    std::unique_ptr<HeliTour> heli_;          // the tour "heli"
     std::unique_ptr<NpcTour> npc_;            // the tour "npc"
 };
 

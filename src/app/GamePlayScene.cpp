@@ -7,6 +7,8 @@
 #include "app/DayClock.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
+#include "app/HeliPanel.h"
+#include "app/Helipad.h"
 #include "app/Hud.h"
 #include "app/StartOnFoot.h"
 #include "app/UiKit.h"
@@ -364,6 +366,15 @@ private:
             if (SceneObject* root = v.root.get())
                 for (auto* input : root->getComponentsInChildren<VehicleTombolInput>(true))
                     input->steeringWheelController = panels.setir;
+
+        // The helipad by the depot; a flown helicopter swaps the bus's controls for its own.
+        HeliControls heliControls = buildHeliControls(w, hud.PanelKontrol, hud.canvas);
+        buildHelipad(w, layout, heliControls.crashPanel);
+        auto* panelSwitch = hud.canvas->addComponent<VehiclePanelSwitch>();
+        panelSwitch->entries.push_back({"HeliController", heliControls.panel});
+        for (SceneObject* o :
+             {hud.controlsRoot, hud.lightsBar, hud.ButtonPenumpang, hud.ButtonPickup, hud.ButtonPut})
+            panelSwitch->busOnly.emplace_back(o);
 
         if (character_) {
             auto* buttons = character_->getComponent<BoardingButtons>();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "aircraft_boats/AircraftBoatsTypes.h"
+#include "app/HeliPanel.h"
 #include "app/HudArrival.h"
 #include "app/HudDrive.h"
 #include "app/HudKeys.h"
@@ -69,6 +70,8 @@ void registerGameTypes() {
             .field("PenumpangFinish", &ArrivalSummary::PenumpangFinish)
             .field("BarangFinish", &ArrivalSummary::BarangFinish)
             .field("TotalFinish", &ArrivalSummary::TotalFinish);
+        registerComponent<HeliPanel>("HeliPanel");
+        registerComponent<VehiclePanelSwitch>("VehiclePanelSwitch");
     });
 }
 

@@ -164,7 +164,8 @@ Hud buildHud(World& w, GameManager& gm) {
           "E: naik / turun    Return: reset bus    F: selesai    C: kamera\n"
           "L: lampu    J / N: lampu jauh / dekat    Q / R: sein kiri / kanan\n"
           "H: hazard    K: strobo    I: wiper    T: sembunyikan kontrol\n"
-          "P: penumpang    B: muat / bongkar barang    M: peta\nEsc: jeda    F1: tutup",
+          "P: penumpang    B: muat / bongkar barang    M: peta\n"
+          "Helikopter: W / S naik / turun, A D putar, 8 2 4 6 miring\nEsc: jeda    F1: tutup",
           20, Color::white(), 0);
     h.helpPanel->setActive(false);
 

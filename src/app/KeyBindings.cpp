@@ -40,6 +40,7 @@ bool reserved(KeyCode k) {
         "escape",   "f1",        "f11",       "up",         "down",       "left",        "right", "t", "p",
         "b",        "m",         "j",         "n",          "q",          "r",           "h",     "k", "i",
         "o",        "g",         "1",         "2",          "3",          "4",           "5",     "6", "7",
+        "8",        "[2]",       "[4]",       "[6]",        "[8]",  // the helicopter's tilt
         "left alt", "right alt", "left ctrl", "right ctrl", "left shift", "right shift", "tab"};
     for (const char* n : names)
         if (auto c = keyFromName(n); c && *c == k) return true;

@@ -96,7 +96,7 @@ struct BoardingKind {
 const BoardingKind kKinds[] = {
     {"BikeTrigger", slot<&DV::bikeComponents>(), &DV::gettingOnBike, kBikeRider | kBody, false},
     {"CarTrigger", slot<&DV::carComponents>(), &DV::gettingOnCar, kTombol | kPhysics | kBody, true},
-    {"HelicopterTrigger", slot<&DV::helicopterComponents>(), &DV::gettingOnHelicopter, kHeli | kBody, false},
+    {"HelicopterTrigger", slot<&DV::helicopterComponents>(), &DV::gettingOnHelicopter, kHeli | kBody, true},
     {"TrainTrigger", slot<&DV::trainComponents>(), &DV::gettingOnTrain, kKereta | kPhysics | kBody, false},
     {"BoatTrigger", slot<&DV::boatComponents>(), &DV::gettingOnBoat, kBoat, false},
 };
@@ -254,9 +254,6 @@ void DriveVehicle::refuse(bool& flag, const char* kind) {
 void DriveVehicle::GetinTrain() {
     refuse(gettingOnTrain, "train");
 }
-void DriveVehicle::GetinHelicopter() {
-    refuse(gettingOnHelicopter, "helicopter");
-}
 void DriveVehicle::GetinBoat() {
     refuse(gettingOnBoat, "boat");
 }
@@ -313,7 +310,8 @@ void DriveVehicle::turnDoor(SceneObject* leaf, float angle, float speed) {
         Quaternion::rotateTowards(t.localRotation(), Quaternion::euler(0, angle, 0), speed * dt));
 }
 
-void DriveVehicle::abandonCar(std::string_view why) {
+template <typename Status>
+void DriveVehicle::abandon(std::string_view why, bool& gettingOn, Status& status) {
     log::warning("DriveVehicle on \"{}\": {}; the character gets out where it is", object().name(), why);
     Transform& self = transform();
     self.setParent(nullptr);
@@ -329,8 +327,8 @@ void DriveVehicle::abandonCar(std::string_view why) {
                 a->play(base.states[static_cast<size_t>(base.defaultState)].name, 0, 0.0f);
         }
     }
-    gettingOnCar = false;
-    playerCarStatus = PlayerCarStatus::Idle;
+    gettingOn = false;
+    status = Status::Idle;
 }
 
 // The body is freed before the driving parts start and held again once they have stopped.
@@ -361,28 +359,55 @@ void DriveVehicle::switchCarParts(bool on) {
     if (!on && body) body->setKinematic(true);
 }
 
-// ---- the car sequence ----
+// ---- the door-type sequences ----
 
 void DriveVehicle::GetinCar() {
-    CarComponents* car = carComponents.get();
+    doorSequence(playerCarStatus, gettingOnCar, carComponents.get(),
+                 {"car", &DriveVehicle::switchCarParts,
+                  [](const SceneObject& root) -> DoorRecord* { return root.getComponent<CarComponents>(); }});
+}
+
+void DriveVehicle::GetinHelicopter() {
+    doorSequence(
+        playerHelicopterStatus, gettingOnHelicopter, helicopterComponents.get(),
+        {"helicopter", &DriveVehicle::switchHelicopterParts,
+         [](const SceneObject& root) -> DoorRecord* { return root.getComponent<HelicopterComponents>(); }});
+}
+
+// Flown: the body is free and the flight model on. Parked: the flight model off and the body held
+// wherever it is, in the air too.
+void DriveVehicle::switchHelicopterParts(bool on) {
+    Rigidbody* body = rb.get();
+    if (!body) warnOnce("vehicle body", "the helicopter has no Rigidbody; it cannot be flown");
+    if (on && body) body->setKinematic(false);
+    if (Component* c = m_HeliController.get())
+        c->setEnabled(on);
+    else if (on)
+        warnOnce("heli controller", "the helicopter has no HeliController; it takes no flying input");
+    if (!on && body) body->setKinematic(true);
+}
+
+template <typename Status>
+void DriveVehicle::doorSequence(Status& status, bool& gettingOn, DoorRecord* rec, const DoorKind& kind) {
     SceneObject* handle = handleTrigger.get();
     SceneObject* seat = sitPoint.get();
-    if (!car || !handle || !seat || !car->sitPoint) {
-        abandonCar("the car being boarded has lost its record or anchors");
+    if (!rec || !handle || !seat || !rec->sitPoint) {
+        abandon(fmt::format("the {} being boarded has lost its record or anchors", kind.name), gettingOn,
+                status);
         return;
     }
     Transform& self = transform();
     Animator* anim = m_Animator.get();
     if (!anim) {
-        abandonCar("the character has no Animator to time the sequence");
+        abandon("the character has no Animator to time the sequence", gettingOn, status);
         return;
     }
     SceneObject* player = Player.get();
     if (!player) warnOnce("Player", "Player is not set; no tag is switched");
 
-    switch (playerCarStatus) {
-        case PlayerCarStatus::Idle: {
-            self.setParent(&car->sitPoint->transform());
+    switch (status) {
+        case Status::Idle: {
+            self.setParent(&rec->sitPoint->transform());
             ComponentsStatus(false);
             const Vector3 before = self.position();
             approach(handle->transform());
@@ -399,17 +424,16 @@ void DriveVehicle::GetinCar() {
                 anim->setFloat("CarStatus", 1);
                 anim->setBool("DriveCar", true);
                 anim->play("Drive Car", 0);
-                playSound(car->openDoor.get());
-                next(playerCarStatus);
+                playSound(rec->openDoor.get());
+                next(status);
             }
             break;
         }
-        case PlayerCarStatus::OpenDoor:
-            if (!nextClipAtEnd(playerCarStatus, 2) && clipTime() > 0.6f)
-                turnDoor(door.get(), kDoorOpenAngle, 300.0f);
+        case Status::OpenDoor:
+            if (!nextClipAtEnd(status, 2) && clipTime() > 0.6f) turnDoor(door.get(), kDoorOpenAngle, 300.0f);
             break;
-        case PlayerCarStatus::inCar: {
-            if (nextClipAtEnd(playerCarStatus, 3)) break;
+        case Status::inCar: {
+            if (nextClipAtEnd(status, 3)) break;
             if (clipTime() > 0.3f) {
                 approach(seat->transform());
             } else {
@@ -420,46 +444,46 @@ void DriveVehicle::GetinCar() {
             }
             break;
         }
-        case PlayerCarStatus::RollDoor:
-            if (nextClipAtEnd(playerCarStatus, 4))
-                playSound(car->closeDoor.get());
+        case Status::RollDoor:
+            if (nextClipAtEnd(status, 4))
+                playSound(rec->closeDoor.get());
             else if (clipTime() > 0.5f)
                 turnDoor(door.get(), 0.0f, 250.0f);
             break;
-        case PlayerCarStatus::Sit: {
-            // Re-applied every frame, so the car stays the user's whatever else touches these.
-            switchCarParts(true);
-            car->object().setTag("Player");
+        case Status::Sit: {
+            // Re-applied every frame, so the vehicle stays the user's whatever else touches these.
+            (this->*kind.switchParts)(true);
+            rec->object().setTag("Player");
             if (player) player->setTag("Untagged");
             // Out only once the seated clip has played through and the get-off control was used.
-            if (clipTime() >= 1.0f && !drivingFlag() && nextClipAtEnd(playerCarStatus, 5))
-                playSound(car->openDoor.get());
+            if (clipTime() >= 1.0f && !drivingFlag() && nextClipAtEnd(status, 5))
+                playSound(rec->openDoor.get());
             break;
         }
-        case PlayerCarStatus::OutCar: {
-            switchCarParts(false);
-            car->object().setTag("Untagged");
+        case Status::OutCar: {
+            (this->*kind.switchParts)(false);
+            rec->object().setTag("Untagged");
             if (player) player->setTag("Player");
-            if (nextClipAtEnd(playerCarStatus, 6)) break;
+            if (nextClipAtEnd(status, 6)) break;
             if (const float t = clipTime(); t > 0.3f)
                 approach(handle->transform());
             else if (t > 0.1f)
                 turnDoor(door.get(), kDoorOpenAngle, 250.0f);
             break;
         }
-        case PlayerCarStatus::CloseDoor: {
+        case Status::CloseDoor: {
             const float t = clipTime();
             if (t > 0.5f) {
-                gettingOnCar = false;
+                gettingOn = false;
                 self.setParent(nullptr);
                 ComponentsStatus(true);
-                playSound(car->closeDoor.get());
+                playSound(rec->closeDoor.get());
                 // Standing upright again: only the heading is kept.
                 self.setEulerAngles({0.0f, self.eulerAngles().y, 0.0f});
-                playerCarStatus = PlayerCarStatus::Idle;
+                status = Status::Idle;
             } else if (t > 0.2f) {
-                // The door of the car whose handle the character stands at.
-                CarComponents* at = handle->transform().root().object().getComponent<CarComponents>();
+                // The door of the vehicle whose handle the character stands at.
+                DoorRecord* at = kind.recordAt(handle->transform().root().object());
                 turnDoor(at ? at->door.get() : nullptr, 0.0f, 250.0f);
                 anim->setBool("DriveCar", false);
             }

@@ -20,6 +20,7 @@ class BoatComponents;
 class CarComponents;
 class CharacterMotor;
 class CharacterUserControl;
+class DoorRecord;
 class Collider;
 class GameManager;
 class HelicopterComponents;
@@ -140,7 +141,18 @@ private:
     void turnDoor(SceneObject* leaf, float angle, float speed);
     void playSound(AudioSource* s);
     // Ends a sequence that lost its vehicle: the character back on its feet where it stands.
-    void abandonCar(std::string_view why);
+    template <typename Status>
+    void abandon(std::string_view why, bool& gettingOn, Status& status);
+    // What a door-type sequence does differently for its kind: the parts switched while seated
+    // (on) and from getting out (off), and the kind's record on a vehicle's root.
+    struct DoorKind {
+        const char* name;
+        void (DriveVehicle::*switchParts)(bool on);
+        DoorRecord* (*recordAt)(const SceneObject& root);
+    };
+    // One step of the door-type sequence shared by the car, the helicopter and the kinds to come.
+    template <typename Status>
+    void doorSequence(Status& status, bool& gettingOn, DoorRecord* rec, const DoorKind& kind);
     // Boarding of a kind whose sequence the game does not have yet: refused with a log line.
     void refuse(bool& flag, const char* kind);
     // Each problem is said once per controller, under its key.
@@ -148,6 +160,7 @@ private:
     void switchOptional(Component* c, bool enabled, const char* what);
     // The picked-up car's body and driving parts: driven by the user (true) or parked (false).
     void switchCarParts(bool on);
+    void switchHelicopterParts(bool on);
 
     bool firstEnabled_ = false;
     LogOnce warnings_;

@@ -116,8 +116,11 @@ TEST_F(PickUp, TheDispatcherRunsOnlyTheFirstSequenceInItsOrder) {
         const char* secondLog;
     } cases[] = {
         {&DriveVehicle::gettingOnCar, &DriveVehicle::gettingOnTrain, nullptr, "a train"},
-        {&DriveVehicle::gettingOnTrain, &DriveVehicle::gettingOnHelicopter, "a train", "a helicopter"},
-        {&DriveVehicle::gettingOnHelicopter, &DriveVehicle::gettingOnBoat, "a helicopter", "a boat"},
+        // The helicopter's sequence runs, and without a record lets the character go at once.
+        {&DriveVehicle::gettingOnTrain, &DriveVehicle::gettingOnHelicopter, "a train",
+         "helicopter being boarded"},
+        {&DriveVehicle::gettingOnHelicopter, &DriveVehicle::gettingOnBoat, "helicopter being boarded",
+         "a boat"},
         {&DriveVehicle::gettingOnBoat, &DriveVehicle::gettingOnBike, "a boat", "a bike"},
         {&DriveVehicle::gettingOnBike, &DriveVehicle::gettingOnSholat, "a bike", "a prayer mat"},
     };

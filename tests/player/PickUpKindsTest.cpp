@@ -40,7 +40,7 @@ const Kind kKinds[] = {
      true},
     {"HelicopterTrigger", "HelicopterComponents", &DriveVehicle::gettingOnHelicopter,
      [](const DriveVehicle& d) { return d.helicopterComponents.get(); }, true, true, false, false, false,
-     &DriveVehicle::m_HeliController, false},
+     &DriveVehicle::m_HeliController, true},
     {"TrainTrigger", "TrainComponents", &DriveVehicle::gettingOnTrain,
      [](const DriveVehicle& d) { return d.trainComponents.get(); }, true, true, false, true, true, nullptr,
      false},
