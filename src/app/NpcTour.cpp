@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Autoplay.h"
+#include "app/TourSteps.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/World.h"
@@ -18,14 +19,10 @@ constexpr double kWatchBudget = 60.0;   // s from parking to the figure vanishin
 constexpr double kDriveBudget = 240.0;  // s to the first stop
 }  // namespace
 
-struct NpcTour::Impl {
+struct NpcTour::Impl : TourLog {
     World& world;
     Autoplay drive;
     State state = State::Running;
-    std::string failure;
-    std::vector<std::string> lines;
-    bool print = true;
-    double time = 0;
     double parkedAt = -1;
     size_t copied = 0;
     AI* walker = nullptr;  // the figure that set off for the bus
@@ -33,16 +30,9 @@ struct NpcTour::Impl {
 
     explicit Impl(World& w) : world(w), drive(w, "satu") {}
 
-    void say(const std::string& what) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "[%8.2f s] ", time);
-        lines.push_back(buf + what);
-        if (print) std::printf("%s\n", lines.back().c_str()), std::fflush(stdout);
-    }
     void fail(const std::string& why) {
-        failure = why;
         state = State::Failed;
-        say("FAILED: " + why);
+        failed(why);
     }
 
     std::vector<AI*> roadGroup() const {
