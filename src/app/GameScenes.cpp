@@ -64,7 +64,11 @@ void registerGameTypes() {
             .op("Pause", &HudPause::Pause)
             .op("Lanjut", &HudPause::Lanjut)
             .op("Menu", &HudPause::Menu)
-            .op("Keluar", &HudPause::Keluar);
+            .op("Keluar", &HudPause::Keluar)
+            .op("TanyaHapus", &HudPause::TanyaHapus)
+            .op("YaHapus", &HudPause::YaHapus)
+            .op("TutupKonfirmasi", &HudPause::TutupKonfirmasi)
+            .field("confirmReset", &HudPause::confirmReset);
         registerComponent<ArrivalSummary>("ArrivalSummary")
             .field("TiketFinish", &ArrivalSummary::TiketFinish)
             .field("PenumpangFinish", &ArrivalSummary::PenumpangFinish)

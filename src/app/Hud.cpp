@@ -186,7 +186,7 @@ Hud buildHud(World& w, GameManager& gm) {
     SceneObject* pauseRoot =
         &image(w, pauseCanvas, "Pause", Anchor::Stretch, {0, 0}, {0, 0}, {0, 0, 0, 0.45f})->object();
     h.PanelPause =
-        panel(w, pauseRoot, "PanelPause", Anchor::Center, {0, 0}, {420, 330}, {0.04f, 0.07f, 0.11f, 0.95f});
+        panel(w, pauseRoot, "PanelPause", Anchor::Center, {0, 0}, {420, 404}, {0.04f, 0.07f, 0.11f, 0.95f});
     label(w, h.PanelPause, "PauseTitle", Anchor::Top, {0, -20}, {380, 50}, "Jeda", 36, Style{}.accent, 4);
     auto* pause = pauseCanvas->addComponent<HudPause>();
     pause->panel = pauseRoot;
@@ -198,7 +198,18 @@ Hud buildHud(World& w, GameManager& gm) {
     button(w, h.PanelPause, "ButtonPauseMenu", Anchor::Top, {0, -160}, {300, 60}, "Menu", pause, "Menu", {},
            kGrey);
     button(w, h.PanelPause, "ButtonKeluar", Anchor::Top, {0, -234}, {300, 60}, "Keluar", pause, "Keluar", {},
-           kRed);
+           kGrey);
+    button(w, h.PanelPause, "ButtonHapus", Anchor::Top, {0, -308}, {300, 60}, "Hapus data", pause,
+           "TanyaHapus", {}, kRed);
+    SceneObject* ask = panel(w, pauseRoot, "KonfirmasiHapus", Anchor::Center, {0, 0}, {620, 240},
+                             {0.04f, 0.07f, 0.11f, 0.98f});
+    label(w, ask, "KonfirmasiHapusText", Anchor::Top, {0, -24}, {580, 100},
+          "Hapus semua data?\nUang, bus dan pilihan kembali ke awal.", 26, Color::white(), 4);
+    button(w, ask, "Ya", Anchor::Bottom, {-130, 20}, {220, 60}, "Ya, hapus", pause, "YaHapus", {}, kRed);
+    button(w, ask, "Batal", Anchor::Bottom, {130, 20}, {220, 60}, "Batal", pause, "TutupKonfirmasi", {},
+           kGrey);
+    ask->setActive(false);
+    pause->confirmReset = ask;
     pauseRoot->setActive(false);
 
     // The fade image covers everything, and takes no clicks.

@@ -16,6 +16,7 @@ void HudPause::setPaused(bool on) {
         clock.setTimeScale(0.0f);
     } else {
         clock.setTimeScale(scaleBefore_ > 0.0f ? scaleBefore_ : 1.0f);
+        TutupKonfirmasi();  // an unanswered question is no
     }
     if (AudioSystem* audio = world().system<AudioSystem>()) on ? audio->pauseAll() : audio->resumeAll();
     if (SceneObject* p = panel.get()) p->setActive(on);
@@ -38,6 +39,19 @@ void HudPause::Menu() {
 void HudPause::Keluar() {
     setPaused(false);
     world().requestQuit();
+}
+
+void HudPause::TanyaHapus() {
+    if (SceneObject* ask = confirmReset.get()) ask->setActive(true);
+}
+
+void HudPause::YaHapus() {
+    TutupKonfirmasi();
+    if (GameManager* gm = manager.get()) gm->Hapus();
+}
+
+void HudPause::TutupKonfirmasi() {
+    if (SceneObject* ask = confirmReset.get()) ask->setActive(false);
 }
 
 void HudPause::update() {

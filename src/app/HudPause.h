@@ -16,6 +16,7 @@ class HudPause : public Component {
 public:
     Ref<SceneObject> panel;  // the pause panel, off while driving
     Ref<GameManager> manager;
+    Ref<SceneObject> confirmReset;  // "wipe the save?", over the panel until answered
     std::string key = "escape";
 
     bool paused() const { return paused_; }
@@ -24,6 +25,10 @@ public:
     void Lanjut();
     void Menu();
     void Keluar();
+    // The save is wiped only after the question is answered yes.
+    void TanyaHapus();
+    void YaHapus();
+    void TutupKonfirmasi();
 
     void update() override;
     void onDestroy() override;

@@ -128,3 +128,29 @@ TEST(HudPause, MenuFadesToTheMenuAndNoWayOutLeavesTheClockStopped) {
         EXPECT_FLOAT_EQ(s.world.clock().timeScale(), 1.0f);
     }
 }
+
+TEST(HudPause, TheResetAsksFirstAndOnlyYesWipesTheSave) {
+    HudScene s;
+    s.make();
+    SceneObject* ask = s.object("KonfirmasiHapus", false);
+    s.pause->confirmReset = ask;
+    s.frames(1);
+    s.store->setInt("Car2", 3);
+    s.pause->Pause();
+    s.pause->TanyaHapus();
+    EXPECT_TRUE(ask->activeSelf());
+    EXPECT_TRUE(s.store->hasKey("Car2")) << "asking wipes nothing";
+    s.pause->TutupKonfirmasi();
+    EXPECT_FALSE(ask->activeSelf());
+    EXPECT_TRUE(s.store->hasKey("Car2")) << "Batal wipes nothing";
+    s.pause->TanyaHapus();
+    s.pause->Lanjut();
+    EXPECT_FALSE(ask->activeSelf()) << "leaving the pause answers no";
+    EXPECT_TRUE(s.store->hasKey("Car2"));
+    s.pause->Pause();
+    s.pause->TanyaHapus();
+    s.pause->YaHapus();
+    EXPECT_FALSE(ask->activeSelf());
+    EXPECT_FALSE(s.store->hasKey("Car2"));
+    EXPECT_EQ(s.store->getInt("Currency"), 1000000);
+}
