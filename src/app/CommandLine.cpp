@@ -48,8 +48,8 @@ std::string usage() {
            "  --record FILE        write the input of every frame to FILE\n"
            "  --replay FILE        play recorded input back\n"
            "  --autoplay ROUTE     play a whole drive by itself (satu ... tujuh), fly (pesawat),\n"
-           "                       tour the options screen (options) or watch the wandering\n"
-           "                       figures (npc)\n"
+           "                       fly a helicopter from the helipad (heli), tour the options\n"
+           "                       screen (options) or watch the wandering figures (npc)\n"
            "  --soak MINUTES       headless soak: the drives, then random input, for MINUTES of\n"
            "                       game time; reports memory and frame times, exits 1 on a fault\n";
 }
