@@ -92,7 +92,7 @@ SceneObject* pad(World& w, SceneObject* parent, const std::string& name, Anchor 
                  const std::string& text) {
     Image* img = uikit::image(w, parent, name, a, pos, size, uikit::Style{}.button, uikit::roundedFor(size));
     SceneObject* o = &img->object();
-    Text* t = uikit::label(w, o, name + "Text", Anchor::Stretch, {0, 0}, {0, 0}, text, 20);
+    Text* t = uikit::label(w, o, name + "Text", Anchor::Stretch, {0, 0}, {0, 0}, text, 18);
     t->raycastTarget = false;
     return o;
 }
