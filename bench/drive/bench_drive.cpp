@@ -156,6 +156,9 @@ static void BM_DrivingRendered(benchmark::State& state) {
         world.frame(kFrame);
         d->present();
     }
+    // The game's own peak, from the start through loading to the driver's seat; the one at the
+    // end also holds the bare set's copies.
+    const double gamePeak = peakMegabytes();
     BareDraw bare(*d);
     std::vector<double> game, plain;
     double draws = 0, tris = 0, visible = 0;
@@ -198,13 +201,14 @@ static void BM_DrivingRendered(benchmark::State& state) {
     state.counters["view_tris"] = n ? tris / n : 0;
     state.counters["visible_renderers"] = n ? visible / n : 0;
     state.counters["bare_draws"] = bare.rs->stats().drawCalls;
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = gamePeak;
+    state.counters["peak_MB_with_bare"] = peakMegabytes();
     std::printf(
         "route satu rendered: %.1f fps median (best %.1f), %.2fx a bare draw (min %.2fx), "
         "%.0f draws, %.0f triangles, peak %.0f MB (threads: %s)\n",
         state.counters["fps_median"].value, state.counters["fps_best"].value,
         state.counters["over_bare_median"].value, state.counters["over_bare_min"].value,
-        state.counters["draws"].value, state.counters["view_tris"].value, peakMegabytes(),
+        state.counters["draws"].value, state.counters["view_tris"].value, gamePeak,
         std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "all");
 }
 // 15 s of driving: the depot and the first streets.

@@ -133,7 +133,9 @@ TEST_F(BuiltWorldTest, NearTerrainMeshesFollowTheHeightField) {
             nearMeshes.push_back(lod->levels[0].mesh.get());
         }
     EXPECT_EQ(static_cast<int>(nearMeshes.size()), built_->terrainChunks);
-    EXPECT_EQ(built_->terrainChunks, 15 * 15);
+    // 240 cells a side in chunks of 32: seven whole ones and a half one at the far edge.
+    EXPECT_EQ(g.countX, 241);
+    EXPECT_EQ(built_->terrainChunks, 8 * 8);
     // Points inside cells, off the grid lines, where a wrong split of the cells would show.
     for (int k = 0; k < 300; ++k) {
         const float x = g.originX + 10.0f + std::fmod(k * 137.31f, (g.countX - 3) * g.cellSize);
