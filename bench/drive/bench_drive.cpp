@@ -5,9 +5,7 @@
 // once with every processor and once more in a child process with LP_NUM_THREADS=2 (Mesa reads
 // it when the context is made).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../TwoThreads.h"
 #include "app/Autoplay.h"
 #include "app/Engine.h"
 #include "app/GameScenes.h"
@@ -29,8 +28,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/World.h"
-
-extern char** environ;
 
 using namespace ak;
 
@@ -215,43 +212,10 @@ static void BM_DrivingRendered(benchmark::State& state) {
 BENCHMARK(BM_DrivingRendered)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(900);
 
 int main(int argc, char** argv) {
-    const bool child = std::getenv("AK_BENCH_CHILD") != nullptr;
+    const ak::bench::TwoThreads again(argc, argv);
     ak::log::setLevel(ak::log::Level::Warning);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (child) return 0;
-    // Once more with two rasteriser threads, in a fresh process; its results go beside these.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) env.emplace_back(*e);
-    env.emplace_back("LP_NUM_THREADS=2");
-    env.emplace_back("AK_BENCH_CHILD=1");
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStore;
-    for (int i = 0; i < argc; ++i) {
-        std::string s = argv[i];
-        // The child writes its own results file, named for its threads.
-        const std::string key = "--benchmark_out=";
-        if (s.rfind(key, 0) == 0) {
-            std::string path = s.substr(key.size());
-            const auto dot = path.rfind(".json");
-            path = dot == std::string::npos ? path + "_threads2" : path.substr(0, dot) + "_threads2.json";
-            s = key + path;
-        }
-        argStore.push_back(s);
-    }
-    std::vector<char*> args;
-    for (auto& s : argStore) args.push_back(s.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), envp.data()) != 0) {
-        std::perror("posix_spawn");
-        return 1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return ak::bench::TwoThreads::isChild() ? 0 : again.run();
 }
