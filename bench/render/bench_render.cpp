@@ -3,8 +3,6 @@
 // once with every processor and once more in a child process with LP_NUM_THREADS=2 (Mesa reads
 // it when the context is made, so it needs a fresh process).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,14 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "../TwoThreads.h"
 #include "DrivingScene.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-
-extern char** environ;
 
 namespace ak::bench {
 namespace {
@@ -203,7 +200,8 @@ public:
 
 int main(int argc, char** argv) {
     using ak::bench::RatioReporter;
-    const bool child = std::getenv("AK_BENCH_CHILD") != nullptr;
+    const bool child = ak::bench::TwoThreads::isChild();
+    const ak::bench::TwoThreads again(argc, argv);
     ak::log::setLevel(ak::log::Level::Warning);
     benchmark::Initialize(&argc, argv);
     const char* threads = std::getenv("LP_NUM_THREADS");
@@ -227,24 +225,5 @@ int main(int argc, char** argv) {
         counter("BM_SceneOverBare", "ratio"), threads ? threads : "all");
     std::fflush(stdout);
     benchmark::Shutdown();
-    if (child) return 0;
-    // Once more with two rasteriser threads, in a fresh process.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LP_NUM_THREADS=", 15) != 0) env.emplace_back(*e);
-    env.emplace_back("LP_NUM_THREADS=2");
-    env.emplace_back("AK_BENCH_CHILD=1");
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args(argv, argv + argc);
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), envp.data()) != 0) {
-        std::perror("posix_spawn");
-        return 1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return child ? 0 : again.run();
 }

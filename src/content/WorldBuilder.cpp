@@ -240,8 +240,8 @@ BuiltWorld buildWorld(World& world, const WorldLayout& layout, const WorldBuildO
 
     WorldBuildOptions opts = options;
     if (opts.chunkCells < 2 || opts.chunkCells % 2 != 0) {
-        log::warning("World builder: chunks of {} cells cannot halve; using 16", opts.chunkCells);
-        opts.chunkCells = 16;
+        log::warning("World builder: chunks of {} cells cannot halve; using 32", opts.chunkCells);
+        opts.chunkCells = 32;
     }
     WorldTextures& textures = WorldTextures::of(world);
     detail::SignAtlas signs = detail::paintSignAtlas(layout, {"Terminal Antarkota"});

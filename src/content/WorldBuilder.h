@@ -53,7 +53,10 @@ struct WorldBuildOptions {
     float terrainDetailDistance = 280.0f, terrainMidDistance = 600.0f;
     float roadDetailDistance = 200.0f, roadMidDistance = 450.0f;
     float treeDetailDistance = 120.0f, treeMidDistance = 380.0f;
-    int chunkCells = 16;  // terrain cells along a chunk's side (at least 2, even)
+    // Terrain cells along a chunk's side (at least 2, even); roads are cut on the same grid. A
+    // chunk draws once per material it holds, and the software rasteriser pays dearly per draw,
+    // so chunks are large: about 30 of them in view instead of about 100.
+    int chunkCells = 32;
 };
 
 struct BuiltStop {

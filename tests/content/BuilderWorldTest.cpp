@@ -133,7 +133,9 @@ TEST_F(BuiltWorldTest, NearTerrainMeshesFollowTheHeightField) {
             nearMeshes.push_back(lod->levels[0].mesh.get());
         }
     EXPECT_EQ(static_cast<int>(nearMeshes.size()), built_->terrainChunks);
-    EXPECT_EQ(built_->terrainChunks, 15 * 15);
+    // 240 cells a side in chunks of 32: seven whole ones and a half one at the far edge.
+    EXPECT_EQ(g.countX, 241);
+    EXPECT_EQ(built_->terrainChunks, 8 * 8);
     // Points inside cells, off the grid lines, where a wrong split of the cells would show.
     for (int k = 0; k < 300; ++k) {
         const float x = g.originX + 10.0f + std::fmod(k * 137.31f, (g.countX - 3) * g.cellSize);
@@ -264,18 +266,19 @@ TEST_F(BuiltWorldTest, TreesShareAFewMeshesAndSwitchDetailWithDistance) {
         for (const auto& l : r->getComponent<DistanceLod>()->levels) meshes.insert(l.mesh.get());
     EXPECT_EQ(meshes.size(), 9u) << "three kinds at three levels, shared so they draw instanced";
 
-    // A camera by one tree: that tree at full detail, a tree across the map at the coarsest.
+    // A camera by one tree: that tree at full detail, a tree 600 m off at the coarsest (farther
+    // ones are under a pixel in this wide view, and left out).
     MeshRenderer* nearTree = trees.front();
     const Vector3 at = nearTree->transform().position();
     MeshRenderer* farTree =
-        *std::max_element(trees.begin(), trees.end(), [&](MeshRenderer* a, MeshRenderer* b) {
-            return Vector3::distance(a->transform().position(), at) <
-                   Vector3::distance(b->transform().position(), at);
+        *std::min_element(trees.begin(), trees.end(), [&](MeshRenderer* a, MeshRenderer* b) {
+            return std::fabs(Vector3::distance(a->transform().position(), at) - 600.0f) <
+                   std::fabs(Vector3::distance(b->transform().position(), at) - 600.0f);
         });
     SceneObject* cam = world_->createObject("Probe camera");
     auto* c = cam->addComponent<Camera>();
     c->farClipPlane = 5000.0f;
-    c->fieldOfView = 170.0f;
+    c->fieldOfView = 120.0f;
     // Behind the near tree, looking past it at the far one: both in view.
     const Vector3 toFar = (farTree->transform().position() - at).normalized();
     cam->transform().setPosition(at + Vector3(0, 20, 0) - toFar * 15.0f);

@@ -109,6 +109,7 @@ private:
     void renderShadows(Camera* reference);
     // The passes of renderCamera, in order.
     void cullView(Camera& camera, ViewBuild& vb);
+    static bool tooSmallToSee(const Bounds& bounds, const ViewBuild& vb);
     ViewParams viewParams(Camera& camera, const ViewBuild& vb) const;
     void gatherLights(ViewBuild& vb) const;
     void buildDrawItems(ViewBuild& vb);

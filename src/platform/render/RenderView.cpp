@@ -190,11 +190,20 @@ struct RenderSystem::ViewBuild {
           proj(cam.projectionMatrix()),
           viewProj(proj * view),
           frustum(viewProj),
-          eye(cam.viewPosition()) {}
+          eye(cam.viewPosition()),
+          pixelsPerSlope(pixelsPerSlopeOf(proj, cam.pixelRect().height)) {}
+
+    // A perspective view's pixels across per unit of size over distance (0 when orthographic):
+    // an object's width on screen is about its size times this over its distance.
+    static float pixelsPerSlopeOf(const Matrix4x4& proj, float pixelHeight) {
+        const bool perspective = std::fabs(proj.at(3, 3)) < 1e-6f && std::fabs(proj.at(3, 2)) > 1e-6f;
+        return perspective ? std::fabs(proj.at(1, 1)) * 0.5f * pixelHeight : 0.0f;
+    }
 
     const Matrix4x4 view, proj, viewProj;
     const Frustum frustum;
     const Vector3 eye;
+    const float pixelsPerSlope;
     std::vector<uint32_t> visible;  // entries in view
     std::vector<GpuLight> lights;   // point and spot lights reaching into the view
     std::vector<const Light*> lightSources;
@@ -240,6 +249,16 @@ void RenderSystem::renderCamera(Camera& cam) {
     setCurrentCamera(outer);
 }
 
+// Whatever stays under a pixel across leaves nothing to see but a flicker, and still costs its
+// share of a draw and its vertices: a pedestrian a few hundred metres off, a post far away.
+bool RenderSystem::tooSmallToSee(const Bounds& b, const ViewBuild& vb) {
+    constexpr float kMinPixels = 1.0f;
+    if (vb.pixelsPerSlope <= 0) return false;
+    const float size = 2.0f * b.extents.magnitude();
+    const float far = (b.center - vb.eye).magnitude() - size * 0.5f;
+    return far > 0 && size * vb.pixelsPerSlope < kMinPixels * far;
+}
+
 void RenderSystem::cullView(Camera& cam, ViewBuild& vb) {
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         RendererEntry& e = entries_[i];
@@ -248,6 +267,7 @@ void RenderSystem::cullView(Camera& cam, ViewBuild& vb) {
         if (!(cam.cullingMask & (1u << r->object().layer()))) continue;
         refreshEntry(e);
         if (!vb.frustum.intersects(e.bounds)) continue;
+        if (tooSmallToSee(e.bounds, vb)) continue;
         vb.visible.push_back(i);
     }
     // "About to draw": may draw other cameras (mirrors), so the list above is ours alone.

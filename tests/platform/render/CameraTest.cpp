@@ -196,6 +196,35 @@ TEST_F(Headless, MainCameraIsTheEnabledOneTaggedMainCamera) {
     EXPECT_EQ(Camera::main(world), b);
 }
 
+// Under a pixel across at its distance a renderer is left out of a perspective view, whatever
+// its size; an orthographic view (a map) keeps it.
+TEST_F(Headless, RenderersUnderAPixelAcrossAreLeftOut) {
+    Camera* cam = camera("Cam", {0, 0, -10});
+    struct Case {
+        float scale, z;
+        bool seen;
+    } cases[] = {
+        {0.01f, -9, true},    // 1.7 cm at 1 m: about 11 pixels
+        {0.01f, 20, false},   // at 30 m: a third of a pixel
+        {1.0f, 190, true},    // a metre box at 200 m: about 5 pixels
+        {40.0f, 2000, true},  // a building at 2 km: about 20
+    };
+    std::vector<SceneObject*> boxes;
+    for (const Case& c : cases) {
+        SceneObject* o = box("Box", {0, 0, c.z});
+        o->transform().setLocalScale(Vector3(c.scale, c.scale, c.scale));
+        boxes.push_back(o);
+    }
+    cam->farClipPlane = 5000;
+    world.frame(0.02);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i]->getComponent<MeshRenderer>()->isVisible(), cases[i].seen) << "case " << i;
+    cam->orthographic = true;
+    cam->orthographicSize = 2;
+    world.frame(0.02);
+    EXPECT_TRUE(boxes[1]->getComponent<MeshRenderer>()->isVisible());
+}
+
 TEST_F(Headless, RenderersMovedByGameCodeAreCulledWhereTheyAreNow) {
     camera("Cam", {0, 0, -10});
     SceneObject* b = box("Mover", {0, 0, 0});
