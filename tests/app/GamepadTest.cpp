@@ -120,8 +120,11 @@ TEST_F(Pad, TheOptionsNameThePadWhileItIsPluggedIn) {
     EXPECT_EQ(name->text, "Tidak ada");
 }
 
-TEST_F(Pad, StickRightAndFullThrottleSteerTheBusRightAndSpeedItUp) {
-    world.service<SettingsStore>()->setString("Setir", "Tombol");  // the stick steers in this style
+// In every steering style: in the wheel styles the stick turns the on-screen wheel as keys do.
+struct PadStyle : Pad, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PadStyle, StickRightAndFullThrottleSteerTheBusRightAndSpeedItUp) {
+    world.service<SettingsStore>()->setString("Setir", GetParam());
     ASSERT_TRUE(world.loadSceneNow("GameMenu"));
     // The player's own way to the driver's seat, then the pad takes over.
     auto autoplay = std::make_unique<app::Autoplay>(world, "satu");
@@ -156,3 +159,6 @@ TEST_F(Pad, StickRightAndFullThrottleSteerTheBusRightAndSpeedItUp) {
     const float turn = forward0.z * forward1.x - forward0.x * forward1.z;
     EXPECT_GT(turn, 0.05f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Styles, PadStyle, ::testing::Values("Tombol", "Kiri", "Kanan"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
