@@ -89,9 +89,10 @@ std::string OptionsScreen::current(const std::string& what) const {
     if (!s) return {};
     std::string v = s->getString(what, "");
     // Nothing stored yet: what the driving scene then does. The wheel steers; traffic is the
-    // medium 10 vehicles; graphics take quality 2, which no button gives, so none is lit.
+    // medium 10 vehicles; graphics take quality 2, "Bagus".
     if (v.empty() && what == "Setir") return "Kiri";
     if (v.empty() && what == "Traffic") return "Medium";
+    if (v.empty() && what == "Graphic") return "Good";
     if (v.empty() && what == "StartTime") return "morning";
     return v;
 }
@@ -334,11 +335,13 @@ OptionsScreen* buildOptionsScreen(World& w, SceneObject* set, MenuManager* mm) {
                     {N_("Setir Kiri"), "SetirKiri", {}, "Kiri"},
                     {N_("Setir Kanan"), "SetirKanan", {}, "Kanan"}},
               mm, 200);
+    // Four widths fit where three of the others do: the row ends before the right column.
     b.choices(0, 106, "Graphic", N_("Grafis"),
               Items{{N_("Rendah"), "GraphicLow", {}, "Low"},
                     {N_("Sedang"), "GraphicMedium", {}, "Medium"},
+                    {N_("Bagus"), "GraphicGood", {}, "Good"},
                     {N_("Tinggi"), "GraphicHigh", {}, "High"}},
-              mm);
+              mm, 88);
     b.choices(0, 42, "Traffic", N_("Lalu lintas"),
               Items{{N_("Sepi"), "TrafficLow", {}, "Low"},
                     {N_("Sedang"), "TrafficMedium", {}, "Medium"},

@@ -94,6 +94,10 @@ void MenuManager::GraphicMedium() {
 void MenuManager::GraphicHigh() {
     setOption(SavedGame::Graphic, "High");
 }
+void MenuManager::GraphicGood() {
+    settings().deleteKey(SavedGame::Graphic.name);
+    PlayAudio();
+}
 void MenuManager::TrafficLow() {
     setOption(SavedGame::Traffic, "Low");
 }

@@ -97,6 +97,7 @@ void MenuManager::reflect(TypeBuilder<MenuManager>& t) {
         .op("GraphicLow", &MenuManager::GraphicLow)
         .op("GraphicMedium", &MenuManager::GraphicMedium)
         .op("GraphicHigh", &MenuManager::GraphicHigh)
+        .op("GraphicGood", &MenuManager::GraphicGood)
         .op("TrafficLow", &MenuManager::TrafficLow)
         .op("TrafficMedium", &MenuManager::TrafficMedium)
         .op("TrafficHigh", &MenuManager::TrafficHigh)

@@ -117,6 +117,8 @@ public:
     void GraphicLow();
     void GraphicMedium();
     void GraphicHigh();
+    // The level a new install plays at (between Medium and High): no stored choice.
+    void GraphicGood();
     void TrafficLow();
     void TrafficMedium();
     void TrafficHigh();

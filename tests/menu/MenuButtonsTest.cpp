@@ -85,6 +85,9 @@ TEST_F(MenuButtons, OptionButtonsWriteTheirWordEveryTimeAndClick) {
             EXPECT_EQ(store->getString(o.key), o.value) << "pressed twice, nothing toggles";
         }
     }
+    // The new install's level is no stored choice at all, so it reads as the default again.
+    EXPECT_TRUE(clicks([&] { EXPECT_TRUE(menu->call("GraphicGood")); }));
+    EXPECT_FALSE(store->hasKey("Graphic"));
 }
 
 TEST_F(MenuButtons, LinksComeFromTheBuildSettingsAndTheRatingLinkCarriesTheGameId) {
@@ -185,15 +188,15 @@ TEST_F(MenuButtons, EveryFieldAndButtonIsRegisteredByName) {
                                                "KonfirmasiHapus",
                                                "KonfirmasiKeluar"};
     EXPECT_EQ(fields, declared);
-    for (const char* op : {"NextCar",        "PrevCar",         "SelectCar",    "BuyCar",     "TotalBayar",
-                           "TombolPlay",     "TombolSettings",  "TombolGarage", "TombolMap",  "TombolLoading",
-                           "PlayAudio",      "LoadValues",      "UpdateUI",     "Hapus",      "KeSatu",
-                           "KeDua",          "KeTiga",          "KeEmpat",      "KeLima",     "KeEnam",
-                           "KeTujuh",        "SetirTombol",     "SetirTilt",    "SetirKiri",  "SetirKanan",
-                           "GraphicLow",     "GraphicMedium",   "GraphicHigh",  "TrafficLow", "TrafficMedium",
-                           "TrafficHigh",    "TombolInstagram", "TombolMore",   "TombolRate", "GantiScene",
-                           "CariGambarBody", "PasangBody",      "TanyaHapus",   "YaHapus",    "TanyaKeluar",
-                           "Keluar",         "TutupKonfirmasi"})
+    for (const char* op :
+         {"NextCar",        "PrevCar",      "SelectCar",       "BuyCar",        "TotalBayar",  "TombolPlay",
+          "TombolSettings", "TombolGarage", "TombolMap",       "TombolLoading", "PlayAudio",   "LoadValues",
+          "UpdateUI",       "Hapus",        "KeSatu",          "KeDua",         "KeTiga",      "KeEmpat",
+          "KeLima",         "KeEnam",       "KeTujuh",         "SetirTombol",   "SetirTilt",   "SetirKiri",
+          "SetirKanan",     "GraphicLow",   "GraphicMedium",   "GraphicHigh",   "GraphicGood", "TrafficLow",
+          "TrafficMedium",  "TrafficHigh",  "TombolInstagram", "TombolMore",    "TombolRate",  "GantiScene",
+          "CariGambarBody", "PasangBody",   "TanyaHapus",      "YaHapus",       "TanyaKeluar", "Keluar",
+          "TutupKonfirmasi"})
         EXPECT_TRUE(info->operation(op)) << op;
     EXPECT_TRUE(info->sequences.count("LoadScene"));
     const TypeInfo* car = TypeRegistry::global().find("CarMenuManager");
