@@ -1,6 +1,7 @@
 // "GamePlay": the generated world, the chosen route's stops, cargo and destination markers, the
 // walking character at the depot, the manager that makes the bus, the display and its controls,
 // cameras and maps, traffic and the time of day. Built in stages so the loading bar moves.
+#include <algorithm>
 #include <memory>
 
 #include "app/BuiltInController.h"
@@ -23,6 +24,7 @@
 #include "career/RouteTable.h"
 #include "career/SavedGame.h"
 #include "career/SensorTanda.h"
+#include "career/UILoadingStreamer.h"
 #include "content/BusBuilder.h"
 #include "content/MapPictures.h"
 #include "content/WorldBuilder.h"
@@ -130,31 +132,73 @@ Camera* mapCamera(World& w, const std::string& name, float height, float halfSiz
 
 class GamePlaySource : public SceneSource {
 public:
-    int stageCount() const override { return 5; }
+    // The loading screen first, then what it waits for: textures and the bus templates, the
+    // world, the route, the people, the manager with the bus and the display.
+    int stageCount() const override { return 6; }
+    bool opensBeforeBuilt() const override { return true; }
 
     void build(World& w, int stage) override {
         switch (stage) {
             case 0:
+                built_ = std::make_shared<int>(0);
+                buildLoadingScreen(w);
+                break;
+            case 1:
                 GameContent::of(w);
                 vehicleTemplates(w);
                 break;
-            case 1:
+            case 2:
                 world_ = content::buildWorld(w, GameContent::of(w).layout);
                 break;
-            case 2:
+            case 3:
                 buildRoute(w);
                 break;
-            case 3:
+            case 4:
                 buildPeople(w);
                 break;
             default:
                 buildManager(w);
+                // Built in one go, nobody saw the screen load: it must not stand over the drive.
+                if (loading_ && !loading_->woke()) loading_->object().setActive(false);
                 break;
         }
+        ++*built_;
     }
 
 private:
     content::BuiltWorld world_;
+    std::shared_ptr<int> built_ = std::make_shared<int>(0);  // stages done in this load
+    UILoadingStreamer* loading_ = nullptr;
+
+    // The drive's own loading screen, live while the rest is built behind it. Its feeds are the
+    // stages that really load: textures (1), world and route (2, 3), bodies (4, 5); a stage k is
+    // done once k + 1 stages are.
+    void buildLoadingScreen(World& w) {
+        using namespace uikit;
+        SceneObject* c = canvas(w, "CanvasLoadingGamePlay", 60);
+        SceneObject* load =
+            panel(w, c, "LoadingGamePlay", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f});
+        label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32,
+              Color::white(), 4);
+        image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f},
+              roundedFor({720, 36}));
+        Image* bar = image(w, load, "Bar", Anchor::Center, {0, -20}, {712, 28}, Style{}.accent);
+        bar->type = Image::Type::Filled;
+        bar->fillMethod = Image::FillMethod::Horizontal;
+        bar->fillAmount = 0.0f;
+        loading_ = c->addComponent<UILoadingStreamer>();
+        loading_->progressImg = bar;
+        loading_->waitTime = 0.5f;
+        std::shared_ptr<int> done = built_;
+        auto stages = [done](int first, int last) {
+            return [done, first, last] {
+                return std::clamp(static_cast<float>(*done - first) / static_cast<float>(last - first + 1),
+                                  0.0f, 1.0f);
+            };
+        };
+        loading_->feeds = {stages(1, 1), stages(2, 3), stages(4, 5)};
+    }
+
     std::vector<SceneObject*> markers_;
     SceneObject* character_ = nullptr;
 

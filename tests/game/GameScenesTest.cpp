@@ -12,6 +12,7 @@
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
 #include "career/OngkosManager.h"
+#include "career/UILoadingStreamer.h"
 #include "content/BusBuilder.h"
 #include "controls/CameraController.h"
 #include "menu/MenuManager.h"
@@ -21,6 +22,7 @@
 #include "platform/scene/World.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/CarComponents.h"
 #include "player/DriveVehicle.h"
@@ -138,4 +140,47 @@ TEST_F(GameFixture, DrivingSceneButtonsSwitchTheMadeBusAndItsFinishPanelCoversTh
     finish->showFinish();
     EXPECT_FALSE(gm->PanelKontrol->activeSelf());
     EXPECT_FALSE(gm->PanelTopMenu->activeSelf());
+}
+
+// Loaded from the menu, the drive opens on its own loading screen and builds behind it: nothing of
+// the drive wakes until its loads are all at 1, and the screen stays until then. Built in one go
+// (no frame to show it), the screen never stands over the drive.
+TEST_F(GameFixture, DrivingSceneOpensBehindItsOwnLoadingBar) {
+    log::Capture cap;
+    ASSERT_TRUE(world.loadSceneNow("GameMenu"));
+    auto op = world.loadSceneAsync("GamePlay");
+    world.frame(1.0 / 60.0);
+    ASSERT_EQ(world.activeSceneName(), "GamePlay");
+    EXPECT_EQ(world.findObjectOfType<MenuManager>(), nullptr);
+    SceneObject* screen = world.find("CanvasLoadingGamePlay");
+    ASSERT_NE(screen, nullptr);
+    auto* loading = screen->getComponent<UILoadingStreamer>();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(loading->progressImg);
+    std::vector<float> fills;
+    int frames = 0;
+    while (!world.findObjectOfType<GameManager>() && frames++ < 30) {
+        EXPECT_TRUE(screen->activeInHierarchy());
+        EXPECT_FALSE(op->isDone);
+        world.frame(1.0 / 60.0);
+        fills.push_back(loading->progressImg->fillAmount);
+    }
+    ASSERT_NE(world.findObjectOfType<GameManager>(), nullptr);
+    EXPECT_TRUE(op->isDone);
+    ASSERT_GE(fills.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+    EXPECT_LT(fills.front(), 0.5f);
+    EXPECT_LT(fills[fills.size() - 3], 1.0f);
+    // Everything in: the bar is full and the screen leaves after its wait.
+    EXPECT_TRUE(screen->activeSelf());
+    world.runFrames(60, 1.0 / 60.0);
+    EXPECT_EQ(loading->progressImg->fillAmount, 1.0f);
+    EXPECT_FALSE(screen->activeSelf());
+    for (const auto& e : cap.entries()) EXPECT_NE(e.level, log::Level::Error) << e.text;
+
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.frame(1.0 / 60.0);
+    EXPECT_NE(world.findObjectOfType<UILoadingStreamer>(true), nullptr);
+    EXPECT_EQ(world.findObjectOfType<UILoadingStreamer>(), nullptr);
+    EXPECT_EQ(world.find("CanvasLoadingGamePlay"), nullptr);
 }
