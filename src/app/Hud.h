@@ -14,6 +14,7 @@ class CanvasGroup;
 
 struct Hud {
     SceneObject* canvas = nullptr;
+    SceneObject* warningLamp = nullptr;  // on the speed gauge, shown with the hazard lights
     SceneObject* PanelTopMenu = nullptr;
     SceneObject* PanelKontrol = nullptr;
     SceneObject* controlsRoot = nullptr;  // where the wheel, button and tilt panels go

@@ -184,3 +184,43 @@ TEST_F(GameFixture, DrivingSceneOpensBehindItsOwnLoadingBar) {
     EXPECT_EQ(world.findObjectOfType<UILoadingStreamer>(), nullptr);
     EXPECT_EQ(world.find("CanvasLoadingGamePlay"), nullptr);
 }
+
+// The gauge's warning lamp: dark on foot and with the hazards off; with them on it shows and its
+// light blinks every half second.
+TEST_F(GameFixture, WarningLampBlinksOnTheGaugeWhileTheHazardsAreOn) {
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(5, 1.0 / 60.0);
+    auto* gm = world.findObjectOfType<GameManager>();
+    ASSERT_TRUE(gm && gm->target);
+    SceneObject* lamp = world.find("Speedo");  // hidden on foot with the gauge
+    EXPECT_EQ(lamp, nullptr);
+    gm->TombolLampuHazard();
+    world.runFrames(5, 1.0 / 60.0);
+    EXPECT_EQ(world.find("LampuPeringatan"), nullptr) << "lit on foot";
+    gm->TombolLampuHazard();
+    // Seated: the bus is the player.
+    SceneObject* walker = world.findWithTag("Player");
+    ASSERT_NE(walker, gm->target.get());
+    walker->setTag("Untagged");
+    gm->target->setTag("Player");
+    world.runFrames(5, 1.0 / 60.0);
+    ASSERT_NE(world.find("Speedo"), nullptr);
+    EXPECT_EQ(world.find("LampuPeringatan"), nullptr) << "lit with the hazards off";
+    gm->TombolLampuHazard();
+    ASSERT_TRUE(gm->isHazard);
+    world.runFrames(2, 1.0 / 60.0);
+    lamp = world.find("LampuPeringatan");
+    ASSERT_NE(lamp, nullptr);
+    Transform* lightAt = lamp->transform().find("LampuPeringatanNyala");
+    ASSERT_NE(lightAt, nullptr);
+    SceneObject* light = &lightAt->object();
+    std::vector<bool> seen;
+    for (int i = 0; i < 90; ++i) {
+        world.frame(1.0 / 60.0);
+        if (seen.empty() || seen.back() != light->activeSelf()) seen.push_back(light->activeSelf());
+    }
+    EXPECT_GE(seen.size(), 3u) << "the light did not blink in 1.5 s";
+    gm->TombolLampuHazard();
+    world.runFrames(2, 1.0 / 60.0);
+    EXPECT_FALSE(lamp->activeSelf());
+}
