@@ -175,9 +175,11 @@ private:
     // done once k + 1 stages are.
     void buildLoadingScreen(World& w) {
         using namespace uikit;
-        SceneObject* c = canvas(w, "CanvasLoadingGamePlay", 60);
+        // Over the opening fade too: the drive appears from black once the bar leaves.
+        SceneObject* c = canvas(w, "CanvasLoadingGamePlay", 110);
         SceneObject* load =
-            panel(w, c, "LoadingGamePlay", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f});
+            &image(w, c, "LoadingGamePlay", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f})
+                 ->object();
         label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32,
               Color::white(), 4);
         image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f},
