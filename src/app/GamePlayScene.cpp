@@ -11,6 +11,8 @@
 #include "app/HeliPanel.h"
 #include "app/Helipad.h"
 #include "app/Hud.h"
+#include "app/HudDrive.h"
+#include "app/HudKeys.h"
 #include "app/StartOnFoot.h"
 #include "app/UiKit.h"
 #include "career/CarManager.h"
@@ -66,6 +68,7 @@
 #include "platform/ui/Text.h"
 #include "player/BoardingButtons.h"
 #include "player/DriveVehicle.h"
+#include "world/Anime.h"
 #include "world/Wanderers.h"
 
 namespace ak {
@@ -268,6 +271,7 @@ private:
         cc.myCharacterMotor = character_->getComponent<CharacterMotor>();
         cc.myCharacterUserControl = character_->getComponent<CharacterUserControl>();
         character_->addComponent<BoardingButtons>();
+        character_->addComponent<Anime>();
         // A walker is framed closer than a bus.
         auto* view = character_->addComponent<VehicleViewConfig>();
         view->viewDistance = 4.5f;
@@ -423,6 +427,12 @@ private:
             panelSwitch->busOnly.emplace_back(o);
 
         if (character_) {
+            // On foot the walker can jump (J); the pedals' corner is free while he walks.
+            Button* jump =
+                uikit::button(w, hud.canvas, "ButtonLompat", uikit::Anchor::BottomRight, {-24, 24}, {150, 64},
+                              "Lompat (J)", character_->getComponent<Anime>(), "Melompat");
+            hud.drive->onFootOnly.emplace_back(&jump->object());
+            if (auto* keys = hud.canvas->getComponent<HudKeys>()) keys->bind("j", {jump});
             auto* buttons = character_->getComponent<BoardingButtons>();
             if (buttons) {
                 buttons->getOnButton = hud.boardButton->getComponent<Button>();

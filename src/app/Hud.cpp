@@ -99,6 +99,7 @@ Hud buildHud(World& w, GameManager& gm) {
     h.warningLamp->setActive(false);
     drive->warningLamp = h.warningLamp;
     drive->manager = &gm;
+    h.drive = drive;
     auto* beep = h.canvas->addComponent<AudioSource>();
     beep->setVolume(0.5f);
     drive->beep = beep;

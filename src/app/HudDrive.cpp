@@ -32,6 +32,9 @@ void HudDrive::update() {
     for (const Ref<SceneObject>& r : seatedOnly)
         if (SceneObject* o = r.get(); o && o->activeSelf() != (vehicle != nullptr))
             o->setActive(vehicle != nullptr);
+    for (const Ref<SceneObject>& r : onFootOnly)
+        if (SceneObject* o = r.get(); o && o->activeSelf() != (vehicle == nullptr))
+            o->setActive(vehicle == nullptr);
     if (SceneObject* lamp = warningLamp.get()) {
         const GameManager* gm = manager.get();
         const bool on = vehicle && gm && gm->isHazard;

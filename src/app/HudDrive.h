@@ -23,6 +23,8 @@ public:
     Ref<AudioSource> beep;
     // Shown only while the player sits in a vehicle: the wheel, the pedals, the speed read-out.
     std::vector<Ref<SceneObject>> seatedOnly;
+    // Shown only on foot (the walker's jump).
+    std::vector<Ref<SceneObject>> onFootOnly;
     // The dashboard's warning lamp, lit while the hazard lights are on; a Blinking inside it
     // flashes the light at its own rhythm.
     Ref<SceneObject> warningLamp;

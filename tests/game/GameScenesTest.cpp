@@ -16,6 +16,7 @@
 #include "content/BusBuilder.h"
 #include "controls/CameraController.h"
 #include "menu/MenuManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Display.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "player/CarComponents.h"
 #include "player/DriveVehicle.h"
+#include "world/Anime.h"
 
 using namespace ak;
 
@@ -223,4 +225,27 @@ TEST_F(GameFixture, WarningLampBlinksOnTheGaugeWhileTheHazardsAreOn) {
     gm->TombolLampuHazard();
     world.runFrames(2, 1.0 / 60.0);
     EXPECT_FALSE(lamp->activeSelf());
+}
+
+// On foot the walker's jump button shows and starts the jump; seated it is gone.
+TEST_F(GameFixture, TheJumpButtonShowsOnFootAndMakesTheWalkerJump) {
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(5, 1.0 / 60.0);
+    SceneObject* walker = world.findWithTag("Player");
+    ASSERT_NE(walker, nullptr);
+    auto* anime = walker->getComponent<Anime>();
+    ASSERT_NE(anime, nullptr);
+    ASSERT_TRUE(anime->m_Animator);
+    SceneObject* jump = world.find("ButtonLompat");
+    ASSERT_NE(jump, nullptr);
+    EXPECT_NE(anime->m_Animator->currentStateInfo(0).name, "Lompat");
+    jump->getComponent<Button>()->click();
+    world.runFrames(2, 1.0 / 60.0);
+    EXPECT_EQ(anime->m_Animator->currentStateInfo(0).name, "Lompat");
+
+    auto* gm = world.findObjectOfType<GameManager>();
+    walker->setTag("Untagged");
+    gm->target->setTag("Player");
+    world.runFrames(2, 1.0 / 60.0);
+    EXPECT_EQ(world.find("ButtonLompat"), nullptr);
 }
