@@ -271,6 +271,8 @@ struct Autoplay::Impl {
         bus = gm->target.get();
         buildStops();
         say("driving scene loaded");
+        if (!press("ButtonLompat")) return fail("the jump button is not shown on foot");
+        say("jumped on foot");
         holdAxes();
         enter(Phase::Walk, 60);
     }
