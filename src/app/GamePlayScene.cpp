@@ -183,14 +183,7 @@ private:
         SceneObject* load =
             &image(w, c, "LoadingGamePlay", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f})
                  ->object();
-        label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32,
-              Color::white(), 4);
-        image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f},
-              roundedFor({720, 36}));
-        Image* bar = image(w, load, "Bar", Anchor::Center, {0, -20}, {712, 28}, Style{}.accent);
-        bar->type = Image::Type::Filled;
-        bar->fillMethod = Image::FillMethod::Horizontal;
-        bar->fillAmount = 0.0f;
+        Image* bar = loadingBar(w, load);
         loading_ = c->addComponent<UILoadingStreamer>();
         loading_->progressImg = bar;
         loading_->waitTime = 0.5f;
