@@ -271,6 +271,8 @@ struct Autoplay::Impl {
         bus = gm->target.get();
         buildStops();
         say("driving scene loaded");
+        if (!press("ButtonLompat")) return fail("the jump button is not shown on foot");
+        say("jumped on foot");
         holdAxes();
         enter(Phase::Walk, 60);
     }
@@ -317,6 +319,8 @@ struct Autoplay::Impl {
             if (!press("ButtonLampu") || !lights || !lights->mainLights)
                 return fail("the main lights did not switch on");
             say("switched the main lights on");
+            // The hazards: the gauge's warning lamp lights at the display's next frame.
+            if (!press("ButtonHazard") || !lights->hazard) return fail("the hazard lights did not switch on");
             enter(Phase::Pause, 10);
         }
     }
@@ -327,6 +331,13 @@ struct Autoplay::Impl {
         auto* input = world.system<InputSystem>();
         const KeyCode esc = *keyFromName("escape");
         if (subStep == 0) {
+            if (bus->getComponent<BusLights>()->hazard) {
+                if (!shown("LampuPeringatan")) return fail("the warning lamp is dark with the hazards on");
+                if (!press("ButtonHazard")) return fail("the hazard button is not shown");
+                say("hazards on: the gauge's warning lamp lit; hazards off");
+                return;
+            }
+            if (shown("LampuPeringatan")) return fail("the warning lamp stays lit with the hazards off");
             if (input) input->queueEvent(InputEvent::key(InputEvent::Kind::KeyDown, esc));
             ++subStep;
         } else if (subStep == 1) {

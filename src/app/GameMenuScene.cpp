@@ -179,14 +179,7 @@ void buildMenu(World& w) {
     SceneObject* load =
         panel(w, ui, "CanvasLoading", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f});
     mm->CanvasLoading = load;
-    label(w, load, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32,
-          Color::white(), 4);
-    image(w, load, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f},
-          roundedFor({720, 36}));
-    Image* bar = image(w, load, "Bar", Anchor::Center, {0, -20}, {712, 28}, Style{}.accent);
-    bar->type = Image::Type::Filled;
-    bar->fillMethod = Image::FillMethod::Horizontal;
-    bar->fillAmount = 0.0f;
+    Image* bar = loadingBar(w, load);
     mm->loadingBar = bar;
     load->setActive(false);
 }

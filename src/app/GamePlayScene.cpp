@@ -1,6 +1,7 @@
 // "GamePlay": the generated world, the chosen route's stops, cargo and destination markers, the
 // walking character at the depot, the manager that makes the bus, the display and its controls,
 // cameras and maps, traffic and the time of day. Built in stages so the loading bar moves.
+#include <algorithm>
 #include <memory>
 
 #include "app/BuiltInController.h"
@@ -10,6 +11,8 @@
 #include "app/HeliPanel.h"
 #include "app/Helipad.h"
 #include "app/Hud.h"
+#include "app/HudDrive.h"
+#include "app/HudKeys.h"
 #include "app/StartOnFoot.h"
 #include "app/UiKit.h"
 #include "career/CarManager.h"
@@ -23,6 +26,7 @@
 #include "career/RouteTable.h"
 #include "career/SavedGame.h"
 #include "career/SensorTanda.h"
+#include "career/UILoadingStreamer.h"
 #include "content/BusBuilder.h"
 #include "content/MapPictures.h"
 #include "content/WorldBuilder.h"
@@ -64,6 +68,7 @@
 #include "platform/ui/Text.h"
 #include "player/BoardingButtons.h"
 #include "player/DriveVehicle.h"
+#include "world/Anime.h"
 #include "world/Wanderers.h"
 
 namespace ak {
@@ -130,31 +135,68 @@ Camera* mapCamera(World& w, const std::string& name, float height, float halfSiz
 
 class GamePlaySource : public SceneSource {
 public:
-    int stageCount() const override { return 5; }
+    // The loading screen first, then what it waits for: textures and the bus templates, the
+    // world, the route, the people, the manager with the bus and the display.
+    int stageCount() const override { return 6; }
+    bool opensBeforeBuilt() const override { return true; }
 
     void build(World& w, int stage) override {
         switch (stage) {
             case 0:
+                built_ = std::make_shared<int>(0);
+                buildLoadingScreen(w);
+                break;
+            case 1:
                 GameContent::of(w);
                 vehicleTemplates(w);
                 break;
-            case 1:
+            case 2:
                 world_ = content::buildWorld(w, GameContent::of(w).layout);
                 break;
-            case 2:
+            case 3:
                 buildRoute(w);
                 break;
-            case 3:
+            case 4:
                 buildPeople(w);
                 break;
             default:
                 buildManager(w);
+                // Built in one go, nobody saw the screen load: it must not stand over the drive.
+                if (loading_ && !loading_->woke()) loading_->object().setActive(false);
                 break;
         }
+        ++*built_;
     }
 
 private:
     content::BuiltWorld world_;
+    std::shared_ptr<int> built_ = std::make_shared<int>(0);  // stages done in this load
+    UILoadingStreamer* loading_ = nullptr;
+
+    // The drive's own loading screen, live while the rest is built behind it. Its feeds are the
+    // stages that really load: textures (1), world and route (2, 3), bodies (4, 5); a stage k is
+    // done once k + 1 stages are.
+    void buildLoadingScreen(World& w) {
+        using namespace uikit;
+        // Over the opening fade too: the drive appears from black once the bar leaves.
+        SceneObject* c = canvas(w, "CanvasLoadingGamePlay", 110);
+        SceneObject* load =
+            &image(w, c, "LoadingGamePlay", Anchor::Stretch, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1.0f})
+                 ->object();
+        Image* bar = loadingBar(w, load);
+        loading_ = c->addComponent<UILoadingStreamer>();
+        loading_->progressImg = bar;
+        loading_->waitTime = 0.5f;
+        std::shared_ptr<int> done = built_;
+        auto stages = [done](int first, int last) {
+            return [done, first, last] {
+                return std::clamp(static_cast<float>(*done - first) / static_cast<float>(last - first + 1),
+                                  0.0f, 1.0f);
+            };
+        };
+        loading_->feeds = {stages(1, 1), stages(2, 3), stages(4, 5)};
+    }
+
     std::vector<SceneObject*> markers_;
     SceneObject* character_ = nullptr;
 
@@ -222,6 +264,7 @@ private:
         cc.myCharacterMotor = character_->getComponent<CharacterMotor>();
         cc.myCharacterUserControl = character_->getComponent<CharacterUserControl>();
         character_->addComponent<BoardingButtons>();
+        character_->addComponent<Anime>();
         // A walker is framed closer than a bus.
         auto* view = character_->addComponent<VehicleViewConfig>();
         view->viewDistance = 4.5f;
@@ -377,6 +420,12 @@ private:
             panelSwitch->busOnly.emplace_back(o);
 
         if (character_) {
+            // On foot the walker can jump (J); the pedals' corner is free while he walks.
+            Button* jump =
+                uikit::button(w, hud.canvas, "ButtonLompat", uikit::Anchor::BottomRight, {-24, 24}, {150, 64},
+                              "Lompat (J)", character_->getComponent<Anime>(), "Melompat");
+            hud.drive->onFootOnly.emplace_back(&jump->object());
+            if (auto* keys = hud.canvas->getComponent<HudKeys>()) keys->bind("j", {jump});
             auto* buttons = character_->getComponent<BoardingButtons>();
             if (buttons) {
                 buttons->getOnButton = hud.boardButton->getComponent<Button>();

@@ -7,6 +7,7 @@
 #include "app/HudKeys.h"
 #include "app/HudPause.h"
 #include "app/UiKit.h"
+#include "career/Blinking.h"
 #include "career/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
@@ -87,6 +88,18 @@ Hud buildHud(World& w, GameManager& gm) {
     auto* drive = h.canvas->addComponent<HudDrive>();
     drive->gearSign = h.gearSign;
     drive->seatedOnly = {h.controlsRoot, gauge};
+    // The warning lamp on the gauge's right: its light blinks while the hazards are on.
+    h.warningLamp = rect(w, gauge, "LampuPeringatan", Anchor::Right, {-12, 8}, {26, 26});
+    image(w, h.warningLamp, "LampuPeringatanMati", Anchor::Center, {0, 0}, {26, 26},
+          {0.25f, 0.1f, 0.05f, 1.0f}, discPicture(32));
+    SceneObject* lit = &image(w, h.warningLamp, "LampuPeringatanNyala", Anchor::Center, {0, 0}, {26, 26},
+                              {1.0f, 0.45f, 0.08f, 1.0f}, discPicture(32))
+                            ->object();
+    h.warningLamp->addComponent<Blinking>()->flashing_Label = lit;
+    h.warningLamp->setActive(false);
+    drive->warningLamp = h.warningLamp;
+    drive->manager = &gm;
+    h.drive = drive;
     auto* beep = h.canvas->addComponent<AudioSource>();
     beep->setVolume(0.5f);
     drive->beep = beep;

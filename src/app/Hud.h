@@ -7,6 +7,7 @@
 namespace ak {
 
 class GameManager;
+class HudDrive;
 class Text;
 class Image;
 class RawImage;
@@ -14,6 +15,9 @@ class CanvasGroup;
 
 struct Hud {
     SceneObject* canvas = nullptr;
+    SceneObject* warningLamp = nullptr;
+    HudDrive* drive = nullptr;  // the seated and on-foot controls' switch  // on the speed gauge, shown with
+                                // the hazard lights
     SceneObject* PanelTopMenu = nullptr;
     SceneObject* PanelKontrol = nullptr;
     SceneObject* controlsRoot = nullptr;  // where the wheel, button and tilt panels go

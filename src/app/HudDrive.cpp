@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "career/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/scene/World.h"
@@ -31,6 +32,14 @@ void HudDrive::update() {
     for (const Ref<SceneObject>& r : seatedOnly)
         if (SceneObject* o = r.get(); o && o->activeSelf() != (vehicle != nullptr))
             o->setActive(vehicle != nullptr);
+    for (const Ref<SceneObject>& r : onFootOnly)
+        if (SceneObject* o = r.get(); o && o->activeSelf() != (vehicle == nullptr))
+            o->setActive(vehicle == nullptr);
+    if (SceneObject* lamp = warningLamp.get()) {
+        const GameManager* gm = manager.get();
+        const bool on = vehicle && gm && gm->isHazard;
+        if (lamp->activeSelf() != on) lamp->setActive(on);
+    }
     if (Text* t = gearSign.get()) {
         // Only on a change: the text is re-laid out when written.
         const std::string_view gear = vehicle ? gearFor(speed) : "";

@@ -11,6 +11,7 @@
 namespace ak {
 
 class AudioSource;
+class GameManager;
 class Text;
 
 class HudDrive : public Component {
@@ -22,6 +23,12 @@ public:
     Ref<AudioSource> beep;
     // Shown only while the player sits in a vehicle: the wheel, the pedals, the speed read-out.
     std::vector<Ref<SceneObject>> seatedOnly;
+    // Shown only on foot (the walker's jump).
+    std::vector<Ref<SceneObject>> onFootOnly;
+    // The dashboard's warning lamp, lit while the hazard lights are on; a Blinking inside it
+    // flashes the light at its own rhythm.
+    Ref<SceneObject> warningLamp;
+    Ref<GameManager> manager;
 
     // "R" rolling backwards, "D" otherwise.
     static const char* gearFor(float speed);

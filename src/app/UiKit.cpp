@@ -149,6 +149,18 @@ std::shared_ptr<Texture> roundedFor(Vector2 size) {
     return roundedPicture(w, h, std::max(3, std::min(w, h) / 4));
 }
 
+Image* loadingBar(World& w, SceneObject* parent) {
+    label(w, parent, "LoadingText", Anchor::Center, {0, 60}, {600, 50}, "Memuat perjalanan...", 32,
+          Color::white(), 4);
+    image(w, parent, "BarBack", Anchor::Center, {0, -20}, {720, 36}, {0.15f, 0.17f, 0.2f, 1.0f},
+          roundedFor({720, 36}));
+    Image* bar = image(w, parent, "Bar", Anchor::Center, {0, -20}, {712, 28}, Style{}.accent);
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->fillAmount = 0.0f;
+    return bar;
+}
+
 std::shared_ptr<Texture> discPicture(int size) {
     return Texture::generate(size, size, [=](int x, int y) {
         float r = size * 0.5f;

@@ -61,6 +61,8 @@ std::shared_ptr<Texture> roundedPicture(int w, int h, int radius);
 std::shared_ptr<Texture> roundedFor(Vector2 size);
 // A filled disc with a soft edge.
 std::shared_ptr<Texture> discPicture(int size);
+// The loading screen's caption and empty bar on `parent`; returns the bar to fill.
+Image* loadingBar(World& w, SceneObject* parent);
 
 }  // namespace uikit
 }  // namespace ak

@@ -12,18 +12,22 @@
 #include "career/GameManager.h"
 #include "career/Keuangan.h"
 #include "career/OngkosManager.h"
+#include "career/UILoadingStreamer.h"
 #include "content/BusBuilder.h"
 #include "controls/CameraController.h"
 #include "menu/MenuManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Display.h"
 #include "platform/scene/World.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/CarComponents.h"
 #include "player/DriveVehicle.h"
+#include "world/Anime.h"
 
 using namespace ak;
 
@@ -138,4 +142,110 @@ TEST_F(GameFixture, DrivingSceneButtonsSwitchTheMadeBusAndItsFinishPanelCoversTh
     finish->showFinish();
     EXPECT_FALSE(gm->PanelKontrol->activeSelf());
     EXPECT_FALSE(gm->PanelTopMenu->activeSelf());
+}
+
+// Loaded from the menu, the drive opens on its own loading screen and builds behind it: nothing of
+// the drive wakes until its loads are all at 1, and the screen stays until then. Built in one go
+// (no frame to show it), the screen never stands over the drive.
+TEST_F(GameFixture, DrivingSceneOpensBehindItsOwnLoadingBar) {
+    log::Capture cap;
+    ASSERT_TRUE(world.loadSceneNow("GameMenu"));
+    auto op = world.loadSceneAsync("GamePlay");
+    world.frame(1.0 / 60.0);
+    ASSERT_EQ(world.activeSceneName(), "GamePlay");
+    EXPECT_EQ(world.findObjectOfType<MenuManager>(), nullptr);
+    SceneObject* screen = world.find("CanvasLoadingGamePlay");
+    ASSERT_NE(screen, nullptr);
+    auto* loading = screen->getComponent<UILoadingStreamer>();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(loading->progressImg);
+    std::vector<float> fills;
+    int frames = 0;
+    while (!world.findObjectOfType<GameManager>() && frames++ < 30) {
+        EXPECT_TRUE(screen->activeInHierarchy());
+        EXPECT_FALSE(op->isDone);
+        world.frame(1.0 / 60.0);
+        fills.push_back(loading->progressImg->fillAmount);
+    }
+    ASSERT_NE(world.findObjectOfType<GameManager>(), nullptr);
+    EXPECT_TRUE(op->isDone);
+    ASSERT_GE(fills.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+    EXPECT_LT(fills.front(), 0.5f);
+    EXPECT_LT(fills[fills.size() - 3], 1.0f);
+    // Everything in: the bar is full and the screen leaves after its wait.
+    EXPECT_TRUE(screen->activeSelf());
+    world.runFrames(60, 1.0 / 60.0);
+    EXPECT_EQ(loading->progressImg->fillAmount, 1.0f);
+    EXPECT_FALSE(screen->activeSelf());
+    for (const auto& e : cap.entries()) EXPECT_NE(e.level, log::Level::Error) << e.text;
+
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.frame(1.0 / 60.0);
+    EXPECT_NE(world.findObjectOfType<UILoadingStreamer>(true), nullptr);
+    EXPECT_EQ(world.findObjectOfType<UILoadingStreamer>(), nullptr);
+    EXPECT_EQ(world.find("CanvasLoadingGamePlay"), nullptr);
+}
+
+// The gauge's warning lamp: dark on foot and with the hazards off; with them on it shows and its
+// light blinks every half second.
+TEST_F(GameFixture, WarningLampBlinksOnTheGaugeWhileTheHazardsAreOn) {
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(5, 1.0 / 60.0);
+    auto* gm = world.findObjectOfType<GameManager>();
+    ASSERT_TRUE(gm && gm->target);
+    SceneObject* lamp = world.find("Speedo");  // hidden on foot with the gauge
+    EXPECT_EQ(lamp, nullptr);
+    gm->TombolLampuHazard();
+    world.runFrames(5, 1.0 / 60.0);
+    EXPECT_EQ(world.find("LampuPeringatan"), nullptr) << "lit on foot";
+    gm->TombolLampuHazard();
+    // Seated: the bus is the player.
+    SceneObject* walker = world.findWithTag("Player");
+    ASSERT_NE(walker, gm->target.get());
+    walker->setTag("Untagged");
+    gm->target->setTag("Player");
+    world.runFrames(5, 1.0 / 60.0);
+    ASSERT_NE(world.find("Speedo"), nullptr);
+    EXPECT_EQ(world.find("LampuPeringatan"), nullptr) << "lit with the hazards off";
+    gm->TombolLampuHazard();
+    ASSERT_TRUE(gm->isHazard);
+    world.runFrames(2, 1.0 / 60.0);
+    lamp = world.find("LampuPeringatan");
+    ASSERT_NE(lamp, nullptr);
+    Transform* lightAt = lamp->transform().find("LampuPeringatanNyala");
+    ASSERT_NE(lightAt, nullptr);
+    SceneObject* light = &lightAt->object();
+    std::vector<bool> seen;
+    for (int i = 0; i < 90; ++i) {
+        world.frame(1.0 / 60.0);
+        if (seen.empty() || seen.back() != light->activeSelf()) seen.push_back(light->activeSelf());
+    }
+    EXPECT_GE(seen.size(), 3u) << "the light did not blink in 1.5 s";
+    gm->TombolLampuHazard();
+    world.runFrames(2, 1.0 / 60.0);
+    EXPECT_FALSE(lamp->activeSelf());
+}
+
+// On foot the walker's jump button shows and starts the jump; seated it is gone.
+TEST_F(GameFixture, TheJumpButtonShowsOnFootAndMakesTheWalkerJump) {
+    ASSERT_TRUE(world.loadSceneNow("GamePlay"));
+    world.runFrames(5, 1.0 / 60.0);
+    SceneObject* walker = world.findWithTag("Player");
+    ASSERT_NE(walker, nullptr);
+    auto* anime = walker->getComponent<Anime>();
+    ASSERT_NE(anime, nullptr);
+    ASSERT_TRUE(anime->m_Animator);
+    SceneObject* jump = world.find("ButtonLompat");
+    ASSERT_NE(jump, nullptr);
+    EXPECT_NE(anime->m_Animator->currentStateInfo(0).name, "Lompat");
+    jump->getComponent<Button>()->click();
+    world.runFrames(2, 1.0 / 60.0);
+    EXPECT_EQ(anime->m_Animator->currentStateInfo(0).name, "Lompat");
+
+    auto* gm = world.findObjectOfType<GameManager>();
+    walker->setTag("Untagged");
+    gm->target->setTag("Player");
+    world.runFrames(2, 1.0 / 60.0);
+    EXPECT_EQ(world.find("ButtonLompat"), nullptr);
 }

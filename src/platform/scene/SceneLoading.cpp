@@ -57,6 +57,7 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(std::string_view name) {
     asyncLoad_ = op;
     asyncSource_ = it->second;
     asyncStage_ = 0;
+    asyncOpened_ = false;
     return op;
 }
 
@@ -134,13 +135,24 @@ void World::runSceneLoads() {
             buildTarget_ = nullptr;
             ++asyncStage_;
             asyncLoad_->progress = static_cast<float>(asyncStage_) / static_cast<float>(stages);
+            if (asyncStage_ == 1 && stages > 1 && asyncSource_->opensBeforeBuilt() &&
+                asyncLoad_->allowSceneActivation) {
+                requestedScene_.clear();
+                unloadActive();
+                active_.name_ = asyncLoad_->sceneName;
+                makeLive(staging_);
+                asyncOpened_ = true;
+            }
         } else if (asyncLoad_->allowSceneActivation) {
             auto op = asyncLoad_;
             asyncLoad_.reset();
             asyncSource_.reset();
             requestedScene_.clear();
-            unloadActive();
-            active_.name_ = op->sceneName;
+            if (!asyncOpened_) {
+                unloadActive();
+                active_.name_ = op->sceneName;
+            }
+            asyncOpened_ = false;
             clock_.markLevelLoaded();
             makeLive(staging_);
             for (size_t si = 0; si < systemOrder_.size(); ++si) systemOrder_[si]->afterSceneLoad(*this);

@@ -58,6 +58,9 @@ public:
     virtual ~SceneSource() = default;
     virtual int stageCount() const { return 1; }
     virtual void build(World& world, int stage) = 0;
+    // An asynchronous load of a scene that says so shows its first stage (its own loading screen)
+    // as soon as it is built, and the rest, built behind it, goes live together at the end.
+    virtual bool opensBeforeBuilt() const { return false; }
 };
 
 struct AsyncSceneLoad {
@@ -285,6 +288,7 @@ private:
     std::shared_ptr<AsyncSceneLoad> asyncLoad_;
     std::shared_ptr<SceneSource> asyncSource_;
     int asyncStage_ = 0;
+    bool asyncOpened_ = false;  // the loading scene's first stage is already live
 
     std::unordered_set<uint64_t> reportedFaults_;
     uint64_t faultCount_ = 0;
